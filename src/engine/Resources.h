@@ -1,0 +1,83 @@
+#pragma once
+
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include <nlohmann/json.hpp>
+
+#include "engine/Log.h"
+
+namespace wr {
+
+class GameObject;
+class Transform;
+
+// An object template ("prefab"): a builder that makes a fresh object hierarchy. Built by content code
+// and registered under a resource path; Instantiate() runs the builder and wakes the new objects.
+class Template {
+public:
+    using Builder = std::function<GameObject&()>;
+    Template(std::string path, Builder build) : path(std::move(path)), build(std::move(build)) {}
+    const std::string& Path() const { return path; }
+    GameObject& Build() const { return build(); }
+
+private:
+    std::string path;
+    Builder build;
+};
+
+// Resources by path. Data assets are JSON files under the resource root: "Data/GameData" is
+// <root>/Data/GameData.json. Templates are registered in code under their resource paths.
+// A missing or malformed resource logs an error naming the path and yields none; nothing throws.
+class Resources {
+public:
+    // The folder holding the resource files; defaults to the source tree's resources/ or
+    // $WALLRIDE_RESOURCES when that is set.
+    static void SetRoot(const std::filesystem::path& root);
+    static const std::filesystem::path& Root();
+
+    // Parsed JSON of a data asset, read from disk on every call; none (with an error logged) when the
+    // file is missing or does not parse.
+    static std::optional<nlohmann::ordered_json> LoadJson(std::string_view path);
+    // Raw text of a resource file (path relative to the root, extension included).
+    static std::optional<std::string> LoadText(std::string_view relativeFile);
+
+    // A typed data asset, parsed once per engine world by `from_json(const ordered_json&, T&)` and cached.
+    // Null (with an error naming the path) when missing or when the JSON does not fit T.
+    template <class T>
+    static std::shared_ptr<const T> Load(std::string_view path);
+
+    static void RegisterTemplate(std::string path, Template::Builder builder);
+    // The template registered under the path; null with an error "Resource not found: <path>" logged.
+    static const Template* LoadTemplate(std::string_view path);
+    static bool HasTemplate(std::string_view path);
+
+private:
+    static std::shared_ptr<const void> cached(std::string_view path);
+    static void store(std::string_view path, std::shared_ptr<const void> asset);
+};
+
+template <class T>
+std::shared_ptr<const T> Resources::Load(std::string_view path) {
+    if (auto hit = cached(path))
+        return std::static_pointer_cast<const T>(hit);
+    auto json = LoadJson(path);
+    if (!json)
+        return nullptr;
+    try {
+        auto asset = std::make_shared<T>();
+        from_json(*json, *asset);
+        store(path, asset);
+        return asset;
+    } catch (const std::exception& e) {
+        Log::Error("Resource " + std::string(path) + " does not fit its type: " + e.what());
+        return nullptr;
+    }
+}
+
+} // namespace wr

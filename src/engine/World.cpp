@@ -1,0 +1,315 @@
+#include "engine/World.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+
+#include "engine/Log.h"
+#include "engine/Physics.h"
+#include "engine/Random.h"
+#include "engine/Rendering.h"
+#include "engine/Resources.h"
+#include "engine/RoutineScheduler.h"
+#include "engine/Scene.h"
+#include "engine/Settings.h"
+
+namespace wr {
+
+namespace {
+World* current = nullptr;
+uint64_t generation = 0;
+} // namespace
+
+uint64_t WorldGeneration() { return generation; }
+
+// ---- Time ----
+
+static World::Clock& clockOf() { return World::Current().Clocks(); }
+float Time::DeltaTime() {
+    auto& c = clockOf();
+    return c.InFixedStep ? c.FixedDeltaTime : c.DeltaTime;
+}
+float Time::UnscaledDeltaTime() { return clockOf().UnscaledDeltaTime; }
+double Time::GameTime() { return clockOf().GameTime; }
+double Time::RealTime() { return clockOf().RealTime; }
+float Time::FixedDeltaTime() { return clockOf().FixedDeltaTime; }
+float Time::TimeScale() { return clockOf().TimeScale; }
+void Time::SetTimeScale(float scale) { clockOf().TimeScale = std::max(0.0f, scale); }
+int64_t Time::FrameCount() { return clockOf().FrameCount; }
+bool Time::InFixedStep() { return clockOf().InFixedStep; }
+
+// ---- World ----
+
+World::World(WorldOptions options) {
+    previous = current;
+    current = this;
+    ++generation;
+    uint64_t seed = options.Seed;
+    if (seed == 0)
+        seed = static_cast<uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count());
+    Random::Seed(seed);
+    if (!options.ResourceRoot.empty())
+        Resources::SetRoot(options.ResourceRoot);
+    settings = options.Settings ? std::move(options.Settings) : SettingsStore::OpenTemporary();
+    routines = std::make_unique<RoutineScheduler>();
+    physics = CreatePhysicsWorld();
+    scenes = std::make_unique<SceneManager>();
+    objects.reserve(1024);
+    liveComponents.reserve(4096);
+    pendingStart.reserve(1024);
+    destroyQueue.reserve(256);
+    posted.reserve(64);
+    running.reserve(64);
+}
+
+World::~World() {
+    // Every object goes, as at the end of a program run: disable, then destroy.
+    for (auto& o : objects)
+        if (!o->destroying && !o->GetTransform().Parent())
+            destroyQueue.push_back(o.get());
+    for (auto& o : objects)
+        o->destroying = true;
+    for (size_t i = 0; i < destroyQueue.size(); ++i)
+        destroyNow(*destroyQueue[i]);
+    destroyQueue.clear();
+    objects.clear();
+    liveComponents.clear();
+    routines.reset();
+    physics.reset();
+    current = previous;
+}
+
+World& World::Current() { return *current; }
+World* World::CurrentOrNull() { return current; }
+
+PhysicsWorld& World::Physics() { return *physics; }
+RoutineScheduler& World::Routines() { return *routines; }
+SceneManager& World::Scenes() { return *scenes; }
+
+void World::Post(std::function<void()> work) {
+    std::lock_guard lock(postedMutex);
+    posted.push_back(std::move(work));
+}
+
+void World::drainPosted() {
+    {
+        std::lock_guard lock(postedMutex);
+        if (posted.empty())
+            return;
+        running.swap(posted);
+    }
+    for (auto& work : running)
+        work();
+    running.clear();
+}
+
+void World::Tick(double realSeconds) {
+    double scaled = std::min(realSeconds, static_cast<double>(clock.MaximumDeltaTime)) * clock.TimeScale;
+    clock.Accumulator += scaled;
+    inFrame = true;
+    const double step = clock.FixedDeltaTime;
+    while (clock.Accumulator >= step - 1e-9) {
+        PhysicsStep();
+        clock.Accumulator -= step;
+    }
+    if (clock.Accumulator < 0)
+        clock.Accumulator = 0;
+    Frame(realSeconds);
+}
+
+void World::PhysicsStep() {
+    bool outer = !inFrame;
+    inFrame = true;
+    clock.InFixedStep = true;
+    runStarts();
+    size_t count = liveComponents.size();
+    for (size_t i = 0; i < count; ++i) {
+        Component* c = liveComponents[i];
+        if (c->live && c->started && !c->destroyed)
+            c->FixedUpdate();
+    }
+    physics->Step(clock.FixedDeltaTime);
+    physics->DeliverContacts();
+    clock.InFixedStep = false;
+    if (outer) {
+        inFrame = false;
+        flushDestroys();
+        scenes->EndOfFrame();
+    }
+}
+
+void World::Frame(double realSeconds) {
+    ++clock.FrameCount;
+    inFrame = true;
+    clock.UnscaledDeltaTime = static_cast<float>(realSeconds);
+    clock.DeltaTime =
+        static_cast<float>(std::min(realSeconds, static_cast<double>(clock.MaximumDeltaTime)) * clock.TimeScale);
+    clock.GameTime += clock.DeltaTime;
+    clock.RealTime += realSeconds;
+
+    drainPosted();
+    scenes->Advance();
+    runStarts();
+    size_t count = liveComponents.size();
+    for (size_t i = 0; i < count; ++i) {
+        Component* c = liveComponents[i];
+        if (c->live && c->started && !c->destroyed)
+            c->Update();
+    }
+    routines->Poll();
+    count = liveComponents.size();
+    for (size_t i = 0; i < count; ++i) {
+        Component* c = liveComponents[i];
+        if (c->live && c->started && !c->destroyed)
+            c->LateUpdate();
+    }
+    routines->PollEndOfFrame();
+    flushDestroys();
+    inFrame = false;
+    scenes->EndOfFrame();
+}
+
+void World::SetApplicationPaused(bool paused) {
+    size_t count = liveComponents.size();
+    for (size_t i = 0; i < count; ++i) {
+        Component* c = liveComponents[i];
+        if (c->live && !c->destroyed)
+            c->OnApplicationPause(paused);
+    }
+}
+
+void World::registerObject(std::shared_ptr<GameObject> object) { objects.push_back(std::move(object)); }
+
+void World::BeginBuild() { ++buildDepth; }
+
+void World::EndBuild() {
+    if (--buildDepth > 0)
+        return;
+    // Wake in creation order; Awake may build further templates, which append to the list.
+    for (size_t i = 0; i < pendingWake.size(); ++i) {
+        Component* c = pendingWake[i];
+        if (!c->destroyed && !c->awoken && c->owner->ActiveInHierarchy())
+            wake(*c);
+    }
+    pendingWake.clear();
+}
+
+void World::wake(Component& c) {
+    if (c.awoken)
+        return;
+    c.awoken = true;
+    c.Awake();
+    if (c.enabled && !c.destroyed && c.owner->ActiveInHierarchy())
+        enableComponent(c);
+}
+
+void World::enableComponent(Component& c) {
+    if (c.live)
+        return;
+    c.live = true;
+    c.OnEnable();
+    if (!c.started)
+        pendingStart.push_back(&c);
+}
+
+void World::disableComponent(Component& c) {
+    if (!c.live)
+        return;
+    c.live = false;
+    c.OnDisable();
+}
+
+void World::runStarts() {
+    for (size_t i = 0; i < pendingStart.size(); ++i) {
+        Component* c = pendingStart[i];
+        if (!c->destroyed && c->live && !c->started) {
+            c->started = true;
+            c->Start();
+        }
+    }
+    pendingStart.clear();
+}
+
+void World::scheduleDestroy(GameObject& object) {
+    if (object.destroying)
+        return;
+    auto mark = [](auto& self, GameObject& o) -> void {
+        o.destroying = true;
+        for (Transform* child : o.GetTransform().Children())
+            self(self, child->Object());
+    };
+    mark(mark, object);
+    destroyQueue.push_back(&object);
+}
+
+void World::destroyNow(GameObject& root) {
+    auto visit = [&](auto& self, GameObject& o) -> void {
+        for (auto& c : o.components) {
+            if (c->destroyed)
+                continue;
+            if (c->live)
+                disableComponent(*c);
+            routines->StopAll(c.get());
+            if (c->awoken)
+                c->OnDestroy();
+            c->destroyed = true;
+        }
+        for (size_t i = 0; i < o.transform.children.size(); ++i)
+            self(self, o.transform.children[i]->Object());
+    };
+    visit(visit, root);
+    if (Transform* p = root.transform.parent) {
+        std::erase(p->children, &root.transform);
+        root.transform.parent = nullptr;
+    }
+    std::erase(survivors, &root);
+    componentsDirty = true;
+}
+
+void World::flushDestroys() {
+    if (destroyQueue.empty())
+        return;
+    for (size_t i = 0; i < destroyQueue.size(); ++i)
+        destroyNow(*destroyQueue[i]);
+    destroyQueue.clear();
+    std::erase_if(liveComponents, [](Component* c) { return c->destroyed; });
+    std::erase_if(pendingStart, [](Component* c) { return c->destroyed; });
+    std::erase_if(pendingWake, [](Component* c) { return c->destroyed; });
+    // Dropping the last owning pointers frees the objects; weak handles to them now test false.
+    std::erase_if(objects, [](const std::shared_ptr<GameObject>& o) { return o->destroying; });
+    componentsDirty = false;
+}
+
+void World::DestroySceneObjects() {
+    for (auto& o : objects)
+        if (!o->destroying && !o->GetTransform().Parent() && !SurvivesSceneLoad(*o))
+            scheduleDestroy(*o);
+    flushDestroys();
+}
+
+void World::DontDestroyOnLoad(GameObject& object) {
+    GameObject& root = object.GetTransform().Root().Object();
+    if (!SurvivesSceneLoad(root))
+        survivors.push_back(&root);
+}
+
+bool World::SurvivesSceneLoad(const GameObject& object) const {
+    return std::find(survivors.begin(), survivors.end(), &object) != survivors.end();
+}
+
+// ---- Camera ----
+
+Camera* Camera::Main() {
+    World* w = World::CurrentOrNull();
+    if (!w)
+        return nullptr;
+    for (auto& o : w->Objects()) {
+        if (o->IsDestroying() || !o->CompareTag("MainCamera") || !o->ActiveInHierarchy())
+            continue;
+        if (auto* cam = o->GetComponent<Camera>())
+            return cam;
+    }
+    return nullptr;
+}
+
+} // namespace wr

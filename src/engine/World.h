@@ -1,0 +1,148 @@
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "engine/Object.h"
+#include "engine/Settings.h"
+
+namespace wr {
+
+class PhysicsWorld;
+class RoutineScheduler;
+class SceneManager;
+
+struct WorldOptions {
+    // Seed of Random; 0 takes one from the clock.
+    uint64_t Seed = 0;
+    // The settings store the world uses; null gives a temporary store.
+    std::unique_ptr<SettingsStore> Settings;
+    // Resource root; empty keeps the current one.
+    std::filesystem::path ResourceRoot;
+};
+
+// Clocks of the running world. Inside FixedUpdate, DeltaTime() is the physics step length.
+class Time {
+public:
+    // Scaled seconds of this frame (the physics step length during a physics step).
+    static float DeltaTime();
+    // Real seconds of this frame, not scaled.
+    static float UnscaledDeltaTime();
+    // Scaled seconds since the world started.
+    static double GameTime();
+    // Real seconds since the world started (advances with the frames the world is given).
+    static double RealTime();
+    // Length of one physics step in seconds; 0.02.
+    static float FixedDeltaTime();
+    static float TimeScale();
+    static void SetTimeScale(float scale);
+    static int64_t FrameCount();
+    // True while physics steps are running.
+    static bool InFixedStep();
+};
+
+// One engine world: the objects, clocks, routines, physics, scenes, settings and resource cache of a
+// program run. Creating a world makes it the current one and starts all static game state afresh.
+// The frame: physics steps of 0.02 s accumulated from scaled time (none while the time scale is 0),
+// each calling every FixedUpdate, stepping the physics world and delivering trigger contacts; then the
+// main-thread queue, Start, Update, routines, LateUpdate, end-of-frame waits and deferred destroys.
+class World {
+public:
+    explicit World(WorldOptions options = {});
+    ~World();
+    World(const World&) = delete;
+    World& operator=(const World&) = delete;
+
+    static World& Current();
+    static World* CurrentOrNull();
+
+    // A full frame of `realSeconds` of real time: due physics steps, then Frame().
+    void Tick(double realSeconds);
+    // The frame part alone (no physics): time advances by `realSeconds` × time scale.
+    void Frame(double realSeconds);
+    // One physics step of FixedDeltaTime.
+    void PhysicsStep();
+    // Raises OnApplicationPause on every live component.
+    void SetApplicationPaused(bool paused);
+
+    // Queues work for the main thread (any thread may call); run at the start of the next frame.
+    void Post(std::function<void()> work);
+
+    PhysicsWorld& Physics();
+    RoutineScheduler& Routines();
+    SceneManager& Scenes();
+    SettingsStore* Settings() { return settings.get(); }
+
+    // Every object, in creation order (destroyed ones leave at the end of the frame).
+    const std::vector<std::shared_ptr<GameObject>>& Objects() const { return objects; }
+    // Destroys every object that is not marked to survive scene loads, at once.
+    void DestroySceneObjects();
+    // Keeps the object (a root) alive across scene loads.
+    void DontDestroyOnLoad(GameObject& object);
+    bool SurvivesSceneLoad(const GameObject& object) const;
+
+    // Cache of typed data assets (Resources::Load).
+    std::map<std::string, std::shared_ptr<const void>, std::less<>>& AssetCache() { return assets; }
+
+    // Template building: components added while building wake when the build ends.
+    void BeginBuild();
+    void EndBuild();
+    bool Building() const { return buildDepth > 0; }
+    // True while a frame or a physics step is running.
+    bool InFrame() const { return inFrame; }
+
+    struct Clock {
+        float DeltaTime = 0;
+        float UnscaledDeltaTime = 0;
+        double GameTime = 0;
+        double RealTime = 0;
+        float FixedDeltaTime = 0.02f;
+        float TimeScale = 1;
+        float MaximumDeltaTime = 1.0f / 3.0f;
+        int64_t FrameCount = 0;
+        double Accumulator = 0;
+        bool InFixedStep = false;
+    };
+    Clock& Clocks() { return clock; }
+
+private:
+    friend class GameObject;
+    friend class Component;
+    void registerObject(std::shared_ptr<GameObject> object);
+    void wake(Component& component);
+    void enableComponent(Component& component);
+    void disableComponent(Component& component);
+    void scheduleDestroy(GameObject& object);
+    void destroyNow(GameObject& object);
+    void runStarts();
+    void flushDestroys();
+    void drainPosted();
+
+    Clock clock;
+    std::unique_ptr<SettingsStore> settings;
+    std::vector<std::shared_ptr<GameObject>> objects;
+    std::vector<Component*> liveComponents; // creation order; destroyed ones are compacted away
+    std::vector<Component*> pendingStart;
+    std::vector<Component*> pendingWake;
+    std::vector<GameObject*> destroyQueue;
+    std::vector<GameObject*> survivors;
+    std::map<std::string, std::shared_ptr<const void>, std::less<>> assets;
+    std::unique_ptr<RoutineScheduler> routines;
+    std::unique_ptr<PhysicsWorld> physics;
+    std::unique_ptr<SceneManager> scenes;
+    std::mutex postedMutex;
+    std::vector<std::function<void()>> posted;
+    std::vector<std::function<void()>> running;
+    int buildDepth = 0;
+    bool inFrame = false;
+    bool componentsDirty = false;
+    World* previous = nullptr;
+};
+
+} // namespace wr
