@@ -1,0 +1,29 @@
+#pragma once
+
+#include <cstdint>
+
+#include <nlohmann/json.hpp>
+
+#include "game/profile/Reward.h"
+#include "game/profile/WeightedRandomization.h"
+
+namespace wr {
+
+// An entry of the chest reward table: a reward whose amount is rolled when it is drawn.
+struct ChestItem : Reward, IWeighted {
+    int32_t Weight = 0;   // relative chance; 0 means never drawn
+    int32_t ValueMin = 0; // lowest amount, inclusive
+    int32_t ValueMax = 0; // upper bound of the amount, exclusive
+    int32_t Round = 0;    // 0, or the step to which the amount is rounded down
+
+    int32_t GetWeight() const override { return Weight; }
+    // Rolls NumberValue within [ValueMin, ValueMax) and rounds it down to a multiple of Round.
+    void InitializeReward();
+};
+
+// JSON form (defined in RewardJson.cpp): the Reward members plus "Weight", "ValueMin", "ValueMax", "Round";
+// missing members keep their defaults.
+void from_json(const nlohmann::ordered_json& j, ChestItem& item);
+void to_json(nlohmann::ordered_json& j, const ChestItem& item);
+
+} // namespace wr
