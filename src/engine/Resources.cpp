@@ -1,0 +1,140 @@
+#include "engine/Resources.h"
+
+#include <cstdlib>
+#include <fstream>
+#include <mutex>
+#include <sstream>
+
+#include "engine/World.h"
+
+namespace wr {
+
+namespace {
+
+std::filesystem::path defaultRoot() {
+    const char* fromEnvironment = std::getenv("WALLRIDE_RESOURCES");
+    if (fromEnvironment && *fromEnvironment)
+        return fromEnvironment;
+    return WALLRIDE_RESOURCE_DIR;
+}
+
+std::filesystem::path& root() {
+    static std::filesystem::path path = defaultRoot();
+    return path;
+}
+
+struct TemplateRegistry {
+    std::mutex mutex;
+    std::map<std::string, Template, std::less<>> templates;
+};
+
+TemplateRegistry& registry() {
+    static TemplateRegistry r;
+    return r;
+}
+
+// A resource path names a file below the root: relative, with no ".." segment and no NUL byte.
+bool validPath(std::string_view path) {
+    if (path.empty() || path.front() == '/' || path.find('\0') != std::string_view::npos) {
+        Log::Error("Invalid resource path: " + std::string(path));
+        return false;
+    }
+    size_t start = 0;
+    while (start <= path.size()) {
+        size_t end = path.find('/', start);
+        if (end == std::string_view::npos)
+            end = path.size();
+        if (path.substr(start, end - start) == "..") {
+            Log::Error("Invalid resource path: " + std::string(path));
+            return false;
+        }
+        start = end + 1;
+    }
+    return true;
+}
+
+// Contents of a regular file below the root; none (with "Resource not found: <path>") otherwise.
+std::optional<std::string> readFile(std::string_view path, const std::filesystem::path& file) {
+    std::error_code ec;
+    if (std::filesystem::is_regular_file(file, ec)) {
+        std::ifstream in(file, std::ios::binary);
+        if (in) {
+            std::ostringstream text;
+            text << in.rdbuf();
+            if (in.good() || in.eof())
+                return std::move(text).str();
+        }
+    }
+    Log::Error("Resource not found: " + std::string(path));
+    return std::nullopt;
+}
+
+} // namespace
+
+void Resources::SetRoot(const std::filesystem::path& newRoot) {
+    root() = newRoot;
+}
+
+const std::filesystem::path& Resources::Root() {
+    return root();
+}
+
+std::optional<nlohmann::ordered_json> Resources::LoadJson(std::string_view path) {
+    if (!validPath(path))
+        return std::nullopt;
+    auto text = readFile(path, root() / (std::string(path) + ".json"));
+    if (!text)
+        return std::nullopt;
+    try {
+        return nlohmann::ordered_json::parse(*text);
+    } catch (const nlohmann::json::parse_error& e) {
+        Log::Error("Resource " + std::string(path) + " is not valid JSON: " + e.what());
+        return std::nullopt;
+    }
+}
+
+std::optional<std::string> Resources::LoadText(std::string_view relativeFile) {
+    if (!validPath(relativeFile))
+        return std::nullopt;
+    return readFile(relativeFile, root() / std::string(relativeFile));
+}
+
+void Resources::RegisterTemplate(std::string path, Template::Builder builder) {
+    TemplateRegistry& r = registry();
+    std::lock_guard lock(r.mutex);
+    Template entry(path, std::move(builder));
+    r.templates.insert_or_assign(std::move(path), std::move(entry));
+}
+
+const Template* Resources::LoadTemplate(std::string_view path) {
+    {
+        TemplateRegistry& r = registry();
+        std::lock_guard lock(r.mutex);
+        if (auto it = r.templates.find(path); it != r.templates.end())
+            return &it->second;
+    }
+    Log::Error("Resource not found: " + std::string(path));
+    return nullptr;
+}
+
+bool Resources::HasTemplate(std::string_view path) {
+    TemplateRegistry& r = registry();
+    std::lock_guard lock(r.mutex);
+    return r.templates.find(path) != r.templates.end();
+}
+
+std::shared_ptr<const void> Resources::cached(std::string_view path) {
+    World* world = World::CurrentOrNull();
+    if (!world)
+        return nullptr;
+    auto& cache = world->AssetCache();
+    auto it = cache.find(path);
+    return it != cache.end() ? it->second : nullptr;
+}
+
+void Resources::store(std::string_view path, std::shared_ptr<const void> asset) {
+    if (World* world = World::CurrentOrNull())
+        world->AssetCache().insert_or_assign(std::string(path), std::move(asset));
+}
+
+} // namespace wr

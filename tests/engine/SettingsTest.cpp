@@ -1,0 +1,249 @@
+#include <csignal>
+#include <fstream>
+#include <iterator>
+#include <string>
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include "TempDir.h"
+#include "engine/Log.h"
+#include "engine/Settings.h"
+#include "engine/World.h"
+
+namespace wr {
+namespace {
+
+class SettingsStoreTest : public ::testing::Test {
+  protected:
+    void SetUp() override { Log::Clear(); }
+
+    std::unique_ptr<SettingsStore> open() {
+        auto store = SettingsStore::Open(dir.Path());
+        EXPECT_NE(store, nullptr);
+        return store;
+    }
+
+    test::TempDir dir;
+};
+
+TEST_F(SettingsStoreTest, ValuesSurviveReopening) {
+    {
+        auto store = open();
+        store->SetString("ProfileName", "Player");
+        store->SetInt("FPS60", 1);
+        store->SetInt("Negative", -12);
+        store->SetString("Empty", "");
+        store->SetString("Number", "17");
+        store->SetString("Word", "seventeen");
+    }
+    auto store = open();
+    EXPECT_EQ(store->GetString("ProfileName"), "Player");
+    EXPECT_EQ(store->GetInt("FPS60"), 1);
+    EXPECT_EQ(store->GetInt("Negative", 5), -12);
+    EXPECT_TRUE(store->HasKey("Empty"));
+    EXPECT_EQ(store->GetString("Empty", "default"), "");
+
+    // An integer reads as its text; a text reads as an integer only when it is one.
+    EXPECT_EQ(store->GetString("FPS60"), "1");
+    EXPECT_EQ(store->GetInt("Number"), 17);
+    EXPECT_EQ(store->GetInt("Word", 3), 3);
+    EXPECT_EQ(store->GetInt("ProfileName", -1), -1);
+
+    EXPECT_FALSE(store->HasKey("Missing"));
+    EXPECT_EQ(store->GetString("Missing", "fallback"), "fallback");
+    EXPECT_EQ(store->GetInt("Missing", 9), 9);
+    EXPECT_EQ(store->Directory(), dir.Path());
+    EXPECT_TRUE(std::filesystem::exists(dir.Path() / "settings.db"));
+}
+
+TEST_F(SettingsStoreTest, OverwriteReplacesValueAndType) {
+    {
+        auto store = open();
+        store->SetString("Language", "English");
+        store->SetString("Language", "Russian");
+        store->SetInt("Language", 30);
+        store->SetInt("Quality", 1);
+        store->SetString("Quality", "high");
+    }
+    auto store = open();
+    EXPECT_EQ(store->GetInt("Language"), 30);
+    EXPECT_EQ(store->GetString("Language"), "30");
+    EXPECT_EQ(store->GetString("Quality"), "high");
+    EXPECT_EQ(store->GetInt("Quality", 2), 2);
+}
+
+TEST_F(SettingsStoreTest, DeletedKeysStayDeleted) {
+    {
+        auto store = open();
+        store->SetString("PSGI", "abc");
+        store->SetInt("Keep", 4);
+        store->DeleteKey("PSGI");
+        store->DeleteKey("NeverSet");
+        EXPECT_FALSE(store->HasKey("PSGI"));
+        EXPECT_EQ(store->GetString("PSGI"), "");
+    }
+    auto store = open();
+    EXPECT_FALSE(store->HasKey("PSGI"));
+    EXPECT_EQ(store->GetInt("Keep"), 4);
+    EXPECT_EQ(Log::Count(LogLevel::Error), 0u);
+}
+
+TEST_F(SettingsStoreTest, KeysAndValuesAreNeverReadAsSql) {
+    const std::string hostile[] = {
+        "it's",
+        "\"quoted\"",
+        "'; DROP TABLE settings; --",
+        "x' OR '1'='1",
+        "percent % and _ underscore",
+        "ключ",
+        std::string("nul\0inside", 10),
+    };
+    {
+        auto store = open();
+        store->SetString("Plain", "still here");
+        for (const std::string& key : hostile)
+            store->SetString(key, key + " value");
+    }
+    auto store = open();
+    for (const std::string& key : hostile) {
+        EXPECT_TRUE(store->HasKey(key)) << key;
+        EXPECT_EQ(store->GetString(key), key + " value") << key;
+    }
+    EXPECT_FALSE(store->HasKey("nul"));
+    EXPECT_FALSE(store->HasKey("x"));
+    EXPECT_EQ(store->GetString("Plain"), "still here");
+    store->DeleteKey("x' OR '1'='1");
+    EXPECT_FALSE(store->HasKey("x' OR '1'='1"));
+    EXPECT_TRUE(store->HasKey("it's"));
+    EXPECT_EQ(Log::Count(LogLevel::Error), 0u);
+}
+
+// A write has reached the disk when the setter returns: a process killed right after it loses nothing.
+TEST_F(SettingsStoreTest, WriteSurvivesKillOfTheWriter) {
+    int ready[2];
+    ASSERT_EQ(pipe(ready), 0);
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        close(ready[0]);
+        Log::SetEcho(false);
+        auto store = SettingsStore::Open(dir.Path());
+        if (!store)
+            _exit(2);
+        store->SetString("ProfileData", "{\"version\":6}");
+        store->SetInt("FPS60", 1);
+        const char done = 'w';
+        if (write(ready[1], &done, 1) != 1)
+            _exit(3);
+        for (;;)
+            pause();
+    }
+    close(ready[1]);
+    char signal = 0;
+    const bool wrote = read(ready[0], &signal, 1) == 1;
+    close(ready[0]);
+    kill(child, SIGKILL);
+    int status = 0;
+    waitpid(child, &status, 0);
+    ASSERT_TRUE(wrote) << "the child exited before writing, status " << status;
+    ASSERT_TRUE(WIFSIGNALED(status));
+
+    auto store = open();
+    EXPECT_EQ(store->GetString("ProfileData"), "{\"version\":6}");
+    EXPECT_EQ(store->GetInt("FPS60"), 1);
+}
+
+TEST_F(SettingsStoreTest, UnusableLocationLogsAndGivesNoStore) {
+    dir.Write("file", "not a directory");
+    EXPECT_EQ(SettingsStore::Open(dir.Path() / "file" / "sub"), nullptr);
+    EXPECT_TRUE(Log::Contains(LogLevel::Error, (dir.Path() / "file" / "sub").string()));
+}
+
+TEST_F(SettingsStoreTest, CorruptDatabaseLogsAndIsLeftAlone) {
+    const std::string garbage(4096, 'x');
+    dir.Write("settings.db", garbage);
+    EXPECT_EQ(SettingsStore::Open(dir.Path()), nullptr);
+    EXPECT_TRUE(Log::Contains(LogLevel::Error, "settings.db"));
+
+    std::ifstream in(dir.Path() / "settings.db", std::ios::binary);
+    const std::string kept((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(kept, garbage);
+}
+
+TEST_F(SettingsStoreTest, TemporaryStoreIsRemovedWithIt) {
+    auto store = SettingsStore::OpenTemporary();
+    ASSERT_NE(store, nullptr);
+    const auto where = store->Directory();
+    EXPECT_TRUE(std::filesystem::exists(where / "settings.db"));
+    store->SetInt("Count", 3);
+    EXPECT_EQ(store->GetInt("Count"), 3);
+
+    auto other = SettingsStore::OpenTemporary();
+    ASSERT_NE(other, nullptr);
+    EXPECT_NE(other->Directory(), where);
+    EXPECT_FALSE(other->HasKey("Count"));
+
+    store.reset();
+    EXPECT_FALSE(std::filesystem::exists(where));
+}
+
+TEST(SettingsDefaultDirectoryTest, FollowsXdgDataHomeThenHome) {
+    const char* savedXdg = std::getenv("XDG_DATA_HOME");
+    const char* savedHome = std::getenv("HOME");
+    const std::string xdg = savedXdg ? savedXdg : "", home = savedHome ? savedHome : "";
+
+    setenv("HOME", "/home/racer", 1);
+    setenv("XDG_DATA_HOME", "/data/xdg", 1);
+    EXPECT_EQ(SettingsStore::DefaultDirectory(), "/data/xdg/wallride");
+    setenv("XDG_DATA_HOME", "", 1);
+    EXPECT_EQ(SettingsStore::DefaultDirectory(), "/home/racer/.local/share/wallride");
+    unsetenv("XDG_DATA_HOME");
+    EXPECT_EQ(SettingsStore::DefaultDirectory(), "/home/racer/.local/share/wallride");
+
+    savedXdg ? setenv("XDG_DATA_HOME", xdg.c_str(), 1) : unsetenv("XDG_DATA_HOME");
+    savedHome ? setenv("HOME", home.c_str(), 1) : unsetenv("HOME");
+}
+
+TEST(SettingsTest, ReachesTheStoreOfTheCurrentWorld) {
+    test::TempDir dir;
+    {
+        WorldOptions options;
+        options.Settings = SettingsStore::Open(dir.Path());
+        World world(std::move(options));
+        ASSERT_NE(Settings::Store(), nullptr);
+        EXPECT_EQ(Settings::Store()->Directory(), dir.Path());
+        Settings::SetString("ProfileName", "Racer");
+        Settings::SetInt("CustomQualityLevel", 2);
+        Settings::SetInt("Gone", 1);
+        Settings::DeleteKey("Gone");
+        EXPECT_TRUE(Settings::HasKey("ProfileName"));
+        EXPECT_FALSE(Settings::HasKey("Gone"));
+        EXPECT_EQ(Settings::GetInt("CustomQualityLevel"), 2);
+    }
+    {
+        // A world without a store of its own gets a fresh temporary one.
+        World world;
+        ASSERT_NE(Settings::Store(), nullptr);
+        EXPECT_FALSE(Settings::HasKey("ProfileName"));
+        EXPECT_EQ(Settings::GetString("ProfileName", "Player"), "Player");
+    }
+    auto store = SettingsStore::Open(dir.Path());
+    EXPECT_EQ(store->GetString("ProfileName"), "Racer");
+    EXPECT_EQ(store->GetInt("CustomQualityLevel"), 2);
+}
+
+TEST(SettingsTest, WithoutAWorldEveryCallGivesTheDefault) {
+    ASSERT_EQ(World::CurrentOrNull(), nullptr);
+    EXPECT_EQ(Settings::Store(), nullptr);
+    Settings::SetInt("FPS60", 1);
+    EXPECT_FALSE(Settings::HasKey("FPS60"));
+    EXPECT_EQ(Settings::GetInt("FPS60", 0), 0);
+    EXPECT_EQ(Settings::GetString("Language", "none"), "none");
+    Settings::DeleteKey("FPS60");
+}
+
+} // namespace
+} // namespace wr
