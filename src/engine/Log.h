@@ -30,7 +30,7 @@ public:
     static bool Contains(LogLevel level, std::string_view text);
     static size_t Count(LogLevel level);
 
-    // Echo to stderr as "[level] message": on by default, off when the environment has WALLRIDE_LOG_ECHO=0.
+    // Echo to stderr as "[level] message": on by default, off when WALLRIDE_LOG_ECHO=0 is set.
     static void SetEcho(bool echo);
     // Appends every entry to this file as well; an empty path stops file output.
     static void SetFile(const std::string& path);
