@@ -1,0 +1,91 @@
+#include "game/profile/ContentData.h"
+
+#include "engine/Log.h"
+#include "game/profile/ConfigError.h"
+#include "game/profile/DataJson.h"
+#include "game/profile/SharedAsset.h"
+#include "game/profile/WeightedRandomization.h"
+
+namespace wr {
+
+ContentData& ContentData::Instance() {
+    static SharedAsset<ContentData> shared(Path);
+    return shared.Get();
+}
+
+const QuestsLevel* ContentData::GetQuestsForLevel(int level) const {
+    for (const QuestsLevel& pack : QuestsLevels)
+        if (pack.level == level)
+            return &pack;
+    return nullptr;
+}
+
+const UpgradeInfo& ContentData::GetUpgradeInfo(const std::string& name) const {
+    for (const UpgradeInfo& info : UpgradesInfo)
+        if (info.Name == name)
+            return info;
+    throw ConfigError("There is no price for that upgrade Name=" + name);
+}
+
+const UpgradeLevelInfo& ContentData::GetUpgradePrice(const std::string& name, int fromLevel) const {
+    const UpgradeInfo& info = GetUpgradeInfo(name);
+    if (fromLevel < 0 || size_t(fromLevel) >= info.LevelsInfo.size())
+        throw ConfigError("The upgrade Name=" + name + " has no level " + std::to_string(fromLevel) +
+                          " (its table holds " + std::to_string(info.LevelsInfo.size()) + " levels)");
+    return info.LevelsInfo[size_t(fromLevel)];
+}
+
+const std::string* ContentData::GetQuestIcon(QuestType type) const {
+    for (const QuestIcon& icon : QuestsIcons)
+        if (icon.type == type)
+            return &icon.icon;
+    return nullptr;
+}
+
+ChestItem* ContentData::GetRandomChestReward(const std::function<bool(int carId)>& ownsCar) {
+    auto ownedDetails = [&](const ChestItem& item) {
+        return item.Type == RewardType::details && ownsCar && ownsCar(item.IdValue);
+    };
+    ChestItem* item = WeightedRandomization::Choose(ChestItems);
+    if (!item)
+        return nullptr;
+    if (ownedDetails(*item)) {
+        // Drawing again over the whole table until something else comes up gives every other entry the
+        // same chance as one draw among the other entries; the latter also ends when nothing else has
+        // weight.
+        std::vector<ChestItem*> others;
+        std::vector<int32_t> weights;
+        int64_t total = 0;
+        for (ChestItem& other : ChestItems) {
+            if (ownedDetails(other))
+                continue;
+            others.push_back(&other);
+            weights.push_back(other.Weight);
+            total += other.Weight;
+        }
+        if (total <= 0) {
+            Log::Error("The chest table holds no weighted reward besides details of cars the player owns; "
+                       "no chest reward is drawn");
+            return nullptr;
+        }
+        item = others[size_t(WeightedRandomization::ChooseIndex(weights))];
+    }
+    item->InitializeReward();
+    return item;
+}
+
+void from_json(const nlohmann::ordered_json& j, QuestIcon& icon) {
+    data::RequireObject(j, "QuestIcon");
+    data::Read(j, "icon", icon.icon);
+    data::Read(j, "type", icon.type);
+}
+
+void from_json(const nlohmann::ordered_json& j, ContentData& content) {
+    data::RequireObject(j, "ContentData");
+    data::Read(j, "QuestsIcons", content.QuestsIcons);
+    data::Read(j, "QuestsLevels", content.QuestsLevels);
+    data::Read(j, "ChestItems", content.ChestItems);
+    data::Read(j, "UpgradesInfo", content.UpgradesInfo);
+}
+
+} // namespace wr

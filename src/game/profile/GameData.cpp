@@ -1,0 +1,142 @@
+#include "game/profile/GameData.h"
+
+#include "engine/Log.h"
+#include "engine/Random.h"
+#include "engine/Resources.h"
+#include "game/profile/CarsData.h"
+#include "game/profile/ConfigError.h"
+#include "game/profile/DataJson.h"
+#include "game/profile/SharedAsset.h"
+
+namespace wr {
+
+const Template* ObstacleTemplate::Load() const {
+    return Resources::LoadTemplate(templatePath);
+}
+
+const Template* BonusTemplate::Load() const {
+    return Resources::LoadTemplate(templatePath);
+}
+
+const GameData& GameData::Instance() {
+    static SharedAsset<GameData> shared(Path);
+    return shared.Get();
+}
+
+const BonusTemplate* GameData::GetBonusByID(int id) const {
+    for (const BonusTemplate& bonus : Bonuses)
+        if (bonus.id == id)
+            return &bonus;
+    return nullptr;
+}
+
+const BonusTemplate* GameData::GetRandomBonus() const {
+    auto eligible = [](const BonusTemplate& bonus) {
+        return bonus.bonusType != BonusType::Coin && bonus.bonusType != BonusType::Random;
+    };
+    bool any = false;
+    for (const BonusTemplate& bonus : Bonuses)
+        any = any || eligible(bonus);
+    if (!any) {
+        Log::Error("GameData.Bonuses holds no bonus other than coins and random bonuses; no random bonus "
+                   "can be drawn");
+        return nullptr;
+    }
+    // Uniform over the whole list, drawn again until an eligible bonus comes up.
+    for (;;) {
+        const BonusTemplate& bonus = Bonuses[size_t(Random::Range(0, int(Bonuses.size())))];
+        if (eligible(bonus))
+            return &bonus;
+    }
+}
+
+const CarData* GameData::GetCarByID(int id) const {
+    return CarsData::Instance().GetCarByID(id);
+}
+
+const CarData* GameData::GetNextCar(int fromID) const {
+    const CarsData& cars = CarsData::Instance();
+    const std::vector<int32_t>& order = cars.CarsOrder;
+    for (size_t i = 0; i < order.size(); ++i)
+        if (order[i] == fromID)
+            return cars.GetCarByID(i + 1 < order.size() ? order[i + 1] : order[0]);
+    return nullptr;
+}
+
+const CarData* GameData::GetPrevCar(int fromID) const {
+    const CarsData& cars = CarsData::Instance();
+    const std::vector<int32_t>& order = cars.CarsOrder;
+    for (size_t j = order.size(); j-- > 0;)
+        if (order[j] == fromID)
+            return cars.GetCarByID(j > 0 ? order[j - 1] : order.back());
+    return nullptr;
+}
+
+const SingleUseProduct& GameData::GetSingleUseProduct(const std::string& name) const {
+    for (const SingleUseProduct& product : SingleUseProducts)
+        if (product.Name == name)
+            return product;
+    throw ConfigError("There is no price for that single use product Name=" + name);
+}
+
+const ShopItem& GameData::GetChestsPackProduct(int id) const {
+    for (const ShopItem& pack : ChestsPacks)
+        if (pack.id == id)
+            return pack;
+    throw ConfigError("There is no price for that chests pack id=" + std::to_string(id));
+}
+
+const std::string& GameData::GetSingleUseIcon(const std::string& name) const {
+    for (const std::string& icon : SingleUseIcons)
+        if (SpriteName(icon) == name)
+            return icon;
+    throw ConfigError("There is no single use icon with name=" + name);
+}
+
+const std::string& GameData::GetBonusIcon(const std::string& name) const {
+    for (const std::string& icon : BonusIcons)
+        if (SpriteName(icon) == name)
+            return icon;
+    throw ConfigError("There is no bonus icon with name=" + name);
+}
+
+std::string GameData::GetCarIconById(int id) const {
+    return "CarsIcons/car_" + std::to_string(id);
+}
+
+std::string SpriteName(const std::string& spritePath) {
+    size_t slash = spritePath.rfind('/');
+    return slash == std::string::npos ? spritePath : spritePath.substr(slash + 1);
+}
+
+void from_json(const nlohmann::ordered_json& j, ObstacleTemplate& obstacle) {
+    data::RequireObject(j, "ObstacleTemplate");
+    data::Read(j, "id", obstacle.id);
+    data::Read(j, "templatePath", obstacle.templatePath);
+}
+
+void from_json(const nlohmann::ordered_json& j, BonusTemplate& bonus) {
+    data::RequireObject(j, "BonusTemplate");
+    data::Read(j, "id", bonus.id);
+    data::Read(j, "bonusType", bonus.bonusType);
+    data::Read(j, "templatePath", bonus.templatePath);
+}
+
+void from_json(const nlohmann::ordered_json& j, GameData& gameData) {
+    data::RequireObject(j, "GameData");
+    data::Read(j, "StartCarId", gameData.StartCarId);
+    data::Read(j, "MaxUpgradeLevel", gameData.MaxUpgradeLevel);
+    data::Read(j, "SingleUseProducts", gameData.SingleUseProducts);
+    data::Read(j, "Obstacles", gameData.Obstacles);
+    data::Read(j, "Bonuses", gameData.Bonuses);
+    data::Read(j, "CoinIcon", gameData.CoinIcon);
+    data::Read(j, "KeyIcon", gameData.KeyIcon);
+    data::Read(j, "DetailIcon", gameData.DetailIcon);
+    data::Read(j, "SingleUseIcons", gameData.SingleUseIcons);
+    data::Read(j, "BonusIcons", gameData.BonusIcons);
+    data::Read(j, "ActiveCheckbox", gameData.ActiveCheckbox);
+    data::Read(j, "UnactiveCheckbox", gameData.UnactiveCheckbox);
+    data::Read(j, "ChestsPacks", gameData.ChestsPacks);
+}
+
+} // namespace wr

@@ -1,0 +1,47 @@
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "engine/Log.h"
+#include "engine/PerWorld.h"
+#include "engine/Resources.h"
+
+namespace wr {
+
+// The one shared instance of a data asset, loaded by resource path on first access. While the held
+// asset is empty (never loaded, or the load found nothing) every access tries the load again; a failed
+// load logs why and hands out an empty asset of the type, so that lookups answer "nothing" instead of
+// crashing.
+template <class T>
+class SharedAsset {
+  public:
+    // `onLoad` (optional) runs once on every freshly loaded asset, before it is handed out.
+    explicit SharedAsset(const char* path, void (*onLoad)(T&) = nullptr) : path(path), onLoad(onLoad) {}
+
+    T& Get() {
+        std::shared_ptr<T>& asset = held.Get();
+        if (!asset) {
+            // The cached asset was made as a mutable T; the few records that change at run time
+            // (drawn chest rewards) are changed through this handle.
+            asset = std::const_pointer_cast<T>(Resources::Load<T>(path));
+            if (!asset) {
+                Log::Error(std::string("Data asset ") + path + " is unavailable; an empty one stands in");
+                return empty.Get();
+            }
+            if (onLoad)
+                onLoad(*asset);
+        }
+        return *asset;
+    }
+
+    const char* Path() const { return path; }
+
+  private:
+    const char* path;
+    void (*onLoad)(T&);
+    PerWorld<std::shared_ptr<T>> held;
+    PerWorld<T> empty;
+};
+
+} // namespace wr

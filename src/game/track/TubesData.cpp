@@ -1,0 +1,165 @@
+#include "game/track/TubesData.h"
+
+#include <algorithm>
+#include <filesystem>
+
+#include "engine/Log.h"
+#include "engine/Random.h"
+#include "engine/Rendering.h"
+#include "engine/Resources.h"
+#include "game/profile/DataJson.h"
+#include "game/profile/SharedAsset.h"
+
+namespace wr {
+
+namespace {
+
+template <int N>
+glm::vec<N, float> readVector(const data::Json& j, const char* name, glm::vec<N, float> value) {
+    std::vector<float> parts;
+    data::Read(j, name, parts);
+    if (parts.empty())
+        return value;
+    if (parts.size() != size_t(N))
+        throw data::DataError(name, "must hold " + std::to_string(N) + " numbers");
+    for (int i = 0; i < N; ++i)
+        value[i] = parts[size_t(i)];
+    return value;
+}
+
+// A surface material file: {"Name": "steel", "Color": [r, g, b, a], "Texture": "", "Tiling": [5, 40],
+// "Offset": [0, 0], "Shaders": ["tube_low", "tube"], "Emission": [0, 0, 0]}.
+Material readMaterial(const data::Json& j, const std::string& fallbackName) {
+    data::RequireObject(j, "Material");
+    Material material;
+    material.Name = fallbackName;
+    data::Read(j, "Name", material.Name);
+    material.Color = readVector<4>(j, "Color", material.Color);
+    data::Read(j, "Texture", material.Texture);
+    material.Tiling = readVector<2>(j, "Tiling", material.Tiling);
+    material.Offset = readVector<2>(j, "Offset", material.Offset);
+    data::Read(j, "Shaders", material.Shaders);
+    material.Emission = readVector<3>(j, "Emission", material.Emission);
+    return material;
+}
+
+const TubeData& emptyTube() {
+    static const TubeData empty;
+    return empty;
+}
+
+} // namespace
+
+TubesData& TubesData::Instance() {
+    static SharedAsset<TubesData> shared(Path, [](TubesData& tubes) { tubes.Initialize(); });
+    return shared.Get();
+}
+
+void TubesData::Initialize() {
+    Materials.clear();
+    materialsKeys.clear();
+    std::error_code ec;
+    std::filesystem::path folder = Resources::Root() / MaterialsFolder;
+    std::vector<std::string> stems;
+    for (const auto& entry : std::filesystem::directory_iterator(folder, ec))
+        if (entry.is_regular_file(ec) && entry.path().extension() == ".json")
+            stems.push_back(entry.path().stem().string());
+    if (ec || stems.empty()) {
+        Log::Error(std::string("No tube materials found in the resource folder ") + MaterialsFolder);
+        return;
+    }
+    std::sort(stems.begin(), stems.end());
+    for (const std::string& stem : stems) {
+        std::string path = std::string(MaterialsFolder) + "/" + stem;
+        auto json = Resources::LoadJson(path);
+        if (!json)
+            continue;
+        try {
+            auto material = std::make_shared<Material>(readMaterial(*json, stem));
+            std::string name = material->Name;
+            if (!Materials.emplace(name, std::move(material)).second)
+                Log::Error("Tube material name " + name + " is used twice; " + path + " is left out");
+        } catch (const std::exception& e) {
+            Log::Error("Resource " + path + " does not fit its type: " + e.what());
+        }
+    }
+}
+
+void TubesData::InitializeTubesData() {
+    Grouping& g = grouping.Get();
+    g = Grouping{};
+    g.built = true;
+    for (const TubeData& tube : Instance().Tubes) {
+        g.tubesDataByDifficulty[tube.DifficultyLevel].push_back(tube);
+        g.minDifficultyLevel = std::min(g.minDifficultyLevel, tube.DifficultyLevel);
+        g.maxDifficultyLevel = std::max(g.maxDifficultyLevel, tube.DifficultyLevel);
+    }
+}
+
+int TubesData::MinDifficultyLevel() {
+    if (!grouping->built)
+        InitializeTubesData();
+    return grouping->minDifficultyLevel;
+}
+
+int TubesData::MaxDifficultyLevel() {
+    if (!grouping->built)
+        InitializeTubesData();
+    return grouping->maxDifficultyLevel;
+}
+
+const TubeData& TubesData::generateTubeByIndex(int index) {
+    if (!grouping->built)
+        InitializeTubesData();
+    Grouping& g = grouping.Get();
+    if (g.tubesDataByDifficulty.empty()) {
+        Log::Error(std::string("The tube catalogue ") + Path + " holds no layouts; the segment stays empty");
+        return emptyTube();
+    }
+    int level = std::clamp(index / 3, g.minDifficultyLevel, g.maxDifficultyLevel);
+    auto found = g.tubesDataByDifficulty.find(level);
+    if (found == g.tubesDataByDifficulty.end()) {
+        Log::Error("The tube catalogue has no layout of difficulty " + std::to_string(level) +
+                   "; the segment stays empty");
+        return emptyTube();
+    }
+    const std::vector<TubeData>& tubes = found->second;
+    return tubes[size_t(Random::Range(0, int(tubes.size())))];
+}
+
+std::shared_ptr<Material> TubesData::GetRandomMaterial() {
+    if (materialsKeys.empty())
+        for (const auto& [name, material] : Materials)
+            materialsKeys.push_back(name);
+    if (materialsKeys.empty()) {
+        Log::Error("There are no tube materials to draw from");
+        return nullptr;
+    }
+    return Materials.at(materialsKeys[size_t(Random::Range(0, int(materialsKeys.size())))]);
+}
+
+std::shared_ptr<Material> TubesData::GetMaterialByName(const std::string& name) const {
+    auto found = Materials.find(name);
+    if (found != Materials.end())
+        return found->second;
+    return Materials.empty() ? nullptr : Materials.begin()->second;
+}
+
+void TubesData::AddTube(const TubeData* data) {
+    if (!data)
+        return;
+    for (TubeData& tube : Tubes) {
+        if (tube.id == data->id) {
+            tube = *data;
+            return;
+        }
+    }
+    Tubes.push_back(*data);
+}
+
+void from_json(const nlohmann::ordered_json& j, TubesData& tubes) {
+    data::RequireObject(j, "TubesData");
+    data::Read(j, "Tubes", tubes.Tubes);
+}
+
+} // namespace wr
