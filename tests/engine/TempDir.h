@@ -11,7 +11,7 @@ namespace wr::test {
 
 // A fresh directory under the system's temporary folder, removed with everything in it on destruction.
 class TempDir {
-  public:
+public:
     TempDir() {
         std::string pattern = (std::filesystem::temp_directory_path() / "wallride-test-XXXXXX").string();
         if (!mkdtemp(pattern.data()))
@@ -34,7 +34,7 @@ class TempDir {
         std::ofstream(file, std::ios::binary) << text;
     }
 
-  private:
+private:
     std::filesystem::path path;
 };
 
