@@ -11,7 +11,7 @@ namespace wr {
 namespace {
 
 class LogTest : public ::testing::Test {
-  protected:
+protected:
     void SetUp() override { Log::Clear(); }
     void TearDown() override {
         Log::SetFile("");

@@ -24,7 +24,7 @@ void from_json(const nlohmann::ordered_json& json, SpeedTable& table) {
 
 // A resource root of its own in a temporary folder, with the previous root put back afterwards.
 class ResourcesTest : public ::testing::Test {
-  protected:
+protected:
     void SetUp() override {
         previousRoot = Resources::Root();
         Resources::SetRoot(dir.Path() / "resources");

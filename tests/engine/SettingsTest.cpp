@@ -17,7 +17,7 @@ namespace wr {
 namespace {
 
 class SettingsStoreTest : public ::testing::Test {
-  protected:
+protected:
     void SetUp() override { Log::Clear(); }
 
     std::unique_ptr<SettingsStore> open() {
