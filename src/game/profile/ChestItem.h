@@ -4,8 +4,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "game/profile/IWeighted.h"
 #include "game/profile/Reward.h"
-#include "game/profile/WeightedRandomization.h"
 
 namespace wr {
 

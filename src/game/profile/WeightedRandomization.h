@@ -1,21 +1,20 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
+#include "game/profile/IWeighted.h"
+
 namespace wr {
 
-// An entry of a weighted table.
-class IWeighted {
-  public:
-    virtual ~IWeighted() = default;
-    // Relative chance of the entry; 0 means never chosen while another entry has weight.
-    virtual int32_t GetWeight() const = 0;
-};
-
+// Choice by weight. Every call seeds a fresh generator from the millisecond tick count, so calls made
+// within the same millisecond draw the same number.
 class WeightedRandomization {
-  public:
-    // One element of the list chosen by weight; null for an empty list.
+public:
+    // One element of the list chosen by weight; null for an empty list. When no element takes the draw
+    // (every weight 0) the first element is returned.
+    // The pointer is into the list and valid while the list is unchanged.
     template <class T>
     static T* Choose(std::vector<T>& list);
     template <class T>
@@ -23,6 +22,10 @@ class WeightedRandomization {
 
     // Index chosen by weight among the given weights; -1 for an empty list.
     static int ChooseIndex(const std::vector<int32_t>& weights);
+    // The same with the generator seeded from `seed` instead of the tick count.
+    static int ChooseIndex(const std::vector<int32_t>& weights, uint64_t seed);
+    // Milliseconds of the system's monotonic clock: the seed of ChooseIndex.
+    static uint64_t TickCount();
 };
 
 template <class T>
