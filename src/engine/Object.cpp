@@ -90,6 +90,22 @@ void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
     owner->propagateActive(wasActive);
 }
 
+int Transform::GetSiblingIndex() const {
+    if (!parent)
+        return -1;
+    auto at = std::find(parent->children.begin(), parent->children.end(), this);
+    return int(at - parent->children.begin());
+}
+
+void Transform::SetSiblingIndex(int index) {
+    if (!parent)
+        return;
+    auto& siblings = parent->children;
+    std::erase(siblings, this);
+    index = std::clamp(index, 0, int(siblings.size()));
+    siblings.insert(siblings.begin() + index, this);
+}
+
 Transform* Transform::Find(std::string_view path) const {
     const Transform* at = this;
     while (!path.empty()) {

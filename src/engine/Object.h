@@ -37,6 +37,12 @@ public:
     // A direct child by name, or a path of names separated by '/'; null when absent.
     Transform* Find(std::string_view path) const;
     bool IsChildOf(const Transform& ancestor) const;
+    // Place among the parent's children (0 first); -1 for a root.
+    int GetSiblingIndex() const;
+    // Moves the object to that place among its siblings (clamped); activity is untouched.
+    void SetSiblingIndex(int index);
+    void SetAsFirstSibling() { SetSiblingIndex(0); }
+    void SetAsLastSibling() { SetSiblingIndex(int(parent ? parent->children.size() : 0) - 1); }
     Transform& Root();
 
     glm::vec3 LocalPosition() const { return localPosition; }

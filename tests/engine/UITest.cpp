@@ -1,0 +1,272 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "engine/Rendering.h"
+#include "engine/UI.h"
+#include "engine/World.h"
+
+namespace wr {
+namespace {
+
+struct UITest : ::testing::Test {
+    World world;
+    GameObject* canvasObject = nullptr;
+    Canvas* canvas = nullptr;
+
+    void SetUp() override {
+        Application::SetScreenSize(1280, 720);
+        canvasObject = &GameObject::Create("Canvas");
+        canvas = &canvasObject->AddComponent<Canvas>();
+        canvasObject->AddComponent<RectTransform>();
+    }
+
+    // A button with an image, placed by its top-left corner and size in canvas units.
+    Button& makeButton(const std::string& name, glm::vec2 topLeft, glm::vec2 size,
+                       Transform* parent = nullptr) {
+        GameObject& o = GameObject::Create(name, parent ? parent : &canvasObject->GetTransform());
+        o.AddComponent<RectTransform>().Place({0, 0}, {0, 0}, topLeft, size);
+        o.AddComponent<Image>();
+        return o.AddComponent<Button>();
+    }
+};
+
+TEST(Markup, ParsesColourTagsIntoRuns) {
+    const glm::vec4 red(1, 0, 0, 1), green(0, 1, 0, 1);
+    struct Case {
+        std::string Input;
+        std::vector<TextRun> Runs;
+    };
+    const std::vector<Case> cases = {
+        {"plain", {{"plain", std::nullopt}}},
+        {"", {}},
+        {"a <color=#FF0000>b</color> c", {{"a ", std::nullopt}, {"b", red}, {" c", std::nullopt}}},
+        {"<color=#ff0000>x<color=#00FF00>y</color>z</color>", {{"x", red}, {"y", green}, {"z", red}}},
+        {"<color=#FF000080>h</color>", {{"h", glm::vec4(1, 0, 0, 128.0f / 255.0f)}}},
+        {"<color=#FF0000>open to the end", {{"open to the end", red}}},
+        // Malformed tags and stray closers stay as text.
+        {"<color=#FF00>x</color>", {{"<color=#FF00>x</color>", std::nullopt}}},
+        {"<color=#GG0000>x", {{"<color=#GG0000>x", std::nullopt}}},
+        {"a</color>b", {{"a</color>b", std::nullopt}}},
+        {"<b>bold</b>", {{"<b>bold</b>", std::nullopt}}},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(ParseMarkup(c.Input), c.Runs) << c.Input;
+    }
+    EXPECT_EQ(StripMarkup("Best: <color=#FFD700>120</color> m"), "Best: 120 m");
+}
+
+TEST_F(UITest, TextParsesOnlyWhenItsContentChanges) {
+    Text& text = GameObject::Create("t", &canvasObject->GetTransform()).AddComponent<Text>();
+    text.SetContent("<color=#00FF00>7</color>");
+    ASSERT_EQ(text.Runs().size(), 1u);
+    EXPECT_EQ(text.Runs()[0].Text, "7");
+    EXPECT_FALSE(text.RaycastTarget) << "labels let pointers through to the control below";
+}
+
+TEST_F(UITest, RectanglesFollowAnchorsOffsetsAndPivot) {
+    Rect screen = canvas->CanvasRectangle();
+    EXPECT_FLOAT_EQ(canvas->ScaleFactor(), 1.0f);
+    EXPECT_FLOAT_EQ(screen.Width, 1280);
+
+    GameObject& panel = GameObject::Create("panel", &canvasObject->GetTransform());
+    RectTransform& pr = panel.AddComponent<RectTransform>();
+    pr.Stretch(20); // fills the canvas less 20 on each side
+    Rect p = pr.CanvasRect();
+    EXPECT_FLOAT_EQ(p.X, 20);
+    EXPECT_FLOAT_EQ(p.Y, 20);
+    EXPECT_FLOAT_EQ(p.Width, 1240);
+    EXPECT_FLOAT_EQ(p.Height, 680);
+
+    // Bottom-right corner anchor, pivot at the element's bottom-right, pulled in by (10, 10).
+    GameObject& badge = GameObject::Create("badge", &panel.GetTransform());
+    RectTransform& br = badge.AddComponent<RectTransform>();
+    br.Place({1, 1}, {1, 1}, {-10, -10}, {100, 50});
+    Rect b = br.CanvasRect();
+    EXPECT_FLOAT_EQ(b.X, 20 + 1240 - 10 - 100);
+    EXPECT_FLOAT_EQ(b.Y, 20 + 680 - 10 - 50);
+
+    // Offsets round-trip through anchored position and size.
+    br.SetOffsets({-60, -30}, {-5, -5});
+    EXPECT_EQ(br.OffsetMin(), glm::vec2(-60, -30));
+    EXPECT_EQ(br.OffsetMax(), glm::vec2(-5, -5));
+    EXPECT_EQ(br.SizeDelta, glm::vec2(55, 25));
+
+    // A screen twice the reference size doubles the scale; canvas units stay the same.
+    Application::SetScreenSize(2560, 1440);
+    EXPECT_FLOAT_EQ(canvas->ScaleFactor(), 2.0f);
+    EXPECT_FLOAT_EQ(br.ScreenRect().Width, 110);
+    EXPECT_FLOAT_EQ(pr.CanvasRect().Width, 1240);
+}
+
+TEST_F(UITest, CanvasScaleBlendsWidthAndHeight) {
+    Application::SetScreenSize(2560, 720); // twice as wide, same height
+    canvas->MatchWidthOrHeight = 0;
+    EXPECT_FLOAT_EQ(canvas->ScaleFactor(), 2.0f);
+    canvas->MatchWidthOrHeight = 1;
+    EXPECT_FLOAT_EQ(canvas->ScaleFactor(), 1.0f);
+    canvas->MatchWidthOrHeight = 0.5f;
+    EXPECT_NEAR(canvas->ScaleFactor(), std::sqrt(2.0f), 1e-5);
+}
+
+TEST_F(UITest, CanvasGroupsMultiplyAlphaAndGateInteraction) {
+    GameObject& outer = GameObject::Create("outer", &canvasObject->GetTransform());
+    outer.AddComponent<RectTransform>().Stretch();
+    CanvasGroup& outerGroup = outer.AddComponent<CanvasGroup>();
+    outerGroup.Alpha = 0.5f;
+    Button& button = makeButton("b", {0, 0}, {100, 100}, &outer.GetTransform());
+    button.Object().AddComponent<CanvasGroup>().Alpha = 0.5f;
+    EXPECT_FLOAT_EQ(GroupAlpha(button.Object()), 0.25f);
+    EXPECT_TRUE(button.IsInteractable());
+    outerGroup.Interactable = false;
+    EXPECT_FALSE(button.IsInteractable());
+    int clicks = 0;
+    button.AddListener([&] { ++clicks; });
+    button.Press();
+    EXPECT_EQ(clicks, 0) << "a group that is not interactable blocks Press()";
+    outerGroup.Interactable = true;
+    button.Press();
+    EXPECT_EQ(clicks, 1);
+}
+
+TEST_F(UITest, PointerClicksTheTopmostButtonOnReleaseOverIt) {
+    Button& below = makeButton("below", {0, 0}, {200, 200});
+    Button& above = makeButton("above", {50, 50}, {100, 100});
+    std::vector<std::string> events;
+    below.AddListener([&] { events.push_back("below.click"); });
+    above.AddListener([&] { events.push_back("above.click"); });
+    above.AddPressListener([&] { events.push_back("above.down"); });
+    above.AddReleaseListener([&] { events.push_back("above.up"); });
+
+    EXPECT_TRUE(EventSystem::PointerDown(0, {100, 100}));
+    EXPECT_TRUE(above.IsHeld());
+    EventSystem::PointerUp(0, {100, 100});
+    EXPECT_EQ(events, (std::vector<std::string>{"above.down", "above.up", "above.click"}));
+
+    // Dragged off before release: released, no click.
+    events.clear();
+    EventSystem::PointerDown(0, {100, 100});
+    EventSystem::PointerUp(0, {190, 190});
+    EXPECT_EQ(events, (std::vector<std::string>{"above.down", "above.up"}));
+
+    // Outside the top button the one below takes it; outside both nothing does.
+    events.clear();
+    EventSystem::PointerDown(1, {10, 10});
+    EventSystem::PointerUp(1, {10, 10});
+    EXPECT_EQ(events, (std::vector<std::string>{"below.click"}));
+    EXPECT_FALSE(EventSystem::PointerDown(2, {500, 500}));
+
+    // A hidden (alpha 0) or inactive element lets pointers through.
+    above.Object().AddComponent<CanvasGroup>().Alpha = 0;
+    EXPECT_EQ(EventSystem::ButtonAt({100, 100}), &below);
+    above.Object().GetComponent<CanvasGroup>()->Alpha = 1;
+    above.Object().SetActive(false);
+    EXPECT_EQ(EventSystem::ButtonAt({100, 100}), &below);
+}
+
+TEST_F(UITest, ATextOverAButtonPassesThePointerToIt) {
+    Button& button = makeButton("b", {0, 0}, {200, 100});
+    GameObject& label = GameObject::Create("label", &button.GetTransform());
+    label.AddComponent<RectTransform>().Stretch();
+    label.AddComponent<Text>().SetContent("Play");
+    GameObject& icon = GameObject::Create("icon", &button.GetTransform());
+    icon.AddComponent<RectTransform>().Stretch();
+    icon.AddComponent<Image>(); // catches pointers, but the event climbs to the button
+    EXPECT_EQ(EventSystem::ButtonAt({100, 50}), &button);
+}
+
+TEST_F(UITest, HeldControlsFollowKeysAndLetGoWhenHidden) {
+    Button& left = makeButton("left", {0, 0}, {100, 100});
+    left.Keys = {"Left", "A"};
+    std::vector<std::string> events;
+    left.AddPressListener([&] { events.push_back("down"); });
+    left.AddReleaseListener([&] { events.push_back("up"); });
+
+    EXPECT_TRUE(EventSystem::KeyDown("left")) << "key names match without case";
+    EXPECT_FALSE(EventSystem::KeyDown("Left")) << "a key held down repeats nothing";
+    EventSystem::KeyUp("Left");
+    EXPECT_FALSE(EventSystem::KeyDown("Space"));
+    EventSystem::KeyUp("Space");
+    EXPECT_EQ(events, (std::vector<std::string>{"down", "up"}));
+
+    // Hidden while held: released once, and the later key up does nothing more.
+    events.clear();
+    EventSystem::KeyDown("A");
+    left.Object().SetActive(false);
+    EventSystem::KeyUp("A");
+    EXPECT_EQ(events, (std::vector<std::string>{"down", "up"}));
+    EXPECT_FALSE(EventSystem::KeyDown("A")) << "an inactive control takes no key";
+}
+
+TEST_F(UITest, TogglesFlipOnClickAndShowTheirCheckmark) {
+    GameObject& o = GameObject::Create("toggle", &canvasObject->GetTransform());
+    o.AddComponent<RectTransform>().Place({0, 0}, {0, 0}, {0, 0}, {50, 50});
+    o.AddComponent<Image>();
+    GameObject& mark = GameObject::Create("mark", &o.GetTransform());
+    Toggle& toggle = o.AddComponent<Toggle>();
+    toggle.Checkmark = mark.Handle();
+    toggle.SetIsOnWithoutNotify(false);
+    EXPECT_FALSE(mark.ActiveSelf());
+    std::vector<bool> values;
+    toggle.AddValueListener([&](bool v) { values.push_back(v); });
+    EventSystem::PointerDown(0, {25, 25});
+    EventSystem::PointerUp(0, {25, 25});
+    toggle.Press();
+    EXPECT_EQ(values, (std::vector<bool>{true, false}));
+    toggle.SetIsOnWithoutNotify(true);
+    EXPECT_TRUE(mark.ActiveSelf());
+    EXPECT_EQ(values.size(), 2u);
+}
+
+TEST_F(UITest, RowLaysOutActiveChildrenInSiblingOrder) {
+    GameObject& row = GameObject::Create("row", &canvasObject->GetTransform());
+    row.AddComponent<RectTransform>().Place({0, 0}, {0, 0}, {0, 0}, {400, 60});
+    HorizontalLayoutGroup& layout = row.AddComponent<HorizontalLayoutGroup>();
+    layout.Spacing = 10;
+    std::vector<RectTransform*> icons;
+    for (const char* name : {"a", "b", "c"}) {
+        GameObject& icon = GameObject::Create(name, &row.GetTransform());
+        RectTransform& rt = icon.AddComponent<RectTransform>();
+        rt.SizeDelta = {50, 50};
+        icon.AddComponent<LayoutElement>();
+        icons.push_back(&rt);
+    }
+    auto x = [](RectTransform* rt) { return rt->CanvasRect().X; };
+
+    layout.Apply();
+    EXPECT_FLOAT_EQ(x(icons[0]), 0);
+    EXPECT_FLOAT_EQ(x(icons[1]), 60);
+    EXPECT_FLOAT_EQ(x(icons[2]), 120);
+    EXPECT_FLOAT_EQ(icons[1]->CanvasRect().Y, 5) << "vertically centred in the row";
+
+    // The last becomes first; an ignored one leaves a gap-free row.
+    icons[2]->GetTransform().SetAsFirstSibling();
+    icons[0]->GetComponent<LayoutElement>()->IgnoreLayout = true;
+    world.Frame(0.02); // the row lays itself out after every update
+    EXPECT_FLOAT_EQ(x(icons[2]), 0);
+    EXPECT_FLOAT_EQ(x(icons[1]), 60);
+
+    layout.ChildAlignment = HorizontalLayoutGroup::Align::Center;
+    layout.Apply();
+    EXPECT_FLOAT_EQ(x(icons[2]), (400 - 110) / 2.0f);
+}
+
+TEST_F(UITest, SiblingIndexMovesWithoutChangingActivity) {
+    GameObject& parent = GameObject::Create("p");
+    GameObject& a = GameObject::Create("a", &parent.GetTransform());
+    GameObject& b = GameObject::Create("b", &parent.GetTransform());
+    GameObject& c = GameObject::Create("c", &parent.GetTransform());
+    c.GetTransform().SetAsFirstSibling();
+    EXPECT_EQ(c.GetTransform().GetSiblingIndex(), 0);
+    EXPECT_EQ(a.GetTransform().GetSiblingIndex(), 1);
+    a.GetTransform().SetAsLastSibling();
+    EXPECT_EQ(parent.GetTransform().GetChild(1), &b.GetTransform());
+    EXPECT_EQ(parent.GetTransform().GetChild(2), &a.GetTransform());
+    b.GetTransform().SetSiblingIndex(99);
+    EXPECT_EQ(b.GetTransform().GetSiblingIndex(), 2);
+    EXPECT_EQ(parent.GetTransform().GetSiblingIndex(), -1);
+}
+
+} // namespace
+} // namespace wr
