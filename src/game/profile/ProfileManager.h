@@ -1,0 +1,158 @@
+#pragma once
+
+#include <optional>
+#include <string>
+
+#include "engine/Event.h"
+#include "engine/Object.h"
+#include "engine/PerWorld.h"
+#include "game/profile/CarData.h"
+#include "game/profile/Price.h"
+#include "game/profile/ProfileData.h"
+#include "game/profile/UpgradeInfo.h"
+
+namespace wr {
+
+// The outcome of a payment or of a price check.
+enum class MoneyStatus : int32_t {
+    Success = 0,
+    NotEnoughMoney = 1,
+    MoneyTypeDoesNotExist = 2,
+};
+
+// The owner of the player's profile and the only code that changes it. Every change is stored in the
+// settings store at once (durably, before the operation returns), uploaded to the game backend 1 s of
+// game time after the last save while signed in, and announced through onUpdateProfile; payments also
+// raise onPurchase. All operations are static and run on the main thread.
+//
+// The component (one, on an object that survives scene loads) runs the upload check after every frame's
+// updates. Operations need a loaded profile (Load, or the first Save): before it they log an error and
+// change nothing.
+class ProfileManager : public Component {
+public:
+    // The live component, or null.
+    static inline PerWorld<ProfileManager*> Instance{nullptr};
+    // Raised after a change that screens must redraw.
+    static inline Event<> onUpdateProfile;
+    // Raised after a payment with keys, details or coins.
+    static inline Event<> onPurchase;
+    // Set when loading has finished (the backend answer included, when signed in).
+    static inline PerWorld<bool> Initialized{false};
+
+    // The profile in use; null before the first load. Changes must go through the operations below.
+    static ProfileData* Data();
+
+    // --- Reading ---
+
+    // Coins for Soft; 0 for every other type.
+    static int GetMoney(MoneyType type);
+    static int GetKeysNumber();
+    static int GetChestsNumber();
+    static int GetHighScore();
+    // Details of the car: 0 when none are held.
+    static int GetDetails(int carId);
+    static int GetCurrentCarId();
+    static bool IsCarPurchased(int id);
+    // The car's base power-up durations; null for an unknown car.
+    static const CarUpgrade* GetUpgrades(int carId);
+    // The level of the upgrade; throws std::out_of_range for a name the profile does not hold.
+    static UpgradeProgress GetUpgradeInfo(const std::string& name);
+    // The price of the upgrade's next level (check IsBonusMaxed first).
+    static const UpgradeLevelInfo& GetUpgradePrice(const std::string& name);
+    // Whether the upgrade's table has no further level.
+    static bool IsBonusMaxed(const std::string& name);
+    // The upgrade's effect for the chosen car: its base duration (seconds; 0 for "keys") plus the value
+    // of the upgrade's level.
+    static float GetBonusInfo(const std::string& name);
+    // Stock of the single-use item; 0 for a name the profile does not hold.
+    static int GetSingleUse(const std::string& product);
+    // The active mission pack, whose counters mission tracking advances in place; null when none.
+    static QuestsLevel* GetActiveQuests();
+    static int GetCompletedQuestsPack();
+    // The run's base score factor: the mission level.
+    static int GetBaseScoreFactor();
+    static bool GetDoubleCoinsBonus();
+    static bool IsAdsDisabled();
+
+    // --- Changing (each saves, then raises onUpdateProfile, unless said otherwise) ---
+
+    // Adds coins for Soft; other types change nothing but still save and announce.
+    static void AddMoney(int number, MoneyType type);
+    static void AddKeys(int number);
+    static void AddChests(int number);
+    static void AddDetails(int number, int carId);
+    static void AddSingleUse(const std::string& product, int count);
+    // Makes the car owned (once); does not choose it.
+    static void AddCar(int id);
+    // Chooses an owned car; saves without raising the version and announces nothing.
+    static void SetCurrentCar(int id);
+    // Raises the best score; a value not above it does nothing at all.
+    static void SetHighScore(int value);
+    static void ActivateDoubleCoinsBonus();
+    static void DisableAds();
+    static void IncrementCompletedQuestsPack();
+    // Makes a copy of the pack active, or none for null.
+    static void SetActiveQuests(const QuestsLevel* questsLevel);
+    // Raises the upgrade by one level up to GameData.MaxUpgradeLevel; saves but announces nothing.
+    static void UpgradeDetail(const std::string& name);
+    // Takes one item from the stock, in memory only (the next save stores it); false when none is held.
+    static bool SpendSingleUse(const std::string& product);
+    // Pays keys; false, changing nothing, when fewer are held. Raises onPurchase after onUpdateProfile.
+    static bool SpendKey(int number);
+    // Takes one chest to open; false when none is held.
+    static bool SpendChest();
+    // Pays the price; a refusal plays the error sound and changes nothing.
+    static MoneyStatus SpendMoney(const Price& price);
+    // Buys and chooses the car; an owned car costs nothing, a missing price is MoneyTypeDoesNotExist.
+    // Only the payment's events are raised: callers refresh after a Success.
+    static MoneyStatus PurchaseCar(int id, const Price* price);
+    // Whether the price can be paid; changes nothing.
+    static MoneyStatus HasEnoughMoney(const Price& price);
+
+    // --- Persistence and sync ---
+
+    // Settings-store key of the stored profile.
+    static constexpr const char* SettingsKey = "ProfileData";
+    // Settings-store key where a stored profile text that could not be read is kept for recovery.
+    static constexpr const char* UnreadableKey = "ProfileData.unreadable";
+    // Settings-store key where a backend profile copy that could not be read is kept for recovery.
+    static constexpr const char* UnreadableBackendKey = "PlayerData.unreadable";
+    // Backend user-data key of the profile copy.
+    static constexpr const char* BackendKey = "PlayerData";
+    // Seconds of game time without a save before the profile is uploaded.
+    static constexpr double UploadQuietSeconds = 1.0;
+
+    // Stores the profile (creating a default one when none is loaded), raising its version first when
+    // asked, and schedules an upload.
+    static void Save(bool incVersion);
+    // Loads the profile at start-up: the local copy at once, then, when signed in, the backend copy,
+    // keeping the one with the higher version. Initialized is set when this has finished.
+    static void Load();
+    // The stored local profile, or a default one when there is none or it cannot be read.
+    static ProfileData LoadFromLocal();
+    // A new player's profile.
+    static ProfileData ResetToDefault();
+    // Sends a finished run's score as the backend statistic "Score".
+    static void UpdatePlayerScore(int score);
+
+    // An upload is pending.
+    static bool UploadPending() { return request.Get(); }
+
+    void Awake() override;
+    void OnDestroy() override;
+    void LateUpdate() override;
+
+private:
+    // The loaded profile; null with an error logged when there is none yet.
+    static ProfileData* loaded(const char* operation);
+    // Saves with the version raised and raises onUpdateProfile.
+    static void saveAndAnnounce();
+    static void applyVersionGate();
+    static void uploadIfDue();
+
+    static inline PerWorld<std::optional<ProfileData>> data{};
+    static inline PerWorld<bool> request{false};
+    static inline PerWorld<double> requestTime{0.0};
+};
+
+} // namespace wr

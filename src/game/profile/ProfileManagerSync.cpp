@@ -1,0 +1,129 @@
+// The profile's persistence: the settings-store copy, the backend copy, the debounced upload and the
+// score statistic.
+#include <map>
+#include <string>
+#include <vector>
+
+#include "engine/Log.h"
+#include "engine/Settings.h"
+#include "engine/World.h"
+#include "game/profile/GameData.h"
+#include "game/profile/ProfileManager.h"
+#include "platform/GameBackend.h"
+
+namespace wr {
+
+void ProfileManager::Awake() {
+    Instance = this;
+    World::Current().DontDestroyOnLoad(GetTransform().Root().Object());
+}
+
+void ProfileManager::OnDestroy() {
+    if (Instance.Get() == this)
+        Instance = nullptr;
+}
+
+void ProfileManager::LateUpdate() {
+    uploadIfDue();
+}
+
+ProfileData ProfileManager::ResetToDefault() {
+    ProfileData profile = ProfileData::CreateDefault(GameData::Instance().StartCarId);
+    Log::Info("InGame: DefaultStart");
+    return profile;
+}
+
+void ProfileManager::Save(bool incVersion) {
+    std::optional<ProfileData>& profile = data.Get();
+    if (!profile)
+        profile = ResetToDefault();
+    if (incVersion)
+        profile->version += 1;
+    // The settings store commits with a full sync: the profile is on disk when this returns.
+    Settings::SetString(SettingsKey, profile->ToJson());
+    request = true;
+    requestTime = Time::GameTime();
+}
+
+ProfileData ProfileManager::LoadFromLocal() {
+    const std::string text = Settings::GetString(SettingsKey);
+    if (!text.empty()) {
+        std::string error;
+        if (auto profile = ProfileData::FromJson(text, &error))
+            return std::move(*profile);
+        Log::Error("Error while parsing ProfileData " + error);
+        // The next save overwrites the stored text; keep it where the player's progress can be recovered.
+        Settings::SetString(UnreadableKey, text);
+        Log::Warning(std::string("The unreadable profile text is kept under the settings key ") +
+                     UnreadableKey);
+    }
+    return ResetToDefault();
+}
+
+void ProfileManager::applyVersionGate() {
+    if (data->has_value() && (*data)->CreatedVersion < ProfileData::CurrentVersion) {
+        data = ResetToDefault();
+        Save(false);
+    }
+}
+
+void ProfileManager::Load() {
+    data = LoadFromLocal();
+    IGameBackend& backend = GameBackend::Instance();
+    if (!backend.IsSignedIn()) {
+        Log::Error("The game backend client is not signed in: the profile stays on this device");
+        applyVersionGate();
+        Initialized = true;
+        return;
+    }
+    backend.GetUserData(
+        {BackendKey},
+        [](const std::map<std::string, UserDataRecord>& result) {
+            // The local copy is the profile in use, with any change saved since the request.
+            auto found = result.find(BackendKey);
+            if (found != result.end() && !found->second.Value.empty()) {
+                std::string error;
+                if (auto remote = ProfileData::FromJson(found->second.Value, &error)) {
+                    std::optional<ProfileData>& local = data.Get();
+                    if (!local || remote->version > local->version)
+                        local = std::move(*remote);
+                } else {
+                    // The next upload replaces the backend copy; keep its text on the device.
+                    Log::Error("Error while parsing the backend PlayerData " + error);
+                    Settings::SetString(UnreadableBackendKey, found->second.Value);
+                }
+            }
+            applyVersionGate();
+            Initialized = true;
+        },
+        [](const BackendError& error) {
+            Log::Error("Error while loading player data: " + error.Report);
+            Initialized = true;
+        });
+}
+
+void ProfileManager::uploadIfDue() {
+    if (!request.Get())
+        return;
+    if (!(Time::GameTime() - requestTime.Get() > UploadQuietSeconds))
+        return;
+    request = false;
+    const ProfileData* profile = Data();
+    if (!profile)
+        return;
+    std::map<std::string, std::string> userData{{BackendKey, profile->ToJson()}};
+    IGameBackend& backend = GameBackend::Instance();
+    if (!backend.IsSignedIn())
+        return;
+    backend.UpdateUserData(
+        userData, [] { Log::Info("Save profile data"); },
+        [](const BackendError& error) { Log::Error("Error while saving player data: " + error.Report); });
+}
+
+void ProfileManager::UpdatePlayerScore(int score) {
+    GameBackend::Instance().UpdatePlayerStatistics(
+        {StatisticUpdate{"Score", score}}, [] { Log::Info("Complete"); },
+        [](const BackendError& error) { Log::Error(error.Report); });
+}
+
+} // namespace wr
