@@ -11,7 +11,7 @@ namespace wr {
 
 // The car catalogue and the order of the garage carousel; data asset "Data/CarsData".
 class CarsData {
-  public:
+public:
     std::vector<int32_t> CarsOrder; // car ids in carousel order; bots are drawn from it too
     std::vector<CarData> Cars;
 

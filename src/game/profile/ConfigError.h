@@ -7,7 +7,7 @@ namespace wr {
 
 // A configuration lookup that found nothing ("There is no ..."): the shipped data assets are broken.
 class ConfigError : public std::runtime_error {
-  public:
+public:
     explicit ConfigError(const std::string& message) : std::runtime_error(message) {}
 };
 

@@ -21,7 +21,7 @@ struct QuestIcon {
 // Mission packs, mission icons, the chest reward table and the upgrade tables; data asset
 // "Data/ContentData".
 class ContentData {
-  public:
+public:
     std::vector<QuestIcon> QuestsIcons;
     std::vector<QuestsLevel> QuestsLevels; // one per pack level
     std::vector<ChestItem> ChestItems;     // the weighted chest table

@@ -21,7 +21,7 @@ using Json = nlohmann::ordered_json;
 
 // A JSON text that does not fit its record; Path is the member path, Message what is wrong there.
 class DataError : public std::runtime_error {
-  public:
+public:
     DataError(std::string path, std::string message)
         : std::runtime_error(path.empty() ? message : path + ": " + message), Path(std::move(path)),
           Message(std::move(message)) {}

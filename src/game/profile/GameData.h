@@ -36,7 +36,7 @@ struct BonusTemplate {
 // asset "Data/GameData". Sprites are given by resource path; a sprite's asset name is the last part of
 // its path ("Icons/SingleUse/shield" is the sprite "shield").
 class GameData {
-  public:
+public:
     int32_t StartCarId = 1;      // the car every new profile starts with, owned and chosen
     int32_t MaxUpgradeLevel = 7; // highest level any upgrade may reach
     std::vector<SingleUseProduct> SingleUseProducts;

@@ -15,7 +15,7 @@ namespace wr {
 // crashing.
 template <class T>
 class SharedAsset {
-  public:
+public:
     // `onLoad` (optional) runs once on every freshly loaded asset, before it is handed out.
     explicit SharedAsset(const char* path, void (*onLoad)(T&) = nullptr) : path(path), onLoad(onLoad) {}
 
@@ -37,7 +37,7 @@ class SharedAsset {
 
     const char* Path() const { return path; }
 
-  private:
+private:
     const char* path;
     void (*onLoad)(T&);
     PerWorld<std::shared_ptr<T>> held;

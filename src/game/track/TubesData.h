@@ -17,7 +17,7 @@ struct Material;
 // The catalogue of tube layouts, data asset "Data/Tubes", and the tube surface materials found under the
 // resource folder "Materials" (one JSON file per material).
 class TubesData {
-  public:
+public:
     std::vector<TubeData> Tubes;                                // authoring order
     std::map<std::string, std::shared_ptr<Material>> Materials; // by name; built by Initialize
 
@@ -47,7 +47,7 @@ class TubesData {
     static int MinDifficultyLevel();
     static int MaxDifficultyLevel();
 
-  private:
+private:
     std::vector<std::string> materialsKeys; // names of Materials, built on the first random draw
 
     struct Grouping {

@@ -1,0 +1,47 @@
+#pragma once
+
+#include <filesystem>
+#include <memory>
+#include <string_view>
+
+#include "engine/Log.h"
+#include "engine/Resources.h"
+#include "engine/TempDir.h"
+#include "engine/World.h"
+
+namespace wr::test {
+
+// A fresh program start over a resource root of its own: write the data files, then Start() the world.
+// The previous resource root comes back afterwards.
+class AssetWorld {
+public:
+    AssetWorld() : previousRoot(Resources::Root()) {}
+    ~AssetWorld() {
+        world.reset();
+        Resources::SetRoot(previousRoot);
+    }
+
+    // Writes a resource file, path relative to the root ("Data/GameData.json").
+    void Write(const std::filesystem::path& relative, std::string_view text) const {
+        dir.Write(relative, text);
+    }
+
+    World& Start(uint64_t seed = 7) { return StartAt(dir.Path(), seed); }
+    // The same over another root, e.g. the shipped resources.
+    World& StartAt(const std::filesystem::path& root, uint64_t seed = 7) {
+        world.reset();
+        WorldOptions options;
+        options.ResourceRoot = root;
+        options.Seed = seed;
+        world = std::make_unique<World>(std::move(options));
+        Log::Clear();
+        return *world;
+    }
+
+private:
+    TempDir dir;
+    std::filesystem::path previousRoot;
+    std::unique_ptr<World> world;
+};
+
+} // namespace wr::test
