@@ -17,6 +17,8 @@ struct Vertex {
     glm::vec3 Position;
     glm::vec3 Normal;
     glm::vec2 Uv;
+    // Multiplies the material colour: lets one mesh carry stripes and parts of several colours.
+    glm::vec4 Color{1, 1, 1, 1};
 };
 
 // A triangle mesh made in code. Indices are triangles, counter-clockwise seen from the front
@@ -32,13 +34,16 @@ namespace Shaders {
 inline constexpr const char* Lit = "lit";              // per-pixel key light + spot light, fog
 inline constexpr const char* LitSimple = "lit_simple"; // per-vertex lighting, fog (cheap)
 inline constexpr const char* Unlit = "unlit";          // colour × texture + emission, fog
+// Lit, with wall panels drawn from the UVs (u around, v along; the material's tiling sets how many).
+inline constexpr const char* Tube = "tube";
 } // namespace Shaders
 
 // Surface of a renderer: colour, optional texture with tiling, and a shader chosen per quality level.
 struct Material {
     std::string Name;
     glm::vec4 Color{1, 1, 1, 1};
-    std::string Texture; // texture name known to the renderer; empty = plain colour
+    // Texture by name; the renderer makes "panels", "hazard", "checker" and "glow". Empty = plain colour.
+    std::string Texture;
     glm::vec2 Tiling{1, 1};
     glm::vec2 Offset{0, 0};
     std::vector<std::string> Shaders; // shader name per quality level; the last serves higher levels
