@@ -3,6 +3,7 @@
 #include "engine/Log.h"
 #include "game/profile/ConfigError.h"
 #include "game/profile/DataJson.h"
+#include "game/profile/ProfileManager.h"
 #include "game/profile/SharedAsset.h"
 #include "game/profile/WeightedRandomization.h"
 
@@ -72,6 +73,10 @@ ChestItem* ContentData::GetRandomChestReward(const std::function<bool(int carId)
     }
     item->InitializeReward();
     return item;
+}
+
+ChestItem* ContentData::GetRandomChestReward() {
+    return GetRandomChestReward([](int carId) { return ProfileManager::IsCarPurchased(carId); });
 }
 
 void from_json(const nlohmann::ordered_json& j, QuestIcon& icon) {

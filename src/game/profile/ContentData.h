@@ -46,6 +46,8 @@ public:
     // its amount. The result is the table entry itself: grant it before the next draw. Null for an empty
     // table, and (with an error logged) when only details of owned cars carry weight.
     ChestItem* GetRandomChestReward(const std::function<bool(int carId)>& ownsCar);
+    // The same for the player: details of the cars the profile owns are never drawn.
+    ChestItem* GetRandomChestReward();
 };
 
 void from_json(const nlohmann::ordered_json& j, QuestIcon& icon);
