@@ -1,0 +1,852 @@
+#include "engine/Physics.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <string>
+
+#include "engine/Log.h"
+#include "engine/PhysicsWorld_local.h"
+#include "engine/World.h"
+
+namespace wr {
+
+namespace {
+
+constexpr std::array<std::string_view, Layers::Count> layerNames = {
+    "Default", "TransparentFX", "Ignore Raycast", "",      "Water", "UI", "",
+    "",        "Player",        "Obstacles",      "Bonus", "Tube",
+};
+
+// Rays longer than this lose too much precision to be useful.
+constexpr float maxRayLength = 100000.0f;
+// Smallest half extent or radius a shape gets, however it is scaled.
+constexpr float minExtent = 1e-4f;
+
+btVector3 toBt(const glm::vec3& v) {
+    return btVector3(v.x, v.y, v.z);
+}
+btQuaternion toBt(const glm::quat& q) {
+    return btQuaternion(q.x, q.y, q.z, q.w);
+}
+glm::vec3 toGlm(const btVector3& v) {
+    return glm::vec3(v.x(), v.y(), v.z());
+}
+glm::quat toGlm(const btQuaternion& q) {
+    return glm::quat(q.w(), q.x(), q.y(), q.z());
+}
+
+// Carries a point of `from`'s own space up the parents until `stop` (exclusive; null: to the world).
+ChainPose chainPose(const Transform& from, const glm::vec3& local, const Transform* stop) {
+    ChainPose r{local, glm::quat(1, 0, 0, 0), glm::vec3(1), stop == nullptr};
+    for (const Transform* t = &from; t; t = t->Parent()) {
+        if (t == stop) {
+            r.Reached = true;
+            break;
+        }
+        r.Apply(*t);
+    }
+    return r;
+}
+
+// Sets a box's half extents in place, keeping Bullet's margin inside the box.
+void resizeBox(btBoxShape& box, const btVector3& halfExtents) {
+    box.btConvexInternalShape::setMargin(CONVEX_DISTANCE_MARGIN);
+    btScalar m = box.getMargin();
+    box.setImplicitShapeDimensions(halfExtents - btVector3(m, m, m));
+    box.setSafeMargin(halfExtents);
+}
+
+} // namespace
+
+// ---- Layers ----
+
+int Layers::NameToLayer(std::string_view name) {
+    if (name.empty())
+        return -1;
+    for (int i = 0; i < Count; ++i)
+        if (layerNames[i] == name)
+            return i;
+    return -1;
+}
+
+std::string_view Layers::LayerToName(int layer) {
+    return layer >= 0 && layer < Count ? layerNames[layer] : "";
+}
+
+uint32_t Layers::GetMask(std::initializer_list<std::string_view> names) {
+    uint32_t mask = 0;
+    for (std::string_view n : names)
+        mask |= Bit(NameToLayer(n));
+    return mask;
+}
+
+// ---- Collider ----
+
+Collider::~Collider() {
+    if (state)
+        state->World->ReleaseCollider(*this);
+}
+
+RigidBody* Collider::AttachedRigidBody() const {
+    if (state && state->Serial)
+        return state->Body ? state->Body->Owner : nullptr;
+    return GetComponentInParent<RigidBody>();
+}
+
+void Collider::OnEnable() {
+    PhysicsWorldLocal::Of(*this).AddCollider(*this);
+}
+
+void Collider::OnDisable() {
+    if (state)
+        state->World->RemoveCollider(*this);
+}
+
+void Collider::OnDestroy() {
+    if (state)
+        state->World->RemoveCollider(*this);
+}
+
+// ---- RigidBody ----
+
+RigidBody::~RigidBody() {
+    if (state)
+        state->World->ReleaseBody(*this);
+}
+
+void RigidBody::OnEnable() {
+    PhysicsWorldLocal::Of(*this).AddBody(*this);
+}
+
+void RigidBody::OnDisable() {
+    if (state)
+        state->World->RemoveBody(*this);
+}
+
+void RigidBody::OnDestroy() {
+    if (state)
+        state->World->RemoveBody(*this);
+}
+
+void RigidBody::SetVelocity(const glm::vec3& value) {
+    velocity = value;
+    if (state && state->Registered && !kinematic) {
+        state->Body->setLinearVelocity(toBt(value));
+        state->Body->activate(true);
+    }
+}
+
+void RigidBody::SetAngularVelocity(const glm::vec3& value) {
+    angularVelocity = value;
+    if (state && state->Registered && !kinematic) {
+        state->Body->setAngularVelocity(toBt(value));
+        state->Body->activate(true);
+    }
+}
+
+void RigidBody::SetKinematic(bool value) {
+    if (kinematic == value)
+        return;
+    kinematic = value;
+    if (state && state->Registered)
+        state->World->ApplyBodyProperties(*state);
+}
+
+void RigidBody::AddImpulse(const glm::vec3& impulse) {
+    if (kinematic)
+        return;
+    SetVelocity(velocity + impulse / std::max(Mass, 1e-6f));
+}
+
+void RigidBody::AddForce(const glm::vec3& force) {
+    if (kinematic || !state || !state->Registered)
+        return;
+    state->Body->applyCentralForce(toBt(force));
+    state->Body->activate(true);
+}
+
+// ---- Physics ----
+
+bool Physics::Raycast(const glm::vec3& origin, const glm::vec3& direction, float maxDistance, RaycastHit& hit,
+                      uint32_t layerMask, bool hitTriggers) {
+    return World::Current().Physics().Raycast(origin, direction, maxDistance, hit, layerMask, hitTriggers);
+}
+
+void Physics::SyncTransforms() {
+    World::Current().Physics().SyncTransforms();
+}
+
+void Physics::IgnoreLayerCollision(int layerA, int layerB, bool ignore) {
+    World::Current().Physics().IgnoreLayerCollision(layerA, layerB, ignore);
+}
+
+bool Physics::GetIgnoreLayerCollision(int layerA, int layerB) {
+    return World::Current().Physics().GetIgnoreLayerCollision(layerA, layerB);
+}
+
+std::unique_ptr<PhysicsWorld> CreatePhysicsWorld() {
+    return std::make_unique<PhysicsWorldLocal>();
+}
+
+// ---- PhysicsWorldLocal ----
+
+PhysicsWorldLocal::PhysicsWorldLocal() {
+    filter.Owner = this;
+    broadphase.getOverlappingPairCache()->setOverlapFilterCallback(&filter);
+    world.setGravity(gravity);
+    // Static colliders sleep; their bounds are refreshed here when they move, not every step.
+    world.setForceUpdateAllAabbs(false);
+    // Pairs of moved proxies are found once per step, tree against tree, instead of at every move.
+    broadphase.m_deferedcollide = true;
+    layerCollisions.fill(Layers::All);
+    touching.reserve(64);
+    previous.reserve(64);
+    entered.reserve(64);
+}
+
+PhysicsWorldLocal::~PhysicsWorldLocal() {
+    for (ColliderState* c : registered)
+        if (c->InWorld)
+            world.removeCollisionObject(&c->Object);
+    for (auto& c : colliderSlots)
+        if (c)
+            c->Owner->state = nullptr;
+    for (BodyState* b : registeredBodies)
+        world.removeRigidBody(b->Body.get());
+    for (auto& b : bodies)
+        b->Owner->state = nullptr;
+}
+
+PhysicsWorldLocal& PhysicsWorldLocal::Of(const Component& component) {
+    return static_cast<PhysicsWorldLocal&>(component.Object().GetWorld().Physics());
+}
+
+bool PhysicsWorldLocal::PairFilter::needBroadphaseCollision(btBroadphaseProxy* p0,
+                                                            btBroadphaseProxy* p1) const {
+    return Owner->ShouldPair(*static_cast<const btCollisionObject*>(p0->m_clientObject),
+                             *static_cast<const btCollisionObject*>(p1->m_clientObject));
+}
+
+bool PhysicsWorldLocal::LayersCollide(int a, int b) const {
+    if (a < 0 || a >= Layers::Count || b < 0 || b >= Layers::Count)
+        return true;
+    return (layerCollisions[a] >> b) & 1u;
+}
+
+bool PhysicsWorldLocal::ShouldPair(const btCollisionObject& a, const btCollisionObject& b) const {
+    int ka = a.getUserIndex(), kb = b.getUserIndex();
+    if (ka == KindCollider && kb == KindCollider) {
+        // Detection pairs: a trigger, something moving with a body, and not both on the same body.
+        auto* ca = static_cast<const ColliderState*>(a.getUserPointer());
+        auto* cb = static_cast<const ColliderState*>(b.getUserPointer());
+        if (!ca->Body && !cb->Body)
+            return false;
+        if (ca->Body == cb->Body || (!ca->Trigger && !cb->Trigger))
+            return false;
+        return LayersCollide(ca->Layer, cb->Layer);
+    }
+    if (ka == KindBody && kb == KindBody) {
+        auto* ba = static_cast<const BodyState*>(a.getUserPointer());
+        auto* bb = static_cast<const BodyState*>(b.getUserPointer());
+        if (ba->Kinematic && bb->Kinematic)
+            return false;
+        return LayersCollide(ba->Layer, bb->Layer);
+    }
+    // Dynamics against the world: a dynamic body and a static solid collider.
+    const btCollisionObject& body = ka == KindBody ? a : b;
+    const btCollisionObject& other = ka == KindBody ? b : a;
+    if (body.getUserIndex() != KindBody || other.getUserIndex() != KindCollider)
+        return false;
+    auto* bs = static_cast<const BodyState*>(body.getUserPointer());
+    auto* cs = static_cast<const ColliderState*>(other.getUserPointer());
+    if (bs->Kinematic || cs->Body || cs->Trigger)
+        return false;
+    return LayersCollide(bs->Layer, cs->Layer);
+}
+
+glm::vec3 PhysicsWorldLocal::extentsOf(const Collider& collider, const glm::vec3& lossyScale) const {
+    glm::vec3 s = glm::abs(lossyScale);
+    if (collider.kind == Collider::ShapeKind::Box) {
+        const auto& box = static_cast<const BoxCollider&>(collider);
+        return glm::max(glm::abs(box.Size) * s * 0.5f, glm::vec3(minExtent));
+    }
+    const auto& sphere = static_cast<const SphereCollider&>(collider);
+    float r = std::max(std::abs(sphere.Radius) * std::max(s.x, std::max(s.y, s.z)), minExtent);
+    return glm::vec3(r);
+}
+
+void PhysicsWorldLocal::resizeShape(ColliderState& c, const glm::vec3& extents) {
+    c.Extents = extents;
+    if (c.Shape->getShapeType() == BOX_SHAPE_PROXYTYPE)
+        resizeBox(static_cast<btBoxShape&>(*c.Shape), toBt(extents));
+    else
+        static_cast<btSphereShape&>(*c.Shape).setUnscaledRadius(extents.x);
+}
+
+void PhysicsWorldLocal::applyColliderFlags(ColliderState& c) {
+    int flags = c.Object.getCollisionFlags() &
+                ~(btCollisionObject::CF_STATIC_OBJECT | btCollisionObject::CF_KINEMATIC_OBJECT |
+                  btCollisionObject::CF_NO_CONTACT_RESPONSE);
+    if (c.Body) {
+        // A copy that only detects: the body's compound carries the response.
+        flags |= btCollisionObject::CF_KINEMATIC_OBJECT | btCollisionObject::CF_NO_CONTACT_RESPONSE;
+    } else {
+        flags |= btCollisionObject::CF_STATIC_OBJECT;
+        if (c.Trigger)
+            flags |= btCollisionObject::CF_NO_CONTACT_RESPONSE;
+    }
+    c.Object.setCollisionFlags(flags);
+    c.Object.forceActivationState(c.Body ? DISABLE_DEACTIVATION : ISLAND_SLEEPING);
+}
+
+void PhysicsWorldLocal::refilter(ColliderState& c) {
+    if (!c.InWorld)
+        return;
+    world.removeCollisionObject(&c.Object);
+    world.addCollisionObject(&c.Object);
+}
+
+void PhysicsWorldLocal::refilter(BodyState& b) {
+    if (!b.Registered)
+        return;
+    world.removeRigidBody(b.Body.get());
+    world.addRigidBody(b.Body.get());
+}
+
+void PhysicsWorldLocal::refilterLayer(int layer) {
+    for (ColliderState* c : registered)
+        if (c->Layer == layer)
+            refilter(*c);
+    for (BodyState* b : registeredBodies)
+        if (b->Layer == layer)
+            refilter(*b);
+}
+
+BodyState* PhysicsWorldLocal::findBody(const GameObject& object) const {
+    for (const Transform* t = &object.GetTransform(); t; t = t->Parent())
+        for (const auto& component : t->Object().Components())
+            if (auto* rb = dynamic_cast<RigidBody*>(component.get());
+                rb && rb->state && rb->state->Registered)
+                return rb->state;
+    return nullptr;
+}
+
+void PhysicsWorldLocal::attach(ColliderState& c, BodyState* body) {
+    if (c.Body == body)
+        return;
+    if (BodyState* old = c.Body) {
+        std::erase(old->Colliders, &c);
+        c.Body = nullptr;
+        rebuildCompound(*old);
+    }
+    c.Body = body;
+    c.ChildIndex = -1;
+    if (body) {
+        body->Colliders.push_back(&c);
+        rebuildCompound(*body);
+    }
+    applyColliderFlags(c);
+    refilter(c);
+}
+
+void PhysicsWorldLocal::rebuildCompound(BodyState& b) {
+    btCompoundShape& compound = b.Compound;
+    for (int n = compound.getNumChildShapes(); n > 0; --n)
+        compound.removeChildShapeByIndex(n - 1);
+    const Transform& bodyTransform = b.Owner->Object().GetTransform();
+    b.Scale = chainPose(bodyTransform, glm::vec3(0), nullptr).Scale;
+    for (ColliderState* c : b.Colliders) {
+        c->ChildIndex = -1;
+        if (c->Trigger)
+            continue;
+        ChainPose rel = chainPose(c->Owner->Object().GetTransform(), c->Owner->Center, &bodyTransform);
+        c->BodyPosition = b.Scale * rel.Position;
+        c->BodyRotation = rel.Rotation;
+        c->ChildIndex = compound.getNumChildShapes();
+        compound.addChildShape(btTransform(toBt(c->BodyRotation), toBt(c->BodyPosition)), c->Shape.get());
+    }
+    compound.recalculateLocalAabb();
+    updateInertia(b);
+    if (b.Registered)
+        broadphase.getOverlappingPairCache()->cleanProxyFromPairs(b.Body->getBroadphaseHandle(), &dispatcher);
+}
+
+void PhysicsWorldLocal::updateInertia(BodyState& b) {
+    if (b.Kinematic)
+        return;
+    float mass = std::max(b.Mass, 1e-6f);
+    btVector3 inertia(0, 0, 0);
+    if (b.Compound.getNumChildShapes() > 0)
+        b.Compound.calculateLocalInertia(mass, inertia);
+    else
+        inertia.setValue(0.1f * mass, 0.1f * mass, 0.1f * mass); // a solid ball of radius 0.5
+    b.Body->setMassProps(mass, inertia);
+    b.Body->updateInertiaTensor();
+    b.Body->setGravity(b.UseGravity ? gravity : btVector3(0, 0, 0));
+}
+
+void PhysicsWorldLocal::ApplyBodyProperties(BodyState& b) {
+    RigidBody& r = *b.Owner;
+    btRigidBody& rb = *b.Body;
+    if (b.Registered)
+        world.removeRigidBody(&rb);
+    b.Mass = r.Mass;
+    b.UseGravity = r.UseGravity;
+    b.Kinematic = r.kinematic;
+    b.Layer = r.Object().Layer();
+    int flags = rb.getCollisionFlags() &
+                ~(btCollisionObject::CF_STATIC_OBJECT | btCollisionObject::CF_KINEMATIC_OBJECT);
+    if (b.Kinematic) {
+        rb.setMassProps(0, btVector3(0, 0, 0));
+        rb.setCollisionFlags(flags | btCollisionObject::CF_KINEMATIC_OBJECT);
+        rb.setGravity(btVector3(0, 0, 0));
+        rb.setLinearVelocity(btVector3(0, 0, 0));
+        rb.setAngularVelocity(btVector3(0, 0, 0));
+        rb.setInterpolationWorldTransform(rb.getWorldTransform());
+    } else {
+        rb.setCollisionFlags(flags);
+        updateInertia(b);
+        rb.setLinearVelocity(toBt(r.velocity));
+        rb.setAngularVelocity(toBt(r.angularVelocity));
+    }
+    rb.clearForces();
+    if (b.Registered)
+        world.addRigidBody(&rb);
+    rb.activate(true);
+}
+
+void PhysicsWorldLocal::AddCollider(Collider& collider) {
+    ColliderState* c = collider.state;
+    if (!c) {
+        uint32_t slot;
+        if (!freeSlots.empty()) {
+            slot = freeSlots.back();
+            freeSlots.pop_back();
+        } else {
+            slot = static_cast<uint32_t>(colliderSlots.size());
+            colliderSlots.emplace_back();
+        }
+        colliderSlots[slot] = std::make_unique<ColliderState>();
+        c = colliderSlots[slot].get();
+        c->Owner = &collider;
+        c->World = this;
+        c->Slot = slot;
+        if (collider.kind == Collider::ShapeKind::Box)
+            c->Shape = std::make_unique<btBoxShape>(btVector3(0.5f, 0.5f, 0.5f));
+        else
+            c->Shape = std::make_unique<btSphereShape>(0.5f);
+        c->Extents = glm::vec3(-1.0f);
+        c->Object.setCollisionShape(c->Shape.get());
+        c->Object.setFriction(0.6f);
+        c->Object.setRestitution(0.5f);
+        c->Object.setUserIndex(KindCollider);
+        c->Object.setUserPointer(c);
+        collider.state = c;
+    }
+    if (c->Serial)
+        return;
+    c->Serial = ++nextSerial;
+    registered.push_back(c);
+
+    GameObject& object = collider.Object();
+    c->Layer = object.Layer();
+    c->Trigger = collider.IsTrigger;
+    c->Body = findBody(object);
+    c->ChildIndex = -1;
+    ChainPose pose = chainPose(object.GetTransform(), collider.Center, nullptr);
+    c->Position = pose.Position;
+    c->Rotation = pose.Rotation;
+    resizeShape(*c, extentsOf(collider, pose.Scale));
+    c->Object.setWorldTransform(btTransform(toBt(pose.Rotation), toBt(pose.Position)));
+    c->Object.setInterpolationWorldTransform(c->Object.getWorldTransform());
+    applyColliderFlags(*c);
+    world.addCollisionObject(&c->Object);
+    c->InWorld = true;
+    if (c->Body) {
+        c->Body->Colliders.push_back(c);
+        rebuildCompound(*c->Body);
+    }
+}
+
+void PhysicsWorldLocal::RemoveCollider(Collider& collider) {
+    ColliderState* c = collider.state;
+    if (!c || !c->Serial)
+        return;
+    c->Serial = 0;
+    std::erase(registered, c);
+    if (c->InWorld) {
+        world.removeCollisionObject(&c->Object);
+        c->InWorld = false;
+    }
+    if (BodyState* b = c->Body) {
+        std::erase(b->Colliders, c);
+        c->Body = nullptr;
+        rebuildCompound(*b);
+    }
+}
+
+void PhysicsWorldLocal::ReleaseCollider(Collider& collider) {
+    RemoveCollider(collider);
+    ColliderState* c = collider.state;
+    collider.state = nullptr;
+    freeSlots.push_back(c->Slot);
+    colliderSlots[c->Slot].reset();
+}
+
+void PhysicsWorldLocal::AddBody(RigidBody& body) {
+    BodyState* b = body.state;
+    if (!b) {
+        auto owned = std::make_unique<BodyState>();
+        b = owned.get();
+        b->Owner = &body;
+        b->World = this;
+        btRigidBody::btRigidBodyConstructionInfo info(1.0f, nullptr, &b->Compound,
+                                                      btVector3(0.1f, 0.1f, 0.1f));
+        info.m_friction = 0.6f;
+        info.m_restitution = 0.4f; // Bullet multiplies the two sides': 0.2 against a static collider
+        info.m_angularDamping = 0.05f;
+        b->Body = std::make_unique<btRigidBody>(info);
+        b->Body->setUserIndex(KindBody);
+        b->Body->setUserPointer(b);
+        b->Body->setFlags(b->Body->getFlags() | BT_DISABLE_WORLD_GRAVITY);
+        b->Body->forceActivationState(DISABLE_DEACTIVATION);
+        bodies.push_back(std::move(owned));
+        body.state = b;
+    }
+    if (b->Registered)
+        return;
+    ChainPose pose = chainPose(body.Object().GetTransform(), glm::vec3(0), nullptr);
+    b->Position = pose.Position;
+    b->Rotation = pose.Rotation;
+    btTransform t(toBt(pose.Rotation), toBt(pose.Position));
+    b->Body->setWorldTransform(t);
+    b->Body->setInterpolationWorldTransform(t);
+    b->Colliders.clear();
+    rebuildCompound(*b);
+    ApplyBodyProperties(*b);
+    b->Registered = true;
+    registeredBodies.push_back(b);
+    world.addRigidBody(b->Body.get());
+
+    // Colliders below this body that moved with an outer body, or were static, now move with it.
+    scratchColliders.clear();
+    body.Object().GetComponentsInChildren<Collider>(scratchColliders);
+    for (Collider* c : scratchColliders)
+        if (c->state && c->state->Serial)
+            attach(*c->state, findBody(c->Object()));
+}
+
+void PhysicsWorldLocal::RemoveBody(RigidBody& body) {
+    BodyState* b = body.state;
+    if (!b || !b->Registered)
+        return;
+    b->Registered = false;
+    std::erase(registeredBodies, b);
+    world.removeRigidBody(b->Body.get());
+    // Its colliders go to the next body up, or become static.
+    scratchStates.assign(b->Colliders.begin(), b->Colliders.end());
+    for (ColliderState* c : scratchStates)
+        attach(*c, findBody(c->Owner->Object()));
+}
+
+void PhysicsWorldLocal::ReleaseBody(RigidBody& body) {
+    RemoveBody(body);
+    BodyState* b = body.state;
+    body.state = nullptr;
+    std::erase_if(bodies, [b](const std::unique_ptr<BodyState>& p) { return p.get() == b; });
+}
+
+// ---- the step ----
+
+void PhysicsWorldLocal::syncBody(BodyState& b) {
+    RigidBody& r = *b.Owner;
+    GameObject& object = r.Object();
+    if (r.Mass != b.Mass || r.UseGravity != b.UseGravity || object.Layer() != b.Layer)
+        ApplyBodyProperties(b);
+    ChainPose pose = chainPose(object.GetTransform(), glm::vec3(0), nullptr);
+    if (pose.Scale != b.Scale)
+        rebuildCompound(b);
+    if (pose.Position == b.Position && pose.Rotation == b.Rotation)
+        return;
+    // Moved by code: a kinematic body follows, a dynamic one is teleported with its velocity.
+    b.Position = pose.Position;
+    b.Rotation = pose.Rotation;
+    btTransform t(toBt(pose.Rotation), toBt(pose.Position));
+    b.Body->setWorldTransform(t);
+    if (!b.Kinematic) {
+        b.Body->setInterpolationWorldTransform(t);
+        b.Body->activate(true);
+    }
+}
+
+void PhysicsWorldLocal::syncCollider(ColliderState& c) {
+    Collider& collider = *c.Owner;
+    GameObject& object = collider.Object();
+    glm::vec3 position, scale, bodyPosition{0.0f};
+    glm::quat rotation, bodyRotation{1, 0, 0, 0};
+    if (BodyState* b = c.Body) {
+        const Transform& bodyTransform = b->Owner->Object().GetTransform();
+        ChainPose rel = chainPose(object.GetTransform(), collider.Center, &bodyTransform);
+        if (!rel.Reached) {
+            // Re-parented away from its body.
+            attach(c, findBody(object));
+            syncCollider(c);
+            return;
+        }
+        bodyPosition = b->Scale * rel.Position;
+        bodyRotation = rel.Rotation;
+        position = b->Position + b->Rotation * bodyPosition;
+        rotation = b->Rotation * bodyRotation;
+        scale = b->Scale * rel.Scale;
+    } else {
+        ChainPose pose = chainPose(object.GetTransform(), collider.Center, nullptr);
+        position = pose.Position;
+        rotation = pose.Rotation;
+        scale = pose.Scale;
+    }
+
+    int layer = object.Layer();
+    if (layer != c.Layer || collider.IsTrigger != c.Trigger) {
+        bool triggerChanged = collider.IsTrigger != c.Trigger;
+        c.Layer = layer;
+        c.Trigger = collider.IsTrigger;
+        applyColliderFlags(c);
+        refilter(c);
+        if (triggerChanged && c.Body)
+            rebuildCompound(*c.Body);
+    }
+
+    bool moved = false;
+    glm::vec3 extents = extentsOf(collider, scale);
+    if (extents != c.Extents) {
+        resizeShape(c, extents);
+        moved = true;
+        broadphase.getOverlappingPairCache()->cleanProxyFromPairs(c.Object.getBroadphaseHandle(),
+                                                                  &dispatcher);
+        if (c.Body && c.ChildIndex >= 0) {
+            c.Body->Compound.recalculateLocalAabb();
+            updateInertia(*c.Body);
+            broadphase.getOverlappingPairCache()->cleanProxyFromPairs(c.Body->Body->getBroadphaseHandle(),
+                                                                      &dispatcher);
+        }
+    }
+    if (position != c.Position || rotation != c.Rotation) {
+        c.Position = position;
+        c.Rotation = rotation;
+        c.Object.setWorldTransform(btTransform(toBt(rotation), toBt(position)));
+        moved = true;
+    }
+    if (moved)
+        world.updateSingleAabb(&c.Object);
+    if (c.Body && c.ChildIndex >= 0 && (bodyPosition != c.BodyPosition || bodyRotation != c.BodyRotation)) {
+        c.BodyPosition = bodyPosition;
+        c.BodyRotation = bodyRotation;
+        c.Body->Compound.updateChildTransform(c.ChildIndex,
+                                              btTransform(toBt(bodyRotation), toBt(bodyPosition)));
+    }
+}
+
+void PhysicsWorldLocal::syncAll() {
+    for (size_t i = 0; i < registeredBodies.size(); ++i)
+        syncBody(*registeredBodies[i]);
+    for (size_t i = 0; i < registered.size(); ++i)
+        syncCollider(*registered[i]);
+    syncedStep = stepCount;
+    if (World* w = World::CurrentOrNull())
+        syncedFrame = w->Clocks().FrameCount;
+}
+
+void PhysicsWorldLocal::syncForQuery() {
+    World* w = World::CurrentOrNull();
+    int64_t frame = w ? w->Clocks().FrameCount : 0;
+    if (syncedStep != stepCount || syncedFrame != frame)
+        syncAll();
+}
+
+void PhysicsWorldLocal::writeBack() {
+    for (BodyState* b : registeredBodies) {
+        if (b->Kinematic)
+            continue;
+        RigidBody& r = *b->Owner;
+        const btTransform& t = b->Body->getWorldTransform();
+        Transform& transform = r.Object().GetTransform();
+        transform.SetRotation(toGlm(t.getRotation()));
+        transform.SetPosition(toGlm(t.getOrigin()));
+        // Cache what the transform now says, so that rounding is not taken for a move by code.
+        ChainPose pose = chainPose(transform, glm::vec3(0), nullptr);
+        b->Position = pose.Position;
+        b->Rotation = pose.Rotation;
+        r.velocity = toGlm(b->Body->getLinearVelocity());
+        r.angularVelocity = toGlm(b->Body->getAngularVelocity());
+    }
+}
+
+void PhysicsWorldLocal::Step(float seconds) {
+    syncAll();
+    world.stepSimulation(seconds, 0, seconds);
+    writeBack();
+    ++stepCount;
+}
+
+// ---- contacts ----
+
+bool PhysicsWorldLocal::alive(uint32_t slot, uint64_t serial) const {
+    return slot < colliderSlots.size() && colliderSlots[slot] && colliderSlots[slot]->Serial == serial;
+}
+
+void PhysicsWorldLocal::collectTouching() {
+    touching.clear();
+    int count = dispatcher.getNumManifolds();
+    for (int i = 0; i < count; ++i) {
+        const btPersistentManifold* m = dispatcher.getManifoldByIndexInternal(i);
+        const btCollisionObject* a = m->getBody0();
+        const btCollisionObject* b = m->getBody1();
+        if (a->getUserIndex() != KindCollider || b->getUserIndex() != KindCollider)
+            continue;
+        bool touch = false;
+        for (int p = 0; p < m->getNumContacts() && !touch; ++p)
+            touch = m->getContactPoint(p).getDistance() <= 0;
+        if (!touch)
+            continue;
+        auto* ca = static_cast<const ColliderState*>(a->getUserPointer());
+        auto* cb = static_cast<const ColliderState*>(b->getUserPointer());
+        if (!ca->Serial || !cb->Serial || (!ca->Trigger && !cb->Trigger) || (!ca->Body && !cb->Body) ||
+            ca->Body == cb->Body)
+            continue;
+        if (ca->Serial > cb->Serial)
+            std::swap(ca, cb);
+        touching.push_back(ContactPair{ca->Serial, cb->Serial, ca->Slot, cb->Slot});
+    }
+    std::sort(touching.begin(), touching.end());
+    touching.erase(std::unique(touching.begin(), touching.end()), touching.end());
+}
+
+void PhysicsWorldLocal::DeliverContacts() {
+    collectTouching();
+    entered.clear();
+    std::set_difference(touching.begin(), touching.end(), previous.begin(), previous.end(),
+                        std::back_inserter(entered));
+    previous.swap(touching);
+    for (size_t i = 0; i < entered.size(); ++i)
+        deliver(entered[i]);
+}
+
+void PhysicsWorldLocal::deliver(const ContactPair& pair) {
+    // Each side's object, then the object of the body it moves with, hears of the other collider. A side
+    // that leaves the world meanwhile (disabled, deactivated, destroyed) ends the delivery of the pair.
+    for (int side = 0; side < 2; ++side) {
+        uint32_t self = side == 0 ? pair.SlotA : pair.SlotB;
+        uint32_t other = side == 0 ? pair.SlotB : pair.SlotA;
+        for (int target = 0; target < 2; ++target) {
+            if (!alive(pair.SlotA, pair.SerialA) || !alive(pair.SlotB, pair.SerialB))
+                return;
+            ColliderState& s = *colliderSlots[self];
+            GameObject* receiver = &s.Owner->Object();
+            if (target == 1) {
+                if (!s.Body || &s.Body->Owner->Object() == receiver)
+                    continue;
+                receiver = &s.Body->Owner->Object();
+            }
+            deliverTo(*receiver, *colliderSlots[other]->Owner, pair);
+        }
+    }
+}
+
+void PhysicsWorldLocal::deliverTo(GameObject& target, Collider& other, const ContactPair& pair) {
+    size_t count = target.Components().size();
+    for (size_t i = 0; i < count; ++i) {
+        if (!alive(pair.SlotA, pair.SerialA) || !alive(pair.SlotB, pair.SerialB))
+            return;
+        const auto& components = target.Components();
+        if (i >= components.size())
+            return;
+        Component* c = components[i].get();
+        if (c->IsActiveAndEnabled())
+            c->OnTriggerEnter(other);
+    }
+}
+
+// ---- queries ----
+
+namespace {
+
+struct RayQuery : btCollisionWorld::ClosestRayResultCallback {
+    RayQuery(const btVector3& from, const btVector3& to, uint32_t mask, bool triggers)
+        : ClosestRayResultCallback(from, to), Mask(mask), Triggers(triggers) {}
+    uint32_t Mask;
+    bool Triggers;
+
+    bool needsCollision(btBroadphaseProxy* proxy) const override {
+        auto* o = static_cast<const btCollisionObject*>(proxy->m_clientObject);
+        if (o->getUserIndex() != KindCollider)
+            return false;
+        auto* c = static_cast<const ColliderState*>(o->getUserPointer());
+        if (!c->Serial || (!Triggers && c->Owner->IsTrigger) ||
+            !(Mask & Layers::Bit(c->Owner->Object().Layer())))
+            return false;
+        return !contains(*o, m_rayFromWorld);
+    }
+
+    static bool contains(const btCollisionObject& o, const btVector3& worldPoint) {
+        btVector3 p = o.getWorldTransform().invXform(worldPoint);
+        const btCollisionShape* shape = o.getCollisionShape();
+        if (shape->getShapeType() == BOX_SHAPE_PROXYTYPE) {
+            btVector3 h = static_cast<const btBoxShape*>(shape)->getHalfExtentsWithMargin();
+            return std::abs(p.x()) <= h.x() && std::abs(p.y()) <= h.y() && std::abs(p.z()) <= h.z();
+        }
+        btScalar r = static_cast<const btSphereShape*>(shape)->getRadius();
+        return p.length2() <= r * r;
+    }
+};
+
+} // namespace
+
+bool PhysicsWorldLocal::Raycast(const glm::vec3& origin, const glm::vec3& direction, float maxDistance,
+                                RaycastHit& hit, uint32_t layerMask, bool hitTriggers) {
+    hit = RaycastHit{};
+    float length = glm::length(direction);
+    if (!(length > 1e-12f) || !(maxDistance > 0) || layerMask == 0)
+        return false;
+    maxDistance = std::min(maxDistance, maxRayLength);
+    syncForQuery();
+    btVector3 from = toBt(origin);
+    btVector3 to = toBt(origin + direction / length * maxDistance);
+    RayQuery query(from, to, layerMask, hitTriggers);
+    world.rayTest(from, to, query);
+    if (!query.hasHit())
+        return false;
+    auto* c = static_cast<const ColliderState*>(query.m_collisionObject->getUserPointer());
+    hit.Collider = c->Owner;
+    hit.Point = toGlm(query.m_hitPointWorld);
+    btVector3 n = query.m_hitNormalWorld;
+    hit.Normal = n.length2() > 0 ? toGlm(n.normalized()) : glm::vec3(0.0f);
+    hit.Distance = query.m_closestHitFraction * maxDistance;
+    return true;
+}
+
+void PhysicsWorldLocal::IgnoreLayerCollision(int layerA, int layerB, bool ignore) {
+    if (layerA < 0 || layerA >= Layers::Count || layerB < 0 || layerB >= Layers::Count) {
+        Log::Error("IgnoreLayerCollision: layer " + std::to_string(layerA) + " or " + std::to_string(layerB) +
+                   " is not in 0..31.");
+        return;
+    }
+    if (GetIgnoreLayerCollision(layerA, layerB) == ignore)
+        return;
+    if (ignore) {
+        layerCollisions[layerA] &= ~Layers::Bit(layerB);
+        layerCollisions[layerB] &= ~Layers::Bit(layerA);
+    } else {
+        layerCollisions[layerA] |= Layers::Bit(layerB);
+        layerCollisions[layerB] |= Layers::Bit(layerA);
+    }
+    refilterLayer(layerA);
+    if (layerB != layerA)
+        refilterLayer(layerB);
+}
+
+bool PhysicsWorldLocal::GetIgnoreLayerCollision(int layerA, int layerB) const {
+    return !LayersCollide(layerA, layerB);
+}
+
+} // namespace wr
