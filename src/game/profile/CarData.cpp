@@ -1,6 +1,7 @@
 #include "game/profile/CarData.h"
 
 #include "engine/Object.h"
+#include "game/car/TubeCarController.h"
 #include "game/profile/DataJson.h"
 
 namespace wr {
@@ -17,6 +18,8 @@ GameObject* CarData::Instantiate(const glm::vec3& position, const glm::quat& rot
     Transform& transform = car->GetTransform();
     transform.SetLocalPosition(position);
     transform.SetLocalRotation(rotation);
+    if (auto* controller = car->GetComponent<TubeCarController>())
+        controller->SetCarData(*this);
     return car;
 }
 

@@ -36,7 +36,8 @@ struct CarData {
     // Resource path of the car's template: "Cars/car_" followed by the id.
     std::string TemplatePath() const;
     // Creates the car from its template as a child of `container`, at `position` and `rotation` relative
-    // to the container. Null (the engine logs the missing template) when no template has that path.
+    // to the container, and hands this record to its car controller. Null (the engine logs the missing
+    // template) when no template has that path.
     GameObject* Instantiate(const glm::vec3& position, const glm::quat& rotation, Transform* container) const;
 };
 

@@ -8,6 +8,7 @@
 #include "engine/Log.h"
 #include "engine/Object.h"
 #include "engine/Resources.h"
+#include "game/car/TubeCarController.h"
 #include "game/profile/AssetWorld.h"
 #include "game/profile/CarsData.h"
 #include "game/profile/ConfigError.h"
@@ -345,6 +346,17 @@ TEST_F(ConfigAssetsTest, CarIsCreatedFromItsTemplateUnderTheContainer) {
     EXPECT_EQ(made->GetTransform().LocalPosition(), glm::vec3(1, 2, 3));
     EXPECT_NEAR(made->GetTransform().Position().z, 53, 1e-4);
     EXPECT_NEAR(glm::dot(made->GetTransform().LocalRotation(), turn), 1, 1e-5);
+
+    // A car template with a controller gets its catalogue record.
+    Resources::RegisterTemplate("Cars/car_9003", []() -> GameObject& {
+        GameObject& root = GameObject::Create("controlled car");
+        root.AddComponent<TubeCarController>();
+        return root;
+    });
+    car.id = 9003;
+    GameObject* controlled = car.Instantiate({}, glm::quat(1, 0, 0, 0), nullptr);
+    ASSERT_NE(controlled, nullptr);
+    EXPECT_EQ(controlled->GetComponent<TubeCarController>()->GetCarData(), &car);
 
     car.id = 9002;
     EXPECT_EQ(car.Instantiate({}, glm::quat(1, 0, 0, 0), nullptr), nullptr);
