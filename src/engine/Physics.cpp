@@ -13,9 +13,20 @@ namespace wr {
 
 namespace {
 
+// Names of the layers by number; the rest are unnamed.
 constexpr std::array<std::string_view, Layers::Count> layerNames = {
-    "Default", "TransparentFX", "Ignore Raycast", "",      "Water", "UI", "",
-    "",        "Player",        "Obstacles",      "Bonus", "Tube",
+    "Default",        // 0
+    "TransparentFX",  // 1
+    "Ignore Raycast", // 2
+    "",               // 3
+    "Water",          // 4
+    "UI",             // 5
+    "",               // 6
+    "",               // 7
+    "Player",         // 8
+    "Obstacles",      // 9
+    "Bonus",          // 10
+    "Tube",           // 11
 };
 
 // Rays longer than this lose too much precision to be useful.
