@@ -84,7 +84,7 @@ TEST(RewardTest, ChestDrawsSkipDetailsOfOwnedCars) {
                           chestItem(RewardType::coins, 1, 0, 10, 51, 5),
                           chestItem(RewardType::keys, 0, 0, 1, 2)};
     for (int i = 0; i < 200; ++i) {
-        ChestItem* drawn = content.GetRandomChestReward(ProfileManager::IsCarPurchased);
+        ChestItem* drawn = content.GetRandomChestReward();
         ASSERT_EQ(drawn, &content.ChestItems[1]); // the entry itself, rolled in place
         EXPECT_EQ(drawn->NumberValue % 5, 0);
         EXPECT_GE(drawn->NumberValue, 10);
@@ -94,11 +94,11 @@ TEST(RewardTest, ChestDrawsSkipDetailsOfOwnedCars) {
     // Details of a car not owned are drawn; once the car is owned, no longer.
     content.ChestItems = {chestItem(RewardType::details, 1, 2, 3, 4),
                           chestItem(RewardType::coins, 0, 0, 7, 7)};
-    ChestItem* drawn = content.GetRandomChestReward(ProfileManager::IsCarPurchased);
+    ChestItem* drawn = content.GetRandomChestReward();
     ASSERT_EQ(drawn, &content.ChestItems[0]);
     EXPECT_EQ(drawn->NumberValue, 3);
     ProfileManager::AddCar(2);
-    drawn = content.GetRandomChestReward(ProfileManager::IsCarPurchased);
+    drawn = content.GetRandomChestReward();
     EXPECT_EQ(drawn, nullptr);
 }
 
@@ -108,10 +108,10 @@ TEST(RewardTest, ChestTableOfOwnedDetailsOnlyGivesNothing) {
     ContentData content;
     content.ChestItems = {chestItem(RewardType::details, 3, 1, 1, 5),
                           chestItem(RewardType::coins, 0, 0, 1, 5)};
-    EXPECT_EQ(content.GetRandomChestReward(ProfileManager::IsCarPurchased), nullptr);
+    EXPECT_EQ(content.GetRandomChestReward(), nullptr);
     EXPECT_TRUE(Log::Contains(LogLevel::Error, "chest table"));
     content.ChestItems.clear();
-    EXPECT_EQ(content.GetRandomChestReward(ProfileManager::IsCarPurchased), nullptr);
+    EXPECT_EQ(content.GetRandomChestReward(), nullptr);
 }
 
 } // namespace
