@@ -123,18 +123,27 @@ bool Resources::HasTemplate(std::string_view path) {
     return r.templates.find(path) != r.templates.end();
 }
 
-std::shared_ptr<const void> Resources::cached(std::string_view path) {
+namespace {
+std::string cacheKey(std::string_view path, const std::type_info& type) {
+    std::string key(path);
+    key += '|';
+    key += type.name();
+    return key;
+}
+} // namespace
+
+std::shared_ptr<const void> Resources::cached(std::string_view path, const std::type_info& type) {
     World* world = World::CurrentOrNull();
     if (!world)
         return nullptr;
     auto& cache = world->AssetCache();
-    auto it = cache.find(path);
+    auto it = cache.find(cacheKey(path, type));
     return it != cache.end() ? it->second : nullptr;
 }
 
-void Resources::store(std::string_view path, std::shared_ptr<const void> asset) {
+void Resources::store(std::string_view path, const std::type_info& type, std::shared_ptr<const void> asset) {
     if (World* world = World::CurrentOrNull())
-        world->AssetCache().insert_or_assign(std::string(path), std::move(asset));
+        world->AssetCache().insert_or_assign(cacheKey(path, type), std::move(asset));
 }
 
 } // namespace wr

@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <typeinfo>
 
 #include <nlohmann/json.hpp>
 
@@ -58,13 +59,14 @@ public:
     static bool HasTemplate(std::string_view path);
 
 private:
-    static std::shared_ptr<const void> cached(std::string_view path);
-    static void store(std::string_view path, std::shared_ptr<const void> asset);
+    // The cache is keyed by path and type, so one path read as two types gives two entries.
+    static std::shared_ptr<const void> cached(std::string_view path, const std::type_info& type);
+    static void store(std::string_view path, const std::type_info& type, std::shared_ptr<const void> asset);
 };
 
 template <class T>
 std::shared_ptr<const T> Resources::Load(std::string_view path) {
-    if (auto hit = cached(path))
+    if (auto hit = cached(path, typeid(T)))
         return std::static_pointer_cast<const T>(hit);
     auto json = LoadJson(path);
     if (!json)
@@ -72,7 +74,7 @@ std::shared_ptr<const T> Resources::Load(std::string_view path) {
     try {
         auto asset = std::make_shared<T>();
         from_json(*json, *asset);
-        store(path, asset);
+        store(path, typeid(T), asset);
         return asset;
     } catch (const std::exception& e) {
         Log::Error("Resource " + std::string(path) + " does not fit its type: " + e.what());

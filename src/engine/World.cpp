@@ -20,23 +20,43 @@ World* current = nullptr;
 uint64_t generation = 0;
 } // namespace
 
-uint64_t WorldGeneration() { return generation; }
+uint64_t WorldGeneration() {
+    return generation;
+}
 
 // ---- Time ----
 
-static World::Clock& clockOf() { return World::Current().Clocks(); }
+static World::Clock& clockOf() {
+    return World::Current().Clocks();
+}
 float Time::DeltaTime() {
     auto& c = clockOf();
     return c.InFixedStep ? c.FixedDeltaTime : c.DeltaTime;
 }
-float Time::UnscaledDeltaTime() { return clockOf().UnscaledDeltaTime; }
-double Time::GameTime() { return clockOf().GameTime; }
-double Time::RealTime() { return clockOf().RealTime; }
-float Time::FixedDeltaTime() { return clockOf().FixedDeltaTime; }
-float Time::TimeScale() { return clockOf().TimeScale; }
-void Time::SetTimeScale(float scale) { clockOf().TimeScale = std::max(0.0f, scale); }
-int64_t Time::FrameCount() { return clockOf().FrameCount; }
-bool Time::InFixedStep() { return clockOf().InFixedStep; }
+float Time::UnscaledDeltaTime() {
+    return clockOf().UnscaledDeltaTime;
+}
+double Time::GameTime() {
+    return clockOf().GameTime;
+}
+double Time::RealTime() {
+    return clockOf().RealTime;
+}
+float Time::FixedDeltaTime() {
+    return clockOf().FixedDeltaTime;
+}
+float Time::TimeScale() {
+    return clockOf().TimeScale;
+}
+void Time::SetTimeScale(float scale) {
+    clockOf().TimeScale = std::max(0.0f, scale);
+}
+int64_t Time::FrameCount() {
+    return clockOf().FrameCount;
+}
+bool Time::InFixedStep() {
+    return clockOf().InFixedStep;
+}
 
 // ---- World ----
 
@@ -44,6 +64,7 @@ World::World(WorldOptions options) {
     previous = current;
     current = this;
     ++generation;
+    Log::Clear(); // a new world is a new program run, with a new log
     uint64_t seed = options.Seed;
     if (seed == 0)
         seed = static_cast<uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count());
@@ -79,12 +100,22 @@ World::~World() {
     current = previous;
 }
 
-World& World::Current() { return *current; }
-World* World::CurrentOrNull() { return current; }
+World& World::Current() {
+    return *current;
+}
+World* World::CurrentOrNull() {
+    return current;
+}
 
-PhysicsWorld& World::Physics() { return *physics; }
-RoutineScheduler& World::Routines() { return *routines; }
-SceneManager& World::Scenes() { return *scenes; }
+PhysicsWorld& World::Physics() {
+    return *physics;
+}
+RoutineScheduler& World::Routines() {
+    return *routines;
+}
+SceneManager& World::Scenes() {
+    return *scenes;
+}
 
 void World::Post(std::function<void()> work) {
     std::lock_guard lock(postedMutex);
@@ -142,8 +173,8 @@ void World::Frame(double realSeconds) {
     ++clock.FrameCount;
     inFrame = true;
     clock.UnscaledDeltaTime = static_cast<float>(realSeconds);
-    clock.DeltaTime =
-        static_cast<float>(std::min(realSeconds, static_cast<double>(clock.MaximumDeltaTime)) * clock.TimeScale);
+    clock.DeltaTime = static_cast<float>(std::min(realSeconds, static_cast<double>(clock.MaximumDeltaTime)) *
+                                         clock.TimeScale);
     clock.GameTime += clock.DeltaTime;
     clock.RealTime += realSeconds;
 
@@ -178,9 +209,13 @@ void World::SetApplicationPaused(bool paused) {
     }
 }
 
-void World::registerObject(std::shared_ptr<GameObject> object) { objects.push_back(std::move(object)); }
+void World::registerObject(std::shared_ptr<GameObject> object) {
+    objects.push_back(std::move(object));
+}
 
-void World::BeginBuild() { ++buildDepth; }
+void World::BeginBuild() {
+    ++buildDepth;
+}
 
 void World::EndBuild() {
     if (--buildDepth > 0)

@@ -1,6 +1,8 @@
+#include <chrono>
 #include <functional>
 #include <set>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -286,8 +288,11 @@ TEST_F(ConfigAssetsTest, ChestDrawSkipsDetailsOfOwnedCars) {
         EXPECT_LE(item->NumberValue, 50);
         EXPECT_EQ(item->NumberValue % 5, 0);
     }
-    for (int i = 0; i < 20; ++i)
+    // Each draw seeds from the millisecond clock: draws within one millisecond repeat each other.
+    for (int i = 0; i < 20; ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
         details += content.GetRandomChestReward([](int) { return false; })->Type == RewardType::details;
+    }
     EXPECT_GT(details, 0) << "details of a car the player does not own are drawn";
 }
 
