@@ -1,0 +1,88 @@
+#include "app/CommandLine.h"
+
+#include <charconv>
+#include <cmath>
+
+namespace wr {
+
+namespace {
+
+bool parseNumber(std::string_view text, double& out) {
+    const char* end = text.data() + text.size();
+    auto [ptr, ec] = std::from_chars(text.data(), end, out);
+    return ec == std::errc() && ptr == end && std::isfinite(out);
+}
+
+bool parseNumber(std::string_view text, uint64_t& out) {
+    const char* end = text.data() + text.size();
+    auto [ptr, ec] = std::from_chars(text.data(), end, out);
+    return ec == std::errc() && ptr == end;
+}
+
+} // namespace
+
+std::optional<CommandLine> ParseCommandLine(std::span<const std::string_view> arguments, std::string& error) {
+    CommandLine options;
+    for (size_t i = 0; i < arguments.size(); ++i) {
+        const std::string_view flag = arguments[i];
+        auto value = [&]() -> std::optional<std::string_view> {
+            if (i + 1 >= arguments.size()) {
+                error = std::string(flag) + " needs a value";
+                return std::nullopt;
+            }
+            return arguments[++i];
+        };
+        if (flag == "--headless") {
+            options.Headless = true;
+        } else if (flag == "--autoplay") {
+            options.Autoplay = true;
+        } else if (flag == "--help" || flag == "-h") {
+            options.Help = true;
+        } else if (flag == "--seconds") {
+            auto text = value();
+            if (!text)
+                return std::nullopt;
+            if (!parseNumber(*text, options.Seconds) || options.Seconds < 0 || options.Seconds > 1e6) {
+                error = "--seconds takes a number of seconds from 0 to 1000000, not \"" + std::string(*text) +
+                        "\"";
+                return std::nullopt;
+            }
+        } else if (flag == "--seed") {
+            auto text = value();
+            if (!text)
+                return std::nullopt;
+            if (!parseNumber(*text, options.Seed)) {
+                error = "--seed takes a whole number, not \"" + std::string(*text) + "\"";
+                return std::nullopt;
+            }
+        } else if (flag == "--data-dir") {
+            auto text = value();
+            if (!text)
+                return std::nullopt;
+            if (text->empty()) {
+                error = "--data-dir needs a folder";
+                return std::nullopt;
+            }
+            options.DataDir = std::string(*text);
+        } else {
+            error = "unknown flag \"" + std::string(flag) + "\"";
+            return std::nullopt;
+        }
+    }
+    return options;
+}
+
+std::string Usage(std::string_view program) {
+    std::string text = "Usage: ";
+    text += program;
+    text += " [--headless] [--autoplay] [--seconds N] [--seed S] [--data-dir DIR]\n"
+            "  --headless      run without a window: the autopilot plays and prints a JSON summary\n"
+            "  --autoplay      let the autopilot press play and steer\n"
+            "  --seconds N     seconds the autopilot drives once the car is released (default 60)\n"
+            "  --seed S        seed of the random numbers (default 1)\n"
+            "  --data-dir DIR  folder of the settings store (default: a temporary one)\n"
+            "  --help          show this text\n";
+    return text;
+}
+
+} // namespace wr

@@ -1,0 +1,34 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+
+namespace wr {
+
+// The program's flags.
+struct CommandLine {
+    // No window: run the autopilot and print its summary.
+    bool Headless = false;
+    // Let the autopilot play (press play, steer).
+    bool Autoplay = false;
+    // Seconds the autopilot drives after the car is released; usually 60.
+    double Seconds = 60;
+    // Seed of the world's random numbers; the same seed plays the same run.
+    uint64_t Seed = 1;
+    // Folder of the settings store; empty uses a temporary store for headless runs.
+    std::string DataDir;
+    // Print the usage and stop.
+    bool Help = false;
+};
+
+// Parses the arguments after the program name. None, with `error` saying why, for an unknown flag, a
+// missing value or a value that is not a number in range.
+std::optional<CommandLine> ParseCommandLine(std::span<const std::string_view> arguments, std::string& error);
+
+// The usage text.
+std::string Usage(std::string_view program);
+
+} // namespace wr

@@ -1,0 +1,17 @@
+#include "content/Content.h"
+
+#include "content/CarTemplate.h"
+#include "content/GameScene.h"
+#include "content/InitializationScene.h"
+#include "content/TubeSegmentTemplate.h"
+
+namespace wr {
+
+void RegisterContent() {
+    content::RegisterTubeSegmentTemplate();
+    content::RegisterCarTemplates();
+    content::RegisterGameScene();
+    content::RegisterInitializationScene();
+}
+
+} // namespace wr

@@ -1,0 +1,16 @@
+#pragma once
+
+namespace wr::content {
+
+// Scene name of the game scene.
+inline constexpr const char* GameSceneName = "Game";
+// Segments in the tube ring.
+inline constexpr int RingSegments = 6;
+// Where the garage car stands (world), above the bottom of the tube at the start of the track.
+inline constexpr float CarSpawnY = -2.0f;
+
+// Registers the game scene: the game state and clocks, the steering input, the camera, the tube ring,
+// the garage set with the car spawn point, and the menu canvas with the main and in-run panels.
+void RegisterGameScene();
+
+} // namespace wr::content

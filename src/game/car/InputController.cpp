@@ -1,0 +1,43 @@
+#include "game/car/InputController.h"
+
+#include "engine/Input.h"
+#include "game/flow/GameManager.h"
+
+namespace wr {
+
+void InputController::onPressLeft() {
+    SteeringValue = -1.0f;
+    Left = true;
+}
+
+void InputController::onReleaseLeft() {
+    SteeringValue = 0.0f;
+    Left = false;
+}
+
+void InputController::onPressRight() {
+    SteeringValue = 1.0f;
+    Right = true;
+}
+
+void InputController::onReleaseRight() {
+    SteeringValue = 0.0f;
+    Right = false;
+}
+
+void InputController::Update() {
+    float value = 0;
+    if (Left)
+        value -= 1;
+    if (Right)
+        value += 1;
+    SteeringValue = value;
+
+    if (GameManager::GameState() != GameState::Playing)
+        return;
+    for (const Touch& touch : Input::Touches())
+        if (touch.Phase == TouchPhase::Began && touch.TapCount == 2)
+            onDoubleTap();
+}
+
+} // namespace wr

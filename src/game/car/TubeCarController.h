@@ -1,0 +1,139 @@
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include <glm/glm.hpp>
+#include <glm/gtc/quaternion.hpp>
+
+#include "engine/Object.h"
+#include "engine/PerWorld.h"
+#include "engine/Ref.h"
+#include "engine/Routine.h"
+#include "game/car/TubeCarMode.h"
+
+namespace wr {
+
+class CarAudio;
+class RigidBody;
+struct CarData;
+
+// Drives one car, the player's or a bot's, along the inside wall of the tube (axis = world z). The car's
+// place is an angle around the axis at `radius`, plus its z; the speed along +z goes into the physics
+// body every physics step, so that the physics world moves the car and reports its contacts. Steering
+// turns the angle; the speed rises in steps over a run and jumps with nitro. Each frame the body and the
+// wheels are animated. On the root object of a car template, with the car's RigidBody, its trigger
+// collider and CarAudio.
+class TubeCarController : public Component {
+public:
+    // A ray of the bot's look-ahead.
+    struct Ray {
+        glm::vec3 Origin{0.0f};
+        glm::vec3 Direction{0.0f, 0.0f, 1.0f};
+    };
+
+    // The player's car: set by InitializePlayer; empty while there is none.
+    static inline PerWorld<Ref<TubeCarController>> Player{};
+
+    // --- Template content, set by the car's template ---
+
+    // Explosion effect, inactive until a crash.
+    Ref<GameObject> explosion;
+    // Nitro flames; optional.
+    Ref<GameObject> nitroParticles;
+    // Every wheel, spun each frame about wheelAxis (their own axes).
+    std::vector<Ref<GameObject>> wheels;
+    glm::vec3 wheelAxis{1.0f, 0.0f, 0.0f};
+    // The front wheels, turned with the steering about fWheelAxis.
+    std::vector<Ref<GameObject>> fWheels;
+    glm::vec3 fWheelAxis{0.0f, 1.0f, 0.0f};
+    // The visible body, yawed with the steering.
+    Ref<GameObject> carBody;
+    // The body's parent, rolled with the steering.
+    Ref<GameObject> carBodyContainer;
+    // Children of the car that give the camera's pose at speed 0 and at maxSpeed.
+    Ref<GameObject> CameraDirSlow;
+    Ref<GameObject> CameraDirFast;
+
+    // --- State read and written by other components ---
+
+    // The car has crashed.
+    bool Dead = false;
+    // A still model (on the garage carousel): no motion, no animation, no collisions.
+    bool modelOnly = false;
+
+    float Speed() const { return speed; }
+    float MaxSpeed() const { return maxSpeed; }
+    // The speed the car accelerates to now; rises in steps up to MaxSpeed.
+    float CurrentSpeedThreshold() const { return currentSpeedThreshold; }
+    bool IsNitro() const { return nitroTimer > 0; }
+    bool IsShield() const { return shieldTimer > 0; }
+    bool IsSlowDownAfterNitro() const { return nitroTimer > -2; }
+    TubeCarMode Mode() const { return mode; }
+    // The catalogue record the car was made from; null until SetCarData.
+    const CarData* GetCarData() const { return carData; }
+
+    // --- Operations ---
+
+    // Makes this car the player's: a "World pivot" 10 units ahead for the world bending, the camera's
+    // target, time scale 1.
+    void InitializePlayer();
+    void SetCarData(const CarData& data) { carData = &data; }
+    // Takes the car off the carousel and down onto the bottom of the tube; ends when it is there.
+    Routine GoToStartPosition();
+    // Releases the car: it drives from the next physics step on, heading +z.
+    void Go();
+
+    void Awake() override;
+    void Start() override;
+    void FixedUpdate() override;
+    void Update() override;
+    void OnDestroy() override;
+
+private:
+    friend struct TubeCarControllerAccess; // tests set the motion state directly
+
+    // Steering and speed decisions of a bot; bots are not made yet.
+    void botLogic() {}
+    // Full-circle mission check, last action of a physics step; missions are not tracked yet.
+    void checkFullCircle(float /*angle0*/, float /*steer0*/) {}
+    // The shield bubble; the bubbles are not made yet.
+    void setShieldEffects(bool /*active*/) {}
+    // Nitro flames and sound.
+    void setNitroEffects(bool active);
+
+    TubeCarMode mode = TubeCarMode::None;
+    float speed = 0;
+    float currentSpeedThreshold = 20;
+    float increaseSpeedTimer = 0;
+    float acceleration = 20;
+    float maxSpeed = 80;
+    float speedStep = 1;
+    float increaseSpeedEachNSeconds = 5;
+    float nitroSpeedThreshold = 90;
+    float nitroAcceleration = 90;
+    float turnSpeed = 3;
+    float radius = 4.7f;
+    float angle = 0; // radians; 0 = top of the tube (y = +radius), pi = bottom
+    float steerInput = 0;
+    float steerAcceleration = 0;
+    float nitroTimer = 0;
+    float shieldTimer = 0;
+    float oneSideTurnAngle = 0;
+    bool fullCircleTriggered = false;
+    glm::vec3 bodyStartPosition{0.0f};
+    Ray botForwardRay1, botForwardRay2, botForwardRay3;
+    uint32_t obstaclesMask = 0;
+    float randomSteerInput = 1;
+    glm::quat targetBodyRotation{1, 0, 0, 0};
+    glm::quat targetBodyContainerRotation{1, 0, 0, 0};
+    glm::quat wheelsTargetRotation{1, 0, 0, 0};
+    float startRotation = 0; // local yaw of carBody, degrees
+    RoutineHandle disableSecretNitroCor;
+
+    RigidBody* rb = nullptr;      // on the same object
+    CarAudio* carAudio = nullptr; // on the same object
+    const CarData* carData = nullptr;
+};
+
+} // namespace wr

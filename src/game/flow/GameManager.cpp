@@ -1,0 +1,23 @@
+#include "game/flow/GameManager.h"
+
+namespace wr {
+
+void GameManager::set(wr::GameState value) {
+    state = value;
+    OnChangeGameState.Raise(value);
+}
+
+void GameManager::OnOpenMenu() {
+    set(wr::GameState::Menu);
+}
+void GameManager::OnStartPlaying() {
+    set(wr::GameState::Playing);
+}
+void GameManager::OnFinishPlaying() {
+    set(wr::GameState::Finish);
+}
+void GameManager::ResetGameScene() {
+    set(wr::GameState::Menu);
+}
+
+} // namespace wr

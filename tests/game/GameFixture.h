@@ -1,0 +1,73 @@
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include "app/SceneQuery.h"
+#include "content/Content.h"
+#include "content/GameScene.h"
+#include "engine/Scene.h"
+#include "engine/World.h"
+#include "game/car/TubeCarController.h"
+#include "game/flow/MenuUI.h"
+#include "game/profile/ProfileManager.h"
+
+namespace wr::test {
+
+// A fresh engine world (a program start) with the game's content registered and a fixed seed. Drive it
+// with exact frame and physics-step lengths.
+class GameFixture : public ::testing::Test {
+protected:
+    static WorldOptions seeded() {
+        WorldOptions options;
+        options.Seed = 20240611;
+        return options;
+    }
+
+    World world{seeded()};
+
+    GameFixture() { RegisterContent(); }
+
+    // Loads the profile and the game scene, then runs one frame so that every component has started:
+    // the menu is open, the ring is built and the player's car stands in the garage.
+    void LoadGame() {
+        ProfileManager::Load();
+        world.Scenes().LoadScene(content::GameSceneName);
+        world.Frame(0.0);
+    }
+
+    // Frames only (no physics steps), each `dt` seconds of real time.
+    void Frames(int count, double dt) {
+        for (int i = 0; i < count; ++i)
+            world.Frame(dt);
+    }
+    // Physics steps only, 0.02 s each.
+    void Steps(int count) {
+        for (int i = 0; i < count; ++i)
+            world.PhysicsStep();
+    }
+    // Full frames of `dt` seconds (the due physics steps, then the frame) until `seconds` have passed.
+    void Run(double seconds, double dt = 0.01) {
+        const int count = static_cast<int>(seconds / dt + 0.5);
+        for (int i = 0; i < count; ++i)
+            world.Tick(dt);
+    }
+    // Full frames of `dt` until the condition holds or `limit` seconds have passed; the seconds it took.
+    template <class F>
+    double RunUntil(F condition, double limit, double dt = 0.01) {
+        double elapsed = 0;
+        while (!condition() && elapsed < limit) {
+            world.Tick(dt);
+            elapsed += dt;
+        }
+        return elapsed;
+    }
+
+    static TubeCarController* Car() { return TubeCarController::Player->Get(); }
+    static MenuUI& Menu() {
+        MenuUI* menu = FindObjectOfType<MenuUI>();
+        EXPECT_NE(menu, nullptr);
+        return *menu;
+    }
+};
+
+} // namespace wr::test
