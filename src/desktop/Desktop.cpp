@@ -1,0 +1,258 @@
+#include "desktop/Desktop.h"
+
+#include <charconv>
+#include <thread>
+
+#include <SDL.h>
+
+#include "desktop/Png.h"
+#include "engine/Audio.h"
+#include "engine/Input.h"
+#include "engine/Log.h"
+#include "engine/Rendering.h"
+#include "engine/UI.h"
+#include "engine/World.h"
+
+namespace wr::desktop {
+
+namespace {
+
+bool parseInt(std::string_view text, int low, int high, int& out) {
+    int value = 0;
+    auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (ec != std::errc() || end != text.data() + text.size() || value < low || value > high)
+        return false;
+    out = value;
+    return true;
+}
+
+// Pointer ids: the mouse is 0, fingers follow from 1.
+int fingerPointer(SDL_FingerID finger) {
+    return 1 + int(uint32_t(finger) & 0x3fffffff);
+}
+
+} // namespace
+
+std::optional<DesktopOptions> TakeDesktopFlags(std::vector<std::string_view>& arguments, std::string& error) {
+    DesktopOptions options;
+    std::vector<std::string_view> rest;
+    for (size_t i = 0; i < arguments.size(); ++i) {
+        const std::string_view a = arguments[i];
+        auto value = [&](std::string_view& out) {
+            if (i + 1 >= arguments.size()) {
+                error = std::string(a) + " needs a value";
+                return false;
+            }
+            out = arguments[++i];
+            return true;
+        };
+        std::string_view v;
+        if (a == "--fullscreen") {
+            options.Fullscreen = true;
+        } else if (a == "--width" || a == "--height") {
+            if (!value(v))
+                return std::nullopt;
+            int& target = a == "--width" ? options.Width : options.Height;
+            if (!parseInt(v, 64, 16384, target)) {
+                error = std::string(a) + " takes a number of pixels from 64 to 16384, not " + std::string(v);
+                return std::nullopt;
+            }
+        } else if (a == "--frames") {
+            if (!value(v))
+                return std::nullopt;
+            if (!parseInt(v, 1, 1000000, options.Frames)) {
+                error = "--frames takes a number from 1, not " + std::string(v);
+                return std::nullopt;
+            }
+        } else if (a == "--screenshot") {
+            if (!value(v))
+                return std::nullopt;
+            if (v.empty()) {
+                error = "--screenshot needs a file name";
+                return std::nullopt;
+            }
+            options.Screenshot = std::string(v);
+        } else {
+            rest.push_back(a);
+        }
+    }
+    arguments = std::move(rest);
+    return options;
+}
+
+std::string DesktopUsage() {
+    return "Window:\n"
+           "  --width N --height N    window size in pixels (default 1280x720)\n"
+           "  --fullscreen            start in fullscreen (F11 switches)\n"
+           "  --screenshot FILE       render --frames N frames (default 120), write FILE as PNG, exit;\n"
+           "                          without a display set SDL_VIDEODRIVER=offscreen\n";
+}
+
+Desktop::Desktop() = default;
+Desktop::~Desktop() = default;
+
+bool Desktop::Open(const DesktopOptions& options, bool visible, std::string& error) {
+    WindowOptions w;
+    w.Width = options.Width;
+    w.Height = options.Height;
+    w.Fullscreen = options.Fullscreen && visible;
+    w.Visible = visible;
+    w.Resizable = visible;
+    if (!window.Open(w, error))
+        return false;
+    if (!renderer.Init(error))
+        return false;
+    std::string note;
+    audio.Open(note);
+    Log::Info("Audio: " + note);
+    const glm::ivec2 size = window.DrawableSize();
+    Application::SetScreenSize(size.x, size.y);
+    Application::SetPlatform("Desktop");
+    started = lastFrame = std::chrono::steady_clock::now();
+    return true;
+}
+
+glm::ivec2 Desktop::Size() const {
+    return window.DrawableSize();
+}
+
+void Desktop::setPaused(World& world, bool value) {
+    if (value == paused)
+        return;
+    paused = value;
+    if (paused) {
+        EventSystem::ReleaseAll();
+        touches.CancelAll();
+        mouseDown = false;
+    }
+    Application::SetPaused(paused);
+    AudioListener::Paused() = paused;
+    world.SetApplicationPaused(paused);
+}
+
+void Desktop::key(int sym, bool down, World& world) {
+    (void)world;
+    std::string name = SDL_GetKeyName(SDL_Keycode(sym));
+    if (sym == SDLK_KP_ENTER)
+        name = "Return";
+    if (name.empty())
+        return;
+    if (!down) {
+        EventSystem::KeyUp(name);
+        return;
+    }
+    if (sym == SDLK_F11) {
+        window.SetFullscreen(!window.IsFullscreen());
+        return;
+    }
+    if (!EventSystem::KeyDown(name) && sym == SDLK_ESCAPE && OnEscape)
+        OnEscape();
+}
+
+bool Desktop::PollEvents(World& world) {
+    const double now = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+    const glm::vec2 size = Size();
+    SDL_Event e;
+    bool open = true;
+    while (SDL_PollEvent(&e)) {
+        switch (e.type) {
+        case SDL_QUIT:
+            open = false;
+            break;
+        case SDL_WINDOWEVENT:
+            if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST)
+                setPaused(world, true);
+            else if (e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED)
+                setPaused(world, false);
+            break;
+        case SDL_KEYDOWN:
+        case SDL_KEYUP:
+            if (!e.key.repeat)
+                key(e.key.keysym.sym, e.type == SDL_KEYDOWN, world);
+            break;
+        case SDL_MOUSEBUTTONDOWN:
+            if (e.button.which != SDL_TOUCH_MOUSEID && e.button.button == SDL_BUTTON_LEFT) {
+                const glm::vec2 at(float(e.button.x), float(e.button.y));
+                mouseDown = true;
+                EventSystem::PointerDown(0, at);
+                touches.Down(0, at, now, std::max<int>(1, e.button.clicks));
+            }
+            break;
+        case SDL_MOUSEMOTION:
+            if (mouseDown && e.motion.which != SDL_TOUCH_MOUSEID)
+                touches.Move(0, {float(e.motion.x), float(e.motion.y)});
+            break;
+        case SDL_MOUSEBUTTONUP:
+            if (e.button.which != SDL_TOUCH_MOUSEID && e.button.button == SDL_BUTTON_LEFT && mouseDown) {
+                const glm::vec2 at(float(e.button.x), float(e.button.y));
+                mouseDown = false;
+                EventSystem::PointerUp(0, at);
+                touches.Up(0, at);
+            }
+            break;
+        case SDL_FINGERDOWN: {
+            const glm::vec2 at(e.tfinger.x * size.x, e.tfinger.y * size.y);
+            EventSystem::PointerDown(fingerPointer(e.tfinger.fingerId), at);
+            touches.Down(fingerPointer(e.tfinger.fingerId), at, now);
+            break;
+        }
+        case SDL_FINGERMOTION:
+            touches.Move(fingerPointer(e.tfinger.fingerId), {e.tfinger.x * size.x, e.tfinger.y * size.y});
+            break;
+        case SDL_FINGERUP: {
+            const glm::vec2 at(e.tfinger.x * size.x, e.tfinger.y * size.y);
+            EventSystem::PointerUp(fingerPointer(e.tfinger.fingerId), at);
+            touches.Up(fingerPointer(e.tfinger.fingerId), at);
+            break;
+        }
+        default:
+            break;
+        }
+    }
+    const glm::ivec2 drawable = Size();
+    if (drawable.x != Application::ScreenWidth() || drawable.y != Application::ScreenHeight())
+        Application::SetScreenSize(drawable.x, drawable.y);
+    Input::SetTouches(touches.FrameTouches());
+    return open;
+}
+
+void Desktop::EndFrame() {
+    touches.EndFrame();
+}
+
+void Desktop::Render() {
+    renderer.Render(Size());
+}
+
+void Desktop::UpdateAudio(double realSeconds) {
+    audio.Update(realSeconds);
+}
+
+void Desktop::Present() {
+    window.Swap();
+}
+
+double Desktop::Pace() {
+    using clock = std::chrono::steady_clock;
+    const int fps = Application::TargetFrameRate() > 0 ? Application::TargetFrameRate() : 60;
+    const auto period = std::chrono::duration_cast<clock::duration>(std::chrono::duration<double>(1.0 / fps));
+    const auto due = lastFrame + period;
+    // Sleep most of the wait, then yield up to the exact moment.
+    if (clock::now() + std::chrono::milliseconds(2) < due)
+        std::this_thread::sleep_until(due - std::chrono::milliseconds(1));
+    while (clock::now() < due)
+        std::this_thread::yield();
+    const auto now = clock::now();
+    const double seconds = std::chrono::duration<double>(now - lastFrame).count();
+    // On time, frames keep a steady cadence; after a stall (a breakpoint, a dragged window) the clock
+    // restarts from now instead of rushing frames to catch up.
+    lastFrame = now - due > period ? now : due;
+    return seconds;
+}
+
+bool Desktop::Screenshot(const std::string& path, std::string& error) {
+    const glm::ivec2 size = Size();
+    return WritePng(path, size.x, size.y, renderer.ReadPixels(size), error);
+}
+
+} // namespace wr::desktop

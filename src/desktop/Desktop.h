@@ -1,0 +1,89 @@
+#pragma once
+
+#include <chrono>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include <glm/glm.hpp>
+
+#include "desktop/AudioDevice.h"
+#include "desktop/Renderer.h"
+#include "desktop/TouchTracker.h"
+#include "desktop/Window.h"
+
+namespace wr {
+class World;
+}
+
+namespace wr::desktop {
+
+// The front end's own flags.
+struct DesktopOptions {
+    int Width = 1280;
+    int Height = 720;
+    bool Fullscreen = false;
+    // Render Frames frames, write this PNG and exit; the window stays hidden.
+    std::string Screenshot;
+    int Frames = 120;
+};
+
+// Takes the front end's flags (--width N, --height N, --fullscreen, --screenshot FILE, --frames N) out
+// of `arguments`, leaving the rest for the game's own parser. None, with `error`, for a bad value.
+std::optional<DesktopOptions> TakeDesktopFlags(std::vector<std::string_view>& arguments, std::string& error);
+// Usage lines of those flags.
+std::string DesktopUsage();
+
+// The window, renderer, audio and input of one program run, driving the running engine world.
+class Desktop {
+public:
+    Desktop();
+    ~Desktop();
+    Desktop(const Desktop&) = delete;
+    Desktop& operator=(const Desktop&) = delete;
+
+    // Opens the window (hidden when `visible` is false), the renderer and the sound device.
+    bool Open(const DesktopOptions& options, bool visible, std::string& error);
+
+    // Handles the window's events: keys and pointers go to the UI controls and the engine's touches,
+    // focus changes pause and resume the application. False once the window was asked to close.
+    bool PollEvents(World& world);
+    // After the world's frame: ended touches go.
+    void EndFrame();
+    // Draws the running world into the window (not yet shown).
+    void Render();
+    // Advances the sound voices by the frame's real seconds.
+    void UpdateAudio(double realSeconds);
+    // Shows the drawn frame.
+    void Present();
+    // Sleeps until the frame-rate target's next frame is due; returns the real seconds since the last
+    // call (the next frame's length).
+    double Pace();
+    // Writes the drawn frame as a PNG.
+    bool Screenshot(const std::string& path, std::string& error);
+
+    glm::ivec2 Size() const;
+    Renderer& GetRenderer() { return renderer; }
+    AudioDevice& Audio() { return audio; }
+
+    // Escape when no control took the key.
+    std::function<void()> OnEscape;
+
+private:
+    void key(int sym, bool down, World& world);
+    void setPaused(World& world, bool paused);
+
+    Window window;
+    Renderer renderer;
+    AudioDevice audio;
+    TouchTracker touches;
+    std::chrono::steady_clock::time_point lastFrame;
+    std::chrono::steady_clock::time_point started;
+    bool paused = false;
+    bool mouseDown = false;
+};
+
+} // namespace wr::desktop

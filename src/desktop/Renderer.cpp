@@ -1,0 +1,731 @@
+#include "desktop/Renderer.h"
+
+#include <algorithm>
+#include <cmath>
+#include <map>
+#include <unordered_map>
+
+#include <glm/gtc/matrix_transform.hpp>
+#include <glm/gtc/type_ptr.hpp>
+
+#include "desktop/Gl.h"
+#include "desktop/Textures.h"
+#include "desktop/UIRenderer.h"
+#include "engine/Log.h"
+#include "engine/Rendering.h"
+#include "engine/World.h"
+
+namespace wr::desktop {
+
+namespace {
+
+// ---- Shaders ----
+
+// The world bend, shared by meshes and particles: points beyond the pivot (along +z) move sideways
+// and up by amount × strength × distance².
+constexpr const char* BendGlsl = R"(
+uniform vec3 uBend;
+uniform float uBendPivotZ;
+uniform float uBendStrength;
+vec3 bendPoint(vec3 world, float on) {
+    float d = max(world.z - uBendPivotZ, 0.0);
+    return world + on * vec3(uBend.xy * (uBendStrength * d * d), 0.0);
+}
+)";
+
+constexpr const char* LightingGlsl = R"(
+uniform vec3 uAmbient;
+uniform vec3 uKeyDir;      // toward the light
+uniform vec3 uKeyColor;
+uniform vec3 uSpotPos;
+uniform vec3 uSpotDir;     // the way the spot shines
+uniform vec3 uSpotColor;
+uniform float uSpotCos;    // cosine of the half cone
+uniform float uSpotRange;
+uniform vec3 uCameraPos;
+vec3 lighting(vec3 world, vec3 n) {
+    vec3 toEye = normalize(uCameraPos - world);
+    if (dot(n, toEye) < 0.0) n = -n; // every surface is lit from the side we see
+    float key = max(dot(n, uKeyDir), 0.0) * 0.85 + 0.15 * (dot(n, uKeyDir) * 0.5 + 0.5);
+    vec3 light = uAmbient + uKeyColor * key;
+    vec3 toSpot = uSpotPos - world;
+    float dist = length(toSpot);
+    if (uSpotRange > 0.0 && dist < uSpotRange) {
+        vec3 l = toSpot / max(dist, 1e-4);
+        float cone = smoothstep(uSpotCos, mix(uSpotCos, 1.0, 0.35), dot(-l, uSpotDir));
+        float r = dist / uSpotRange;
+        float atten = (1.0 / (1.0 + 25.0 * r * r)) * clamp((1.0 - r) * 5.0, 0.0, 1.0);
+        // Spot intensities run up to about 8; 0.15 per unit keeps the lit patch bright, not white.
+        light += uSpotColor * (0.15 * max(dot(n, l), 0.0) * cone * atten);
+    }
+    return light;
+}
+)";
+
+constexpr const char* SceneVertex = R"(
+layout(location = 0) in vec3 aPos;
+layout(location = 1) in vec3 aNormal;
+layout(location = 2) in vec2 aUv;
+layout(location = 3) in vec4 aColor;
+uniform mat4 uModel;
+uniform mat3 uNormalMatrix;
+uniform mat4 uViewProj;
+uniform vec2 uTiling;
+uniform vec2 uOffset;
+uniform float uBendOn;
+out vec3 vWorld;
+out vec3 vNormal;
+out vec2 vUv;
+out vec2 vRawUv;
+out vec4 vColor;
+out vec3 vLight;
+void main() {
+    vec4 world = uModel * vec4(aPos, 1.0);
+    vWorld = world.xyz;
+    vNormal = normalize(uNormalMatrix * aNormal);
+    vUv = aUv * uTiling + uOffset;
+    vRawUv = aUv;
+    vColor = aColor;
+#ifdef SIMPLE
+    vLight = lighting(vWorld, vNormal);
+#else
+    vLight = vec3(1.0);
+#endif
+    gl_Position = uViewProj * vec4(bendPoint(world.xyz, uBendOn), 1.0);
+}
+)";
+
+constexpr const char* SceneFragment = R"(
+in vec3 vWorld;
+in vec3 vNormal;
+in vec2 vUv;
+in vec2 vRawUv;
+in vec4 vColor;
+in vec3 vLight;
+uniform vec4 uColor;
+uniform vec3 uEmission;
+uniform sampler2D uTexture;
+uniform vec3 uFogColor;
+uniform vec2 uFog; // start, end
+uniform vec2 uTiling;
+out vec4 outColor;
+
+#ifdef TUBE
+// Wall plates from the tiled UVs: seams, alternating shades and a bright band every fourth plate
+// along the tube, so that the speed reads from the wall.
+vec3 tubePattern(vec2 uv) {
+    vec2 cell = floor(uv);
+    vec2 f = fract(uv);
+    vec2 w = fwidth(uv) * 1.5;
+    vec2 edge = smoothstep(vec2(0.0), w + 0.02, f) * smoothstep(vec2(0.0), w + 0.02, 1.0 - f);
+    float seam = mix(0.35, 1.0, edge.x * edge.y);
+    float shade = mod(cell.x + cell.y, 2.0) < 1.0 ? 1.0 : 0.82;
+    float band = mod(cell.y, 4.0) < 1.0 ? 1.25 : 1.0;
+    return vec3(seam * shade * band);
+}
+#endif
+
+void main() {
+    vec4 base = uColor * vColor * texture(uTexture, vUv);
+#ifdef TUBE
+    base.rgb *= tubePattern(vUv);
+#endif
+#if defined(UNLIT)
+    vec3 lit = base.rgb;
+#elif defined(SIMPLE)
+    vec3 lit = base.rgb * vLight;
+#else
+    vec3 lit = base.rgb * lighting(vWorld, normalize(vNormal));
+#endif
+    lit += uEmission;
+    float dist = length(vWorld - uCameraPos);
+    float fog = uFog.y > uFog.x ? smoothstep(uFog.x, uFog.y, dist) : 0.0;
+    outColor = vec4(mix(lit, uFogColor, fog), base.w);
+}
+)";
+
+constexpr const char* ParticleVertex = R"(
+layout(location = 0) in vec3 aCenter;
+layout(location = 1) in vec2 aCorner;
+layout(location = 2) in float aSize;
+layout(location = 3) in vec4 aColor;
+uniform mat4 uViewProj;
+uniform vec3 uCamRight;
+uniform vec3 uCamUp;
+out vec2 vUv;
+out vec4 vColor;
+out vec3 vWorld;
+void main() {
+    vec3 world = aCenter + (uCamRight * aCorner.x + uCamUp * aCorner.y) * aSize;
+    vWorld = world;
+    vUv = aCorner + 0.5;
+    vColor = aColor;
+    gl_Position = uViewProj * vec4(bendPoint(world, 1.0), 1.0);
+}
+)";
+
+constexpr const char* ParticleFragment = R"(
+in vec2 vUv;
+in vec4 vColor;
+in vec3 vWorld;
+uniform sampler2D uTexture;
+uniform vec3 uCameraPos;
+uniform vec2 uFog;
+out vec4 outColor;
+void main() {
+    float dist = length(vWorld - uCameraPos);
+    float fog = uFog.y > uFog.x ? smoothstep(uFog.x, uFog.y, dist) : 0.0;
+    vec4 c = vColor * texture(uTexture, vUv);
+    outColor = vec4(c.rgb, c.w * (1.0 - fog));
+}
+)";
+
+// A full-screen triangle from the vertex id (a vertex array is still bound, as the core profile asks).
+constexpr const char* PostVertex = R"(
+out vec2 vUv;
+void main() {
+    vec2 p = vec2(float((gl_VertexID << 1) & 2), float(gl_VertexID & 2));
+    vUv = p;
+    gl_Position = vec4(p * 2.0 - 1.0, 0.0, 1.0);
+}
+)";
+
+constexpr const char* PostFragment = R"(
+in vec2 vUv;
+uniform sampler2D uScene;
+uniform float uAberration; // 0..1
+uniform float uTemperature; // -100..100
+uniform float uContrast;    // 0 neutral
+uniform float uSaturation;  // 1 neutral
+out vec4 outColor;
+void main() {
+    vec2 fromCenter = vUv - 0.5;
+    vec3 c;
+    if (uAberration > 0.0) {
+        vec2 shift = fromCenter * dot(fromCenter, fromCenter) * 0.12 * uAberration;
+        c.x = texture(uScene, vUv - shift).r;
+        c.y = texture(uScene, vUv).g;
+        c.z = texture(uScene, vUv + shift).b;
+    } else {
+        c = texture(uScene, vUv).rgb;
+    }
+    float t = clamp(uTemperature / 100.0, -1.0, 1.0);
+    c *= vec3(1.0 + 0.25 * t, 1.0 + 0.03 * t, 1.0 - 0.25 * t);
+    c = (c - 0.5) * (1.0 + uContrast * 0.5) + 0.5;
+    float luma = dot(c, vec3(0.2126, 0.7152, 0.0722));
+    c = mix(vec3(luma), c, uSaturation);
+    outColor = vec4(clamp(c, 0.0, 1.0), 1.0);
+}
+)";
+
+struct GpuMesh {
+    std::weak_ptr<const Mesh> Source;
+    GLuint Vao = 0, Vbo = 0, Ibo = 0;
+    GLsizei Count = 0;
+};
+
+struct DrawItem {
+    const GpuMesh* Gpu;
+    const Material* Mat;
+    glm::mat4 Model;
+    int ProgramIndex;
+    float Depth;
+};
+
+enum ProgramKind { LitProgram, SimpleProgram, UnlitProgram, TubeProgram, ProgramCount };
+
+int programFor(const std::string& shader) {
+    if (shader == Shaders::LitSimple)
+        return SimpleProgram;
+    if (shader == Shaders::Unlit)
+        return UnlitProgram;
+    if (shader == Shaders::Tube)
+        return TubeProgram;
+    return LitProgram;
+}
+
+struct ParticleVertexData {
+    glm::vec3 Center;
+    glm::vec2 Corner;
+    float Size;
+    glm::vec4 Color;
+};
+
+} // namespace
+
+struct Renderer::Impl {
+    Program Scene[ProgramCount];
+    Program Particles;
+    Program Post;
+    UIRenderer UI;
+    std::unordered_map<const Mesh*, GpuMesh> Meshes;
+    std::map<std::string, GLuint, std::less<>> Textures;
+    GLuint White = 0;
+    GLuint EmptyVao = 0;
+    GLuint ParticleVao = 0, ParticleVbo = 0;
+    size_t ParticleCapacity = 0;
+    GLuint Fbo = 0, FboColor = 0, FboDepth = 0;
+    glm::ivec2 FboSize{0};
+    FrameStats Stats;
+    int64_t Frames = 0;
+    std::vector<DrawItem> Opaque, Transparent;
+    std::vector<ParticleVertexData> ParticleData;
+
+    ~Impl() {
+        for (auto& [mesh, gpu] : Meshes)
+            release(gpu);
+        for (auto& [name, tex] : Textures)
+            glDeleteTextures(1, &tex);
+        glDeleteVertexArrays(1, &EmptyVao);
+        glDeleteVertexArrays(1, &ParticleVao);
+        glDeleteBuffers(1, &ParticleVbo);
+        releaseTarget();
+    }
+
+    static void release(GpuMesh& gpu) {
+        glDeleteVertexArrays(1, &gpu.Vao);
+        glDeleteBuffers(1, &gpu.Vbo);
+        glDeleteBuffers(1, &gpu.Ibo);
+    }
+
+    void releaseTarget() {
+        if (Fbo)
+            glDeleteFramebuffers(1, &Fbo);
+        if (FboColor)
+            glDeleteTextures(1, &FboColor);
+        if (FboDepth)
+            glDeleteRenderbuffers(1, &FboDepth);
+        Fbo = FboColor = FboDepth = 0;
+    }
+
+    void ensureTarget(glm::ivec2 size) {
+        if (size == FboSize && Fbo)
+            return;
+        releaseTarget();
+        FboSize = size;
+        glGenTextures(1, &FboColor);
+        glBindTexture(GL_TEXTURE_2D, FboColor);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, size.x, size.y, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+        glGenRenderbuffers(1, &FboDepth);
+        glBindRenderbuffer(GL_RENDERBUFFER, FboDepth);
+        glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, size.x, size.y);
+        glGenFramebuffers(1, &Fbo);
+        glBindFramebuffer(GL_FRAMEBUFFER, Fbo);
+        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, FboColor, 0);
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, FboDepth);
+        if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE)
+            Log::Error("The scene render target is incomplete");
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    }
+
+    GLuint texture(const std::string& name) {
+        if (name.empty())
+            return White;
+        auto found = Textures.find(name);
+        if (found != Textures.end())
+            return found->second;
+        TextureImage image = MakeNamedTexture(name);
+        GLuint tex = White;
+        if (image.Width > 0)
+            tex = MakeTexture(image.Width, image.Height, image.Pixels.data(), true, true);
+        else
+            Log::Warning("Unknown texture " + name + ": drawn as plain colour");
+        Textures.emplace(name, tex);
+        return tex;
+    }
+
+    const GpuMesh* upload(const std::shared_ptr<const Mesh>& mesh) {
+        auto found = Meshes.find(mesh.get());
+        if (found != Meshes.end()) {
+            if (found->second.Source.lock() == mesh)
+                return &found->second;
+            release(found->second); // another mesh now lives at the same address
+            Meshes.erase(found);
+        }
+        if (mesh->Vertices.empty() || mesh->Indices.empty())
+            return nullptr;
+        GpuMesh gpu;
+        gpu.Source = mesh;
+        gpu.Count = GLsizei(mesh->Indices.size());
+        glGenVertexArrays(1, &gpu.Vao);
+        glBindVertexArray(gpu.Vao);
+        glGenBuffers(1, &gpu.Vbo);
+        glBindBuffer(GL_ARRAY_BUFFER, gpu.Vbo);
+        glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(mesh->Vertices.size() * sizeof(Vertex)),
+                     mesh->Vertices.data(), GL_STATIC_DRAW);
+        glGenBuffers(1, &gpu.Ibo);
+        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, gpu.Ibo);
+        glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(mesh->Indices.size() * sizeof(uint32_t)),
+                     mesh->Indices.data(), GL_STATIC_DRAW);
+        glEnableVertexAttribArray(0);
+        glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(Vertex), (void*)offsetof(Vertex, Position));
+        glEnableVertexAttribArray(1);
+        glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, sizeof(Vertex), (void*)offsetof(Vertex, Normal));
+        glEnableVertexAttribArray(2);
+        glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex), (void*)offsetof(Vertex, Uv));
+        glEnableVertexAttribArray(3);
+        glVertexAttribPointer(3, 4, GL_FLOAT, GL_FALSE, sizeof(Vertex), (void*)offsetof(Vertex, Color));
+        glBindVertexArray(0);
+        return &Meshes.emplace(mesh.get(), gpu).first->second;
+    }
+
+    // Drops the GPU copies of meshes nobody holds any more.
+    void sweepMeshes() {
+        for (auto it = Meshes.begin(); it != Meshes.end();) {
+            if (it->second.Source.expired()) {
+                release(it->second);
+                it = Meshes.erase(it);
+            } else {
+                ++it;
+            }
+        }
+    }
+
+    void setFrameUniforms(Program& p, const glm::mat4& viewProj, const glm::vec3& cameraPos,
+                          const Camera* camera, const Light* key, const Light* spot) {
+        p.Use();
+        glUniformMatrix4fv(p.Uniform("uViewProj"), 1, GL_FALSE, glm::value_ptr(viewProj));
+        glUniform3fv(p.Uniform("uCameraPos"), 1, glm::value_ptr(cameraPos));
+        const glm::vec3 bend = WorldBend::Bend();
+        glUniform3fv(p.Uniform("uBend"), 1, glm::value_ptr(bend));
+        const GameObject* pivot = WorldBend::Pivot();
+        glUniform1f(p.Uniform("uBendPivotZ"), pivot ? pivot->GetTransform().Position().z : cameraPos.z);
+        glUniform1f(p.Uniform("uBendStrength"), WorldBend::Strength());
+        glUniform3fv(p.Uniform("uAmbient"), 1, glm::value_ptr(AmbientLight::Color()));
+        glm::vec3 keyDir(0, 1, 0), keyColor(0);
+        if (key) {
+            keyDir = -glm::normalize(key->GetTransform().Forward());
+            keyColor = key->Color * key->Intensity;
+        }
+        glUniform3fv(p.Uniform("uKeyDir"), 1, glm::value_ptr(keyDir));
+        glUniform3fv(p.Uniform("uKeyColor"), 1, glm::value_ptr(keyColor));
+        glm::vec3 spotPos(0), spotDir(0, 0, 1), spotColor(0);
+        float spotCos = 1, spotRange = 0;
+        if (spot && spot->Intensity > 0) {
+            spotPos = spot->GetTransform().Position();
+            spotDir = glm::normalize(spot->GetTransform().Forward());
+            spotColor = spot->Color * spot->Intensity;
+            spotCos = std::cos(glm::radians(std::clamp(spot->SpotAngle, 1.0f, 179.0f) * 0.5f));
+            spotRange = spot->Range;
+        }
+        glUniform3fv(p.Uniform("uSpotPos"), 1, glm::value_ptr(spotPos));
+        glUniform3fv(p.Uniform("uSpotDir"), 1, glm::value_ptr(spotDir));
+        glUniform3fv(p.Uniform("uSpotColor"), 1, glm::value_ptr(spotColor));
+        glUniform1f(p.Uniform("uSpotCos"), spotCos);
+        glUniform1f(p.Uniform("uSpotRange"), spotRange);
+        const glm::vec3 fogColor = camera ? camera->FogColor : glm::vec3(0);
+        const glm::vec2 fog = camera ? glm::vec2(camera->FogStart, camera->FogEnd) : glm::vec2(0);
+        glUniform3fv(p.Uniform("uFogColor"), 1, glm::value_ptr(fogColor));
+        glUniform2fv(p.Uniform("uFog"), 1, glm::value_ptr(fog));
+        glUniform1i(p.Uniform("uTexture"), 0);
+    }
+
+    void drawScene(glm::ivec2 size);
+    void drawParticles(const glm::mat4& viewProj, const glm::mat4& cameraWorld, const glm::vec3& cameraPos,
+                       const Camera* camera);
+    void postProcess(glm::ivec2 size, bool enabled);
+};
+
+Renderer::Renderer() : impl(std::make_unique<Impl>()) {}
+Renderer::~Renderer() = default;
+
+const FrameStats& Renderer::Stats() const {
+    return impl->Stats;
+}
+
+bool Renderer::Init(std::string& error) {
+    const char* defines[ProgramCount] = {"", "#define SIMPLE", "#define UNLIT", "#define TUBE"};
+    const std::string vertex = std::string(BendGlsl) + LightingGlsl + SceneVertex;
+    const std::string fragment = std::string(LightingGlsl) + SceneFragment;
+    for (int i = 0; i < ProgramCount; ++i)
+        if (!impl->Scene[i].Build(defines[i], vertex, fragment, error)) {
+            error = "scene shader: " + error;
+            return false;
+        }
+    if (!impl->Particles.Build("", std::string(BendGlsl) + ParticleVertex, ParticleFragment, error)) {
+        error = "particle shader: " + error;
+        return false;
+    }
+    if (!impl->Post.Build("", PostVertex, PostFragment, error)) {
+        error = "post-processing shader: " + error;
+        return false;
+    }
+    const uint8_t white[4] = {255, 255, 255, 255};
+    impl->White = MakeTexture(1, 1, white, true, false);
+    glGenVertexArrays(1, &impl->EmptyVao);
+    glGenVertexArrays(1, &impl->ParticleVao);
+    glGenBuffers(1, &impl->ParticleVbo);
+    glBindVertexArray(impl->ParticleVao);
+    glBindBuffer(GL_ARRAY_BUFFER, impl->ParticleVbo);
+    const GLsizei stride = sizeof(ParticleVertexData);
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, (void*)offsetof(ParticleVertexData, Center));
+    glEnableVertexAttribArray(1);
+    glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, stride, (void*)offsetof(ParticleVertexData, Corner));
+    glEnableVertexAttribArray(2);
+    glVertexAttribPointer(2, 1, GL_FLOAT, GL_FALSE, stride, (void*)offsetof(ParticleVertexData, Size));
+    glEnableVertexAttribArray(3);
+    glVertexAttribPointer(3, 4, GL_FLOAT, GL_FALSE, stride, (void*)offsetof(ParticleVertexData, Color));
+    glBindVertexArray(0);
+    return impl->UI.Init(error);
+}
+
+void Renderer::Render(glm::ivec2 size) {
+    impl->Stats = {};
+    if (++impl->Frames % 300 == 0)
+        impl->sweepMeshes();
+    const QualityPreset& quality = Application::CurrentQuality();
+    const float scale = std::clamp(quality.RenderScale, 0.25f, 1.0f);
+    const glm::ivec2 sceneSize = glm::max(glm::ivec2(1), glm::ivec2(glm::vec2(size) * scale + 0.5f));
+    impl->ensureTarget(sceneSize);
+    glBindFramebuffer(GL_FRAMEBUFFER, impl->Fbo);
+    glViewport(0, 0, sceneSize.x, sceneSize.y);
+    impl->drawScene(sceneSize);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glViewport(0, 0, size.x, size.y);
+    impl->postProcess(size, quality.PostProcessing);
+    impl->Stats.UIElements = impl->UI.Render(size);
+}
+
+void Renderer::Impl::drawScene(glm::ivec2 size) {
+    World* world = World::CurrentOrNull();
+    Camera* camera = Camera::Main();
+    if (!camera && world)
+        for (auto& o : world->Objects())
+            if (!o->IsDestroying() && o->ActiveInHierarchy())
+                if (auto* c = o->GetComponent<Camera>(); c && c->Enabled()) {
+                    camera = c;
+                    break;
+                }
+    const glm::vec4 background = camera ? camera->Background : glm::vec4(0, 0, 0, 1);
+    glClearColor(background.x, background.y, background.z, 1);
+    glClearDepth(1);
+    glDepthMask(GL_TRUE);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    if (!camera || !world)
+        return;
+
+    // Camera: the view is the inverse of the camera's pose (scale dropped); the projection is
+    // left-handed like the engine, so +x is to the right of the screen and +z into it.
+    const Transform& ct = camera->GetTransform();
+    const glm::vec3 cameraPos = ct.Position();
+    const glm::mat4 cameraWorld = glm::translate(glm::mat4(1), cameraPos) * glm::mat4_cast(ct.Rotation());
+    const glm::mat4 view = glm::inverse(cameraWorld);
+    const float aspect = float(size.x) / float(size.y);
+    const glm::mat4 projection =
+        glm::perspectiveLH_NO(glm::radians(std::clamp(camera->FieldOfView, 1.0f, 179.0f)), aspect,
+                              camera->NearClip, camera->FarClip);
+    const glm::mat4 viewProj = projection * view;
+
+    // Lights: the brightest directional light is the key; the spot light on the camera (or the first
+    // one found) is the lamp.
+    const Light* key = nullptr;
+    const Light* spot = nullptr;
+    std::vector<Light*> lights;
+    for (auto& o : world->Objects()) {
+        if (o->IsDestroying() || !o->ActiveInHierarchy())
+            continue;
+        lights.clear();
+        o->GetComponents(lights);
+        for (Light* l : lights) {
+            if (!l->Enabled())
+                continue;
+            if (l->Type == LightType::Directional && (!key || l->Intensity > key->Intensity))
+                key = l;
+            if (l->Type == LightType::Spot) {
+                const bool onCamera = l->GetTransform().IsChildOf(ct) || &l->Object() == &camera->Object();
+                if (!spot || onCamera)
+                    spot = l;
+            }
+        }
+    }
+
+    const int quality = Application::QualityLevel();
+    Opaque.clear();
+    Transparent.clear();
+    std::vector<MeshRenderer*> renderers;
+    for (auto& o : world->Objects()) {
+        if (o->IsDestroying() || !o->ActiveInHierarchy())
+            continue;
+        renderers.clear();
+        o->GetComponents(renderers);
+        for (MeshRenderer* r : renderers) {
+            if (!r->Enabled() || !r->SharedMesh || !r->SharedMaterial)
+                continue;
+            const GpuMesh* gpu = upload(r->SharedMesh);
+            if (!gpu)
+                continue;
+            const Material* mat = r->SharedMaterial.get();
+            const glm::mat4 model = o->GetTransform().LocalToWorld();
+            const glm::vec3 at(model[3]);
+            DrawItem item{gpu, mat, model, programFor(mat->ShaderFor(quality)),
+                          glm::dot(at - cameraPos, ct.Forward())};
+            (mat->Color.w < 0.999f ? Transparent : Opaque).push_back(item);
+        }
+    }
+    // Opaque front to back by program (fewer switches, early depth rejects); transparent back to front.
+    std::sort(Opaque.begin(), Opaque.end(), [](const DrawItem& a, const DrawItem& b) {
+        return a.ProgramIndex != b.ProgramIndex ? a.ProgramIndex < b.ProgramIndex : a.Depth < b.Depth;
+    });
+    std::sort(Transparent.begin(), Transparent.end(),
+              [](const DrawItem& a, const DrawItem& b) { return a.Depth > b.Depth; });
+
+    bool ready[ProgramCount] = {};
+    int current = -1;
+    auto draw = [&](const DrawItem& item) {
+        Program& p = Scene[item.ProgramIndex];
+        if (!ready[item.ProgramIndex]) {
+            setFrameUniforms(p, viewProj, cameraPos, camera, key, spot);
+            ready[item.ProgramIndex] = true;
+            current = item.ProgramIndex;
+        } else if (current != item.ProgramIndex) {
+            p.Use();
+            current = item.ProgramIndex;
+        }
+        const Material& m = *item.Mat;
+        glUniformMatrix4fv(p.Uniform("uModel"), 1, GL_FALSE, glm::value_ptr(item.Model));
+        const glm::mat3 normalMatrix = glm::transpose(glm::inverse(glm::mat3(item.Model)));
+        glUniformMatrix3fv(p.Uniform("uNormalMatrix"), 1, GL_FALSE, glm::value_ptr(normalMatrix));
+        glUniform4fv(p.Uniform("uColor"), 1, glm::value_ptr(m.Color));
+        glUniform3fv(p.Uniform("uEmission"), 1, glm::value_ptr(m.Emission));
+        glUniform2fv(p.Uniform("uTiling"), 1, glm::value_ptr(m.Tiling));
+        glUniform2fv(p.Uniform("uOffset"), 1, glm::value_ptr(m.Offset));
+        glUniform1f(p.Uniform("uBendOn"), m.Bends ? 1.0f : 0.0f);
+        glActiveTexture(GL_TEXTURE0);
+        glBindTexture(GL_TEXTURE_2D, texture(m.Texture));
+        glBindVertexArray(item.Gpu->Vao);
+        glDrawElements(GL_TRIANGLES, item.Gpu->Count, GL_UNSIGNED_INT, nullptr);
+        ++Stats.DrawCalls;
+        Stats.Triangles += item.Gpu->Count / 3;
+    };
+
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LEQUAL);
+    glDisable(GL_CULL_FACE); // meshes are lit from the side seen; the tube is seen from inside
+    glDisable(GL_BLEND);
+    for (const DrawItem& item : Opaque)
+        draw(item);
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    glDepthMask(GL_FALSE);
+    for (const DrawItem& item : Transparent)
+        draw(item);
+    drawParticles(viewProj, cameraWorld, cameraPos, camera);
+    glDepthMask(GL_TRUE);
+    glDisable(GL_BLEND);
+    glBindVertexArray(0);
+}
+
+void Renderer::Impl::drawParticles(const glm::mat4& viewProj, const glm::mat4& cameraWorld,
+                                   const glm::vec3& cameraPos, const Camera* camera) {
+    World* world = World::CurrentOrNull();
+    std::vector<ParticleEmitter*> emitters;
+    std::vector<ParticleEmitter*> found;
+    for (auto& o : world->Objects()) {
+        if (o->IsDestroying() || !o->ActiveInHierarchy())
+            continue;
+        found.clear();
+        o->GetComponents(found);
+        for (ParticleEmitter* e : found)
+            if (e->Enabled() && !e->Particles().empty())
+                emitters.push_back(e);
+    }
+    if (emitters.empty())
+        return;
+    Particles.Use();
+    glUniformMatrix4fv(Particles.Uniform("uViewProj"), 1, GL_FALSE, glm::value_ptr(viewProj));
+    const glm::vec3 right(cameraWorld[0]), up(cameraWorld[1]);
+    glUniform3fv(Particles.Uniform("uCamRight"), 1, glm::value_ptr(right));
+    glUniform3fv(Particles.Uniform("uCamUp"), 1, glm::value_ptr(up));
+    glUniform3fv(Particles.Uniform("uCameraPos"), 1, glm::value_ptr(cameraPos));
+    const glm::vec2 fog = camera ? glm::vec2(camera->FogStart, camera->FogEnd) : glm::vec2(0);
+    glUniform2fv(Particles.Uniform("uFog"), 1, glm::value_ptr(fog));
+    const glm::vec3 bend = WorldBend::Bend();
+    glUniform3fv(Particles.Uniform("uBend"), 1, glm::value_ptr(bend));
+    const GameObject* pivot = WorldBend::Pivot();
+    glUniform1f(Particles.Uniform("uBendPivotZ"), pivot ? pivot->GetTransform().Position().z : cameraPos.z);
+    glUniform1f(Particles.Uniform("uBendStrength"), WorldBend::Strength());
+    glUniform1i(Particles.Uniform("uTexture"), 0);
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, texture("glow"));
+    glBindVertexArray(ParticleVao);
+    glBindBuffer(GL_ARRAY_BUFFER, ParticleVbo);
+    static const glm::vec2 corners[6] = {{-0.5f, -0.5f}, {0.5f, -0.5f}, {0.5f, 0.5f},
+                                         {-0.5f, -0.5f}, {0.5f, 0.5f},  {-0.5f, 0.5f}};
+    for (ParticleEmitter* e : emitters) {
+        ParticleData.clear();
+        const glm::mat4 toWorld = e->LocalSpace ? e->GetTransform().LocalToWorld() : glm::mat4(1);
+        for (const ParticleEmitter::Particle& p : e->Particles()) {
+            const float t = std::clamp(p.Age / p.Lifetime, 0.0f, 1.0f);
+            const float size = p.Size + (e->EndSize - p.Size) * t;
+            const glm::vec4 color = glm::mix(e->StartColor, e->EndColor, t);
+            const glm::vec3 center =
+                e->LocalSpace ? glm::vec3(toWorld * glm::vec4(p.Position, 1)) : p.Position;
+            for (const glm::vec2& corner : corners)
+                ParticleData.push_back({center, corner, size, color});
+        }
+        const size_t bytes = ParticleData.size() * sizeof(ParticleVertexData);
+        if (bytes > ParticleCapacity) {
+            ParticleCapacity = std::max(bytes, ParticleCapacity * 2);
+            glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(ParticleCapacity), nullptr, GL_STREAM_DRAW);
+        }
+        glBufferSubData(GL_ARRAY_BUFFER, 0, GLsizeiptr(bytes), ParticleData.data());
+        if (e->Additive)
+            glBlendFunc(GL_SRC_ALPHA, GL_ONE);
+        else
+            glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+        glDrawArrays(GL_TRIANGLES, 0, GLsizei(ParticleData.size()));
+        ++Stats.DrawCalls;
+        Stats.Particles += int(e->Particles().size());
+    }
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+}
+
+void Renderer::Impl::postProcess(glm::ivec2 size, bool enabled) {
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_BLEND);
+    Post.Use();
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, FboColor);
+    glUniform1i(Post.Uniform("uScene"), 0);
+    PostProcessProfile neutral;
+    const PostProcessVolume* volume = enabled ? PostProcessVolume::Active() : nullptr;
+    const PostProcessProfile& profile = volume ? *volume->Profile : neutral;
+    const auto& grading = profile.ColorGrading;
+    const auto& aberration = profile.ChromaticAberration;
+    glUniform1f(Post.Uniform("uAberration"),
+                aberration.Enabled ? std::clamp(aberration.Intensity, 0.0f, 1.0f) : 0);
+    glUniform1f(Post.Uniform("uTemperature"), grading.Enabled ? grading.Temperature : 0);
+    glUniform1f(Post.Uniform("uContrast"), grading.Enabled ? grading.Contrast : 0);
+    glUniform1f(Post.Uniform("uSaturation"), grading.Enabled ? grading.Saturation : 1);
+    glViewport(0, 0, size.x, size.y);
+    glBindVertexArray(EmptyVao);
+    glDrawArrays(GL_TRIANGLES, 0, 3);
+    glBindVertexArray(0);
+    ++Stats.DrawCalls;
+}
+
+std::vector<uint8_t> Renderer::ReadPixels(glm::ivec2 size) const {
+    std::vector<uint8_t> rgba(size_t(size.x * size.y * 4));
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(0, 0, size.x, size.y, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
+    // GL's rows run bottom to top; images run top to bottom.
+    std::vector<uint8_t> rgb(size_t(size.x * size.y * 3));
+    for (int y = 0; y < size.y; ++y) {
+        const uint8_t* src = &rgba[size_t((size.y - 1 - y) * size.x * 4)];
+        uint8_t* dst = &rgb[size_t(y * size.x * 3)];
+        for (int x = 0; x < size.x; ++x) {
+            dst[x * 3 + 0] = src[x * 4 + 0];
+            dst[x * 3 + 1] = src[x * 4 + 1];
+            dst[x * 3 + 2] = src[x * 4 + 2];
+        }
+    }
+    return rgb;
+}
+
+} // namespace wr::desktop

@@ -1,0 +1,90 @@
+#include "desktop/Textures.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace wr::desktop {
+
+namespace {
+
+TextureImage make(int w, int h) {
+    TextureImage t;
+    t.Width = w;
+    t.Height = h;
+    t.Pixels.assign(size_t(w * h * 4), 255);
+    return t;
+}
+
+void put(TextureImage& t, int x, int y, float r, float g, float b, float a = 1) {
+    uint8_t* p = &t.Pixels[size_t((y * t.Width + x) * 4)];
+    p[0] = uint8_t(std::clamp(r, 0.0f, 1.0f) * 255);
+    p[1] = uint8_t(std::clamp(g, 0.0f, 1.0f) * 255);
+    p[2] = uint8_t(std::clamp(b, 0.0f, 1.0f) * 255);
+    p[3] = uint8_t(std::clamp(a, 0.0f, 1.0f) * 255);
+}
+
+} // namespace
+
+TextureImage MakeNamedTexture(const std::string& name) {
+    if (name == "white") {
+        TextureImage t = make(1, 1);
+        return t;
+    }
+    if (name == "panels") {
+        constexpr int n = 128;
+        TextureImage t = make(n, n);
+        for (int y = 0; y < n; ++y)
+            for (int x = 0; x < n; ++x) {
+                // Dark seams at the plate edges, a bevel, rivets in the corners, a faint brushing.
+                const int ex = std::min(x, n - 1 - x), ey = std::min(y, n - 1 - y);
+                float v = 0.92f + 0.04f * std::sin(float(y) * 0.9f);
+                if (ex < 3 || ey < 3)
+                    v = 0.35f;
+                else if (ex < 6 || ey < 6)
+                    v = 1.0f;
+                const float rx = float(std::min(ex, 14) - 10), ry = float(std::min(ey, 14) - 10);
+                if (ex < 16 && ey < 16 && rx * rx + ry * ry < 6)
+                    v = 0.6f;
+                put(t, x, y, v, v, v);
+            }
+        return t;
+    }
+    if (name == "hazard") {
+        constexpr int n = 64;
+        TextureImage t = make(n, n);
+        for (int y = 0; y < n; ++y)
+            for (int x = 0; x < n; ++x) {
+                const bool yellow = ((x + y) / 16) % 2 == 0;
+                if (yellow)
+                    put(t, x, y, 1.0f, 0.78f, 0.08f);
+                else
+                    put(t, x, y, 0.08f, 0.08f, 0.09f);
+            }
+        return t;
+    }
+    if (name == "checker") {
+        constexpr int n = 64;
+        TextureImage t = make(n, n);
+        for (int y = 0; y < n; ++y)
+            for (int x = 0; x < n; ++x) {
+                const float v = ((x / 32) + (y / 32)) % 2 ? 0.55f : 1.0f;
+                put(t, x, y, v, v, v);
+            }
+        return t;
+    }
+    if (name == "glow") {
+        constexpr int n = 64;
+        TextureImage t = make(n, n);
+        for (int y = 0; y < n; ++y)
+            for (int x = 0; x < n; ++x) {
+                const float dx = (float(x) + 0.5f) / n * 2 - 1, dy = (float(y) + 0.5f) / n * 2 - 1;
+                const float d = std::sqrt(dx * dx + dy * dy);
+                const float a = std::pow(std::clamp(1 - d, 0.0f, 1.0f), 1.6f);
+                put(t, x, y, 1, 1, 1, a);
+            }
+        return t;
+    }
+    return {};
+}
+
+} // namespace wr::desktop

@@ -1,0 +1,454 @@
+#include "desktop/UIRenderer.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <map>
+#include <tuple>
+#include <vector>
+
+#include <SDL.h>
+#include <SDL_ttf.h>
+#include <glm/gtc/matrix_transform.hpp>
+#include <glm/gtc/type_ptr.hpp>
+
+#include "desktop/Gl.h"
+#include "engine/Log.h"
+#include "engine/UI.h"
+#include "engine/World.h"
+
+namespace wr::desktop {
+
+namespace {
+
+constexpr const char* UIVertex = R"(
+layout(location = 0) in vec2 aCorner; // 0..1
+uniform vec4 uRect;                   // x, y, width, height in pixels (y down)
+uniform mat4 uProjection;
+out vec2 vUv;
+void main() {
+    vUv = aCorner;
+    gl_Position = uProjection * vec4(uRect.xy + aCorner * uRect.zw, 0.0, 1.0);
+}
+)";
+
+// Shapes drawn from the rectangle's UVs: 0 rounded rectangle, 1 disc, 2 ring, 3 texture (text).
+// Fill: 0 none, 1 from the left, 2 from the bottom, 3 clockwise from the top.
+constexpr const char* UIFragment = R"(
+in vec2 vUv;
+uniform vec4 uColor;
+uniform vec2 uSize;
+uniform float uRadius;
+uniform int uShape;
+uniform int uFill;
+uniform float uFillAmount;
+uniform sampler2D uTexture;
+out vec4 outColor;
+void main() {
+    if (uFill == 1 && vUv.x > uFillAmount) discard;
+    if (uFill == 2 && 1.0 - vUv.y > uFillAmount) discard;
+    if (uFill == 3) {
+        vec2 p = vUv - 0.5;
+        float a = atan(p.x, -p.y); // 0 at the top, growing clockwise
+        if (a < 0.0) a += 6.2831853;
+        if (a / 6.2831853 > uFillAmount) discard;
+    }
+    float alpha = 1.0;
+    vec2 px = vUv * uSize;
+    if (uShape == 0 && uRadius > 0.0) {
+        vec2 q = abs(px - uSize * 0.5) - (uSize * 0.5 - vec2(uRadius));
+        float d = length(max(q, 0.0)) + min(max(q.x, q.y), 0.0) - uRadius;
+        alpha = clamp(0.5 - d, 0.0, 1.0);
+    } else if (uShape == 1 || uShape == 2) {
+        float r = min(uSize.x, uSize.y) * 0.5;
+        float d = length(px - uSize * 0.5);
+        alpha = clamp(r - d + 0.5, 0.0, 1.0);
+        if (uShape == 2) alpha *= clamp(d - r * 0.78 + 0.5, 0.0, 1.0);
+    }
+    vec4 c = uColor;
+    if (uShape == 3) c *= texture(uTexture, vUv);
+    outColor = vec4(c.rgb, c.w * alpha);
+}
+)";
+
+// The icon sprites: a disc of the icon's colour with a white symbol.
+struct Icon {
+    const char* Name;
+    glm::vec4 Color;
+    const char* Symbol;
+};
+constexpr Icon Icons[] = {
+    {"magnet", {0.9f, 0.15f, 0.15f, 1}, "U"},
+    {"nitro", {0.15f, 0.4f, 0.95f, 1}, "N"},
+    {"score2x", {0.65f, 0.25f, 0.95f, 1}, "\xe2\x98\x85"},
+    {"coins2x",
+     {0.2f, 0.75f, 0.3f, 1},
+     "\xc3\x97"
+     "2"},
+    {"shield", {0.1f, 0.75f, 0.95f, 1}, "\xe2\x97\x86"},
+    {"chest", {0.6f, 0.35f, 0.12f, 1}, "\xe2\x96\xa3"},
+    {"coin", {1.0f, 0.76f, 0.15f, 1}, "\xe2\x97\x8f"},
+    {"key", {0.95f, 0.8f, 0.3f, 1}, "\xe2\x9a\xb7"},
+    {"left", {0, 0, 0, 0}, "\xe2\x97\x80"},
+    {"right", {0, 0, 0, 0}, "\xe2\x96\xb6"},
+    {"pause", {0, 0, 0, 0}, "\xe2\x9d\x9a\xe2\x9d\x9a"},
+};
+
+const Icon* findIcon(const std::string& name) {
+    for (const Icon& icon : Icons)
+        if (name == icon.Name)
+            return &icon;
+    return nullptr;
+}
+
+std::string fontPath(bool bold) {
+    if (const char* custom = std::getenv(bold ? "WALLRIDE_FONT_BOLD" : "WALLRIDE_FONT"))
+        return custom;
+    const char* candidates[] = {bold ? "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf"
+                                     : "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf",
+                                bold ? "/usr/share/fonts/dejavu/DejaVuSans-Bold.ttf"
+                                     : "/usr/share/fonts/dejavu/DejaVuSans.ttf"};
+    for (const char* path : candidates)
+        if (std::filesystem::exists(path))
+            return path;
+    return candidates[0];
+}
+
+struct TextTexture {
+    GLuint Texture = 0;
+    int Width = 0, Height = 0;
+    int64_t LastUsed = 0;
+};
+
+using TextKey = std::tuple<std::string, int, bool, int, uint32_t>;
+
+uint32_t packColor(glm::vec4 c) {
+    auto b = [](float v) { return uint32_t(std::clamp(v, 0.0f, 1.0f) * 255 + 0.5f); };
+    return b(c.x) << 24 | b(c.y) << 16 | b(c.z) << 8 | b(c.w);
+}
+
+SDL_Color sdlColor(glm::vec4 c) {
+    auto b = [](float v) { return Uint8(std::clamp(v, 0.0f, 1.0f) * 255 + 0.5f); };
+    return {b(c.x), b(c.y), b(c.z), b(c.w)};
+}
+
+} // namespace
+
+struct UIRenderer::Impl {
+    Program Shader;
+    GLuint Vao = 0, Vbo = 0;
+    GLuint White = 0;
+    std::map<std::pair<int, bool>, TTF_Font*> Fonts;
+    std::map<TextKey, TextTexture> Texts;
+    bool TtfStarted = false;
+    bool FontMissingLogged = false;
+    int64_t Frame = 0;
+    glm::ivec2 Size{1};
+    int Drawn = 0;
+
+    ~Impl() {
+        for (auto& [key, t] : Texts)
+            glDeleteTextures(1, &t.Texture);
+        for (auto& [key, font] : Fonts)
+            if (font)
+                TTF_CloseFont(font);
+        if (TtfStarted)
+            TTF_Quit();
+        glDeleteVertexArrays(1, &Vao);
+        glDeleteBuffers(1, &Vbo);
+        glDeleteTextures(1, &White);
+    }
+
+    TTF_Font* font(int px, bool bold) {
+        px = std::clamp(px, 4, 400);
+        auto key = std::make_pair(px, bold);
+        auto found = Fonts.find(key);
+        if (found != Fonts.end())
+            return found->second;
+        TTF_Font* f = TTF_OpenFont(fontPath(bold).c_str(), px);
+        if (!f && !FontMissingLogged) {
+            Log::Error(std::string("Cannot open the UI font ") + fontPath(bold) + ": " + TTF_GetError());
+            FontMissingLogged = true;
+        }
+        Fonts.emplace(key, f);
+        return f;
+    }
+
+    // Lays out and renders a text block: runs split into words, wrapped at `wrapWidth` pixels (0 = no
+    // wrap), lines aligned left / centre / right inside the block.
+    const TextTexture* text(const Text& label, int px, int wrapWidth, int align) {
+        const glm::vec4 base(glm::vec3(label.Color), 1);
+        TextKey key{label.Content(), px, label.Bold, wrapWidth * 4 + align, packColor(base)};
+        auto found = Texts.find(key);
+        if (found != Texts.end()) {
+            found->second.LastUsed = Frame;
+            return &found->second;
+        }
+        TTF_Font* f = font(px, label.Bold);
+        if (!f)
+            return nullptr;
+        struct Piece {
+            std::string Text;
+            glm::vec4 Color;
+            int Width = 0;
+        };
+        struct Line {
+            std::vector<Piece> Pieces;
+            int Width = 0;
+        };
+        std::vector<Line> lines(1);
+        auto measure = [&](const std::string& s) {
+            int w = 0, h = 0;
+            if (!s.empty())
+                TTF_SizeUTF8(f, s.c_str(), &w, &h);
+            return w;
+        };
+        auto addWord = [&](const std::string& word, glm::vec4 color) {
+            const int w = measure(word);
+            Line& line = lines.back();
+            if (wrapWidth > 0 && line.Width > 0 && line.Width + w > wrapWidth && word != " ") {
+                lines.emplace_back();
+            }
+            Line& target = lines.back();
+            if (target.Width == 0 && word == " " && wrapWidth > 0 && lines.size() > 1)
+                return; // no leading space on a wrapped line
+            if (!target.Pieces.empty() && target.Pieces.back().Color == color) {
+                target.Pieces.back().Text += word;
+                target.Pieces.back().Width = measure(target.Pieces.back().Text);
+            } else {
+                target.Pieces.push_back({word, color, w});
+            }
+            target.Width = 0;
+            for (const Piece& p : target.Pieces)
+                target.Width += p.Width;
+        };
+        for (const TextRun& run : label.Runs()) {
+            const glm::vec4 color = run.Color ? *run.Color : base;
+            std::string word;
+            for (char c : run.Text) {
+                if (c == '\n') {
+                    if (!word.empty())
+                        addWord(word, color);
+                    word.clear();
+                    lines.emplace_back();
+                } else if (c == ' ') {
+                    if (!word.empty())
+                        addWord(word, color);
+                    word.clear();
+                    addWord(" ", color);
+                } else {
+                    word += c;
+                }
+            }
+            if (!word.empty())
+                addWord(word, color);
+        }
+        const int lineSkip = TTF_FontLineSkip(f);
+        int width = 1;
+        for (const Line& l : lines)
+            width = std::max(width, l.Width);
+        const int height = std::max(1, lineSkip * int(lines.size()));
+        SDL_Surface* block = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_ARGB8888);
+        if (!block)
+            return nullptr;
+        SDL_FillRect(block, nullptr, 0);
+        for (size_t i = 0; i < lines.size(); ++i) {
+            const Line& l = lines[i];
+            int x = align == 0 ? 0 : align == 1 ? (width - l.Width) / 2 : width - l.Width;
+            for (const Piece& p : l.Pieces) {
+                if (p.Text.find_first_not_of(' ') != std::string::npos) {
+                    SDL_Surface* s = TTF_RenderUTF8_Blended(f, p.Text.c_str(), sdlColor(p.Color));
+                    if (s) {
+                        // Copy, not blend: pieces never overlap, and blending onto the transparent block
+                        // would darken the glyph edges.
+                        SDL_SetSurfaceBlendMode(s, SDL_BLENDMODE_NONE);
+                        SDL_Rect at{x, int(i) * lineSkip, s->w, s->h};
+                        SDL_BlitSurface(s, nullptr, block, &at);
+                        SDL_FreeSurface(s);
+                    }
+                }
+                x += p.Width;
+            }
+        }
+        // SDL2_ttf gives ARGB; GL wants the bytes in R, G, B, A order.
+        SDL_Surface* rgba = SDL_ConvertSurfaceFormat(block, SDL_PIXELFORMAT_ABGR8888, 0);
+        SDL_FreeSurface(block);
+        if (!rgba)
+            return nullptr;
+        TextTexture t;
+        t.Width = rgba->w;
+        t.Height = rgba->h;
+        std::vector<uint8_t> pixels(size_t(t.Width * t.Height * 4));
+        for (int y = 0; y < t.Height; ++y)
+            std::memcpy(&pixels[size_t(y * t.Width * 4)],
+                        static_cast<uint8_t*>(rgba->pixels) + y * rgba->pitch, size_t(t.Width * 4));
+        SDL_FreeSurface(rgba);
+        t.Texture = MakeTexture(t.Width, t.Height, pixels.data(), false, false);
+        t.LastUsed = Frame;
+        return &Texts.emplace(key, t).first->second;
+    }
+
+    // Texts not drawn for a while give their textures back.
+    void sweepTexts() {
+        for (auto it = Texts.begin(); it != Texts.end();) {
+            if (Frame - it->second.LastUsed > 120) {
+                glDeleteTextures(1, &it->second.Texture);
+                it = Texts.erase(it);
+            } else {
+                ++it;
+            }
+        }
+    }
+
+    void quad(const Rect& r, glm::vec4 color, int shape, float radius, int fill, float fillAmount,
+              GLuint tex) {
+        if (color.w <= 0.001f || r.Width <= 0 || r.Height <= 0)
+            return;
+        glUniform4f(Shader.Uniform("uRect"), r.X, r.Y, r.Width, r.Height);
+        glUniform4fv(Shader.Uniform("uColor"), 1, glm::value_ptr(color));
+        glUniform2f(Shader.Uniform("uSize"), r.Width, r.Height);
+        glUniform1f(Shader.Uniform("uRadius"), std::min(radius, std::min(r.Width, r.Height) * 0.5f));
+        glUniform1i(Shader.Uniform("uShape"), shape);
+        glUniform1i(Shader.Uniform("uFill"), fill);
+        glUniform1f(Shader.Uniform("uFillAmount"), fillAmount);
+        glBindTexture(GL_TEXTURE_2D, tex ? tex : White);
+        glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
+        ++Drawn;
+    }
+
+    void drawText(const Text& label, const Rect& r, float scale, float alpha) {
+        if (label.Content().empty())
+            return;
+        const int px = int(std::lround(label.FontSize * scale));
+        const int column = int(label.Alignment) % 3;
+        const int row = int(label.Alignment) / 3;
+        const TextTexture* t = text(label, px, label.Wrap ? int(r.Width) : 0, column);
+        if (!t)
+            return;
+        float x = r.X, y = r.Y;
+        if (column == 1)
+            x += (r.Width - float(t->Width)) * 0.5f;
+        else if (column == 2)
+            x += r.Width - float(t->Width);
+        if (row == 1)
+            y += (r.Height - float(t->Height)) * 0.5f;
+        else if (row == 2)
+            y += r.Height - float(t->Height);
+        quad({std::round(x), std::round(y), float(t->Width), float(t->Height)}, glm::vec4(1, 1, 1, alpha), 3,
+             0, 0, 1, t->Texture);
+    }
+
+    void drawImage(const Image& image, const Rect& r, float scale, glm::vec4 tint) {
+        const std::string& sprite = image.ActiveSprite();
+        int fill = 0;
+        if (image.Type == Image::ImageType::Filled)
+            fill = image.Fill == Image::FillMethod::Horizontal ? 1
+                   : image.Fill == Image::FillMethod::Vertical ? 2
+                                                               : 3;
+        const float amount = std::clamp(image.FillAmount, 0.0f, 1.0f);
+        glm::vec4 color = image.Color * tint;
+        if (const Icon* icon = findIcon(sprite)) {
+            if (icon->Color.w > 0)
+                quad(r, icon->Color * color, 1, 0, fill, amount, 0);
+            Text glyph;
+            glyph.SetContent(icon->Symbol);
+            glyph.Color = icon->Color.w > 0 ? glm::vec4(1) : color;
+            glyph.Bold = true;
+            glyph.Wrap = false;
+            glyph.FontSize = std::min(r.Width, r.Height) / scale * 0.55f;
+            drawText(glyph, r, scale, glyph.Color.w * color.w);
+            return;
+        }
+        int shape = 0;
+        float radius = image.CornerRadius * scale;
+        if (sprite == "circle")
+            shape = 1;
+        else if (sprite == "ring")
+            shape = 2;
+        else if (sprite == "rounded" && radius <= 0)
+            radius = std::min(r.Width, r.Height) * 0.25f;
+        quad(r, color, shape, radius, fill, amount, 0);
+    }
+
+    void walk(GameObject& o, float scale, float parentAlpha) {
+        if (!o.ActiveSelf() || o.IsDestroying())
+            return;
+        float alpha = parentAlpha;
+        if (auto* group = o.GetComponent<CanvasGroup>(); group && group->Enabled())
+            alpha *= std::clamp(group->Alpha, 0.0f, 1.0f);
+        if (alpha <= 0.001f)
+            return;
+        if (auto* rt = o.GetComponent<RectTransform>()) {
+            const Rect c = rt->CanvasRect();
+            const Rect r{c.X * scale, c.Y * scale, c.Width * scale, c.Height * scale};
+            glm::vec4 tint(1, 1, 1, alpha);
+            if (auto* button = o.GetComponent<Button>()) {
+                if (!button->IsInteractable())
+                    tint *= glm::vec4(0.75f, 0.75f, 0.75f, 0.6f);
+                else if (button->IsHeld())
+                    tint *= glm::vec4(0.75f, 0.75f, 0.75f, 1);
+            }
+            if (auto* image = o.GetComponent<Image>(); image && image->Enabled())
+                drawImage(*image, r, scale, tint);
+            if (auto* label = o.GetComponent<Text>(); label && label->Enabled())
+                drawText(*label, r, scale, label->Color.w * tint.w);
+        }
+        for (Transform* child : o.GetTransform().Children())
+            walk(child->Object(), scale, alpha);
+    }
+};
+
+UIRenderer::UIRenderer() : impl(std::make_unique<Impl>()) {}
+UIRenderer::~UIRenderer() = default;
+
+bool UIRenderer::Init(std::string& error) {
+    if (!impl->Shader.Build("", UIVertex, UIFragment, error)) {
+        error = "UI shader: " + error;
+        return false;
+    }
+    if (TTF_Init() != 0) {
+        error = std::string("cannot start SDL2_ttf: ") + TTF_GetError();
+        return false;
+    }
+    impl->TtfStarted = true;
+    const float corners[8] = {0, 0, 1, 0, 0, 1, 1, 1};
+    glGenVertexArrays(1, &impl->Vao);
+    glBindVertexArray(impl->Vao);
+    glGenBuffers(1, &impl->Vbo);
+    glBindBuffer(GL_ARRAY_BUFFER, impl->Vbo);
+    glBufferData(GL_ARRAY_BUFFER, sizeof corners, corners, GL_STATIC_DRAW);
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, 0, nullptr);
+    glBindVertexArray(0);
+    const uint8_t white[4] = {255, 255, 255, 255};
+    impl->White = MakeTexture(1, 1, white, false, false);
+    return true;
+}
+
+int UIRenderer::Render(glm::ivec2 size) {
+    impl->Size = size;
+    impl->Drawn = 0;
+    if (++impl->Frame % 60 == 0)
+        impl->sweepTexts();
+    std::vector<Canvas*> canvases = Canvas::All();
+    if (canvases.empty())
+        return 0;
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_CULL_FACE);
+    glEnable(GL_BLEND);
+    glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    impl->Shader.Use();
+    const glm::mat4 projection = glm::ortho(0.0f, float(size.x), float(size.y), 0.0f, -1.0f, 1.0f);
+    glUniformMatrix4fv(impl->Shader.Uniform("uProjection"), 1, GL_FALSE, glm::value_ptr(projection));
+    glUniform1i(impl->Shader.Uniform("uTexture"), 0);
+    glActiveTexture(GL_TEXTURE0);
+    glBindVertexArray(impl->Vao);
+    for (Canvas* canvas : canvases)
+        impl->walk(canvas->Object(), canvas->ScaleFactor(), 1.0f);
+    glBindVertexArray(0);
+    glDisable(GL_BLEND);
+    return impl->Drawn;
+}
+
+} // namespace wr::desktop
