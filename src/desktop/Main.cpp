@@ -1,29 +1,160 @@
 #include <cstdio>
+#include <cstdlib>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "app/Autopilot.h"
 #include "app/CommandLine.h"
+#include "content/Content.h"
+#include "content/InitializationScene.h"
+#include "desktop/Desktop.h"
+#include "engine/Log.h"
+#include "engine/Scene.h"
+#include "engine/Settings.h"
+#include "engine/World.h"
+#include "game/flow/GameManager.h"
+
+namespace {
+
+std::string usage() {
+    return wr::Usage("wallride") + wr::desktop::DesktopUsage();
+}
+
+// A display to open a window on: X11, Wayland, or a video driver chosen by hand (offscreen).
+bool hasDisplay() {
+    for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER"})
+        if (const char* value = std::getenv(name); value && *value)
+            return true;
+    return false;
+}
+
+int runHeadless(const wr::CommandLine& options) {
+    wr::AutopilotOptions autopilot;
+    autopilot.Seconds = options.Seconds;
+    autopilot.Seed = options.Seed;
+    autopilot.DataDir = options.DataDir;
+    wr::AutopilotReport report = wr::RunAutopilot(autopilot);
+    std::printf("%s\n", report.ToJson().c_str());
+    return report.Ok ? 0 : 1;
+}
+
+// Esc returns to the garage from a run (the pause screen takes this over once it exists).
+void backToMenu() {
+    if (wr::GameManager::GameState() != wr::GameState::Menu)
+        wr::GameManager::ResetGameScene();
+}
+
+// Renders `frames` frames of 1/60 s (the menu, or a run on the autopilot) and writes the last one.
+int runScreenshot(const wr::CommandLine& options, const wr::desktop::DesktopOptions& window) {
+    wr::AutopilotOptions autopilot;
+    autopilot.Seed = options.Seed;
+    autopilot.DataDir = options.DataDir;
+    wr::Autopilot pilot(autopilot);
+    wr::desktop::Desktop desktop;
+    std::string error;
+    if (!desktop.Open(window, false, error)) {
+        std::fprintf(stderr, "wallride: %s (without a display, set SDL_VIDEODRIVER=offscreen)\n",
+                     error.c_str());
+        return 1;
+    }
+    if (!pilot.Boot() || (options.Autoplay && !pilot.Start())) {
+        std::fprintf(stderr, "wallride: %s\n", pilot.Error().c_str());
+        return 1;
+    }
+    for (int i = 0; i < window.Frames; ++i) {
+        desktop.PollEvents(pilot.GetWorld());
+        if (options.Autoplay)
+            pilot.Frame();
+        else
+            pilot.GetWorld().Tick(wr::Autopilot::FrameSeconds);
+        desktop.EndFrame();
+        desktop.Render();
+        desktop.UpdateAudio(wr::Autopilot::FrameSeconds);
+    }
+    if (!desktop.Screenshot(window.Screenshot, error)) {
+        std::fprintf(stderr, "wallride: %s\n", error.c_str());
+        return 1;
+    }
+    std::printf("wallride: wrote %s after %d frames\n", window.Screenshot.c_str(), window.Frames);
+    return 0;
+}
+
+// The game in a window, in real time. With --autoplay the autopilot drives the run.
+int runWindow(const wr::CommandLine& options, const wr::desktop::DesktopOptions& window) {
+    std::unique_ptr<wr::Autopilot> pilot;
+    std::unique_ptr<wr::World> ownWorld;
+    if (options.Autoplay) {
+        wr::AutopilotOptions autopilot;
+        autopilot.Seed = options.Seed;
+        autopilot.DataDir = options.DataDir;
+        pilot = std::make_unique<wr::Autopilot>(autopilot);
+    } else {
+        wr::WorldOptions worldOptions;
+        worldOptions.Seed = 0;
+        const std::filesystem::path dir = options.DataDir.empty() ? wr::SettingsStore::DefaultDirectory()
+                                                                  : std::filesystem::path(options.DataDir);
+        worldOptions.Settings = wr::SettingsStore::Open(dir);
+        if (worldOptions.Settings)
+            wr::Log::SetFile((dir / "wallride.log").string());
+        ownWorld = std::make_unique<wr::World>(std::move(worldOptions));
+        wr::RegisterContent();
+    }
+    wr::World& world = pilot ? pilot->GetWorld() : *ownWorld;
+
+    wr::desktop::Desktop desktop;
+    desktop.OnEscape = backToMenu;
+    std::string error;
+    if (!desktop.Open(window, true, error)) {
+        std::fprintf(stderr, "wallride: %s\n", error.c_str());
+        return 1;
+    }
+    if (pilot) {
+        if (!pilot->Boot() || !pilot->Start()) {
+            std::fprintf(stderr, "wallride: %s\n", pilot->Error().c_str());
+            return 1;
+        }
+    } else {
+        world.Scenes().LoadScene(wr::content::InitializationSceneName);
+    }
+    double dt = wr::Autopilot::FrameSeconds;
+    while (desktop.PollEvents(world)) {
+        if (pilot)
+            pilot->Frame();
+        else
+            world.Tick(dt);
+        desktop.EndFrame();
+        desktop.Render();
+        desktop.UpdateAudio(dt);
+        desktop.Present();
+        dt = desktop.Pace();
+    }
+    return 0;
+}
+
+} // namespace
 
 int main(int argc, char** argv) {
     std::vector<std::string_view> arguments(argv + 1, argv + argc);
     std::string error;
-    auto options = wr::ParseCommandLine(arguments, error);
+    auto window = wr::desktop::TakeDesktopFlags(arguments, error);
+    auto options = window ? wr::ParseCommandLine(arguments, error) : std::nullopt;
     if (!options) {
-        std::fprintf(stderr, "wallride: %s\n%s", error.c_str(), wr::Usage("wallride").c_str());
+        std::fprintf(stderr, "wallride: %s\n%s", error.c_str(), usage().c_str());
         return 2;
     }
     if (options->Help) {
-        std::fputs(wr::Usage("wallride").c_str(), stdout);
+        std::fputs(usage().c_str(), stdout);
         return 0;
     }
-    // The windowed front end is not built yet: every run is the headless autopilot for now.
-    wr::AutopilotOptions autopilot;
-    autopilot.Seconds = options->Seconds;
-    autopilot.Seed = options->Seed;
-    autopilot.DataDir = options->DataDir;
-    wr::AutopilotReport report = wr::RunAutopilot(autopilot);
-    std::printf("%s\n", report.ToJson().c_str());
-    return report.Ok ? 0 : 1;
+    if (options->Headless)
+        return runHeadless(*options);
+    if (!window->Screenshot.empty())
+        return runScreenshot(*options, *window);
+    if (!hasDisplay()) {
+        std::fprintf(stderr, "wallride: no display; playing a headless autopilot run\n");
+        return runHeadless(*options);
+    }
+    return runWindow(*options, *window);
 }
