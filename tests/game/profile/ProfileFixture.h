@@ -7,11 +7,11 @@
 
 #include <gtest/gtest.h>
 
-#include "engine/TempDir.h"
 #include "engine/Event.h"
 #include "engine/Log.h"
 #include "engine/Resources.h"
 #include "engine/Settings.h"
+#include "engine/TempDir.h"
 #include "engine/World.h"
 #include "game/missions/QuestsManager.h"
 #include "game/profile/ProfileManager.h"
