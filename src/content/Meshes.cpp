@@ -234,8 +234,8 @@ std::shared_ptr<const Mesh> TubeBody() {
                 b.triangle(a, a + 1, c + 1);
                 b.triangle(a, c + 1, c);
             }
-        // Raised ribs, darker than the wall, every 20 units: the eye reads speed from them.
-        const glm::vec4 rib(0.45f, 0.47f, 0.5f, 1);
+        // Raised ribs, a little darker than the wall, every 20 units: the eye reads speed from them.
+        const glm::vec4 rib(0.62f, 0.64f, 0.68f, 1);
         for (float z = 10; z < TubeLength; z += 20)
             for (int s = 0; s < 24; ++s) {
                 const float a0 = glm::two_pi<float>() * float(s) / 24,

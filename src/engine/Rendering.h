@@ -72,8 +72,8 @@ public:
     // Fog that hides the far end of the view: colour, and the distances (world units) where it
     // starts and where it is full. FogEnd <= FogStart turns fog off.
     glm::vec3 FogColor{0, 0, 0};
-    float FogStart = 60;
-    float FogEnd = 190;
+    float FogStart = 30;
+    float FogEnd = 150;
     // The first active camera tagged "MainCamera".
     static Camera* Main();
 };

@@ -1,0 +1,141 @@
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "desktop/AudioDevice.h"
+#include "desktop/Desktop.h"
+#include "desktop/TouchTracker.h"
+#include "engine/Audio.h"
+#include "engine/World.h"
+
+namespace wr::desktop {
+namespace {
+
+TEST(TouchTracker, TouchesBeginHoldAndEndOverFrames) {
+    TouchTracker t;
+    t.Down(0, {10, 10}, 0.0);
+    ASSERT_EQ(t.FrameTouches().size(), 1u);
+    EXPECT_EQ(t.FrameTouches()[0].Phase, TouchPhase::Began);
+    t.EndFrame();
+    EXPECT_EQ(t.FrameTouches()[0].Phase, TouchPhase::Stationary);
+    t.Move(0, {20, 10});
+    EXPECT_EQ(t.FrameTouches()[0].Phase, TouchPhase::Moved);
+    t.EndFrame();
+    t.Up(0, {20, 10});
+    EXPECT_EQ(t.FrameTouches()[0].Phase, TouchPhase::Ended);
+    t.EndFrame();
+    EXPECT_TRUE(t.FrameTouches().empty());
+}
+
+TEST(TouchTracker, AQuickTapIsSeenAsBegunInTheNextFrame) {
+    TouchTracker t;
+    t.Down(3, {50, 50}, 0.0);
+    t.Up(3, {50, 50}); // down and up between two frames
+    ASSERT_EQ(t.FrameTouches().size(), 1u);
+    EXPECT_EQ(t.FrameTouches()[0].Phase, TouchPhase::Began);
+    t.EndFrame();
+    EXPECT_TRUE(t.FrameTouches().empty());
+}
+
+TEST(TouchTracker, DoubleTapNeedsQuickAndNearTaps) {
+    struct Case {
+        double SecondAt;
+        glm::vec2 SecondPos;
+        int Expected;
+    };
+    const std::vector<Case> cases = {
+        {0.2, {105, 100}, 2}, // quick and near: a double tap
+        {0.5, {100, 100}, 1}, // too slow
+        {0.1, {300, 100}, 1}, // too far
+        {0.3, {100, 160}, 2}, // at both limits
+    };
+    for (const Case& c : cases) {
+        TouchTracker t;
+        t.Down(1, {100, 100}, 0.0);
+        t.Up(1, {100, 100});
+        t.EndFrame();
+        t.Down(1, c.SecondPos, c.SecondAt);
+        EXPECT_EQ(t.FrameTouches().back().TapCount, c.Expected) << c.SecondAt;
+    }
+    // A third quick tap counts on; a mouse passes its own click count.
+    TouchTracker t;
+    for (int i = 0; i < 3; ++i) {
+        t.Down(1, {0, 0}, 0.1 * i);
+        t.Up(1, {0, 0});
+        t.EndFrame();
+    }
+    t.Down(0, {0, 0}, 5.0, 2);
+    EXPECT_EQ(t.FrameTouches().back().TapCount, 2);
+}
+
+TEST(DesktopFlags, FlagsAreTakenAndTheRestIsLeft) {
+    std::vector<std::string_view> args = {"--width",  "800", "--autoplay",   "--screenshot", "a.png",
+                                          "--frames", "30",  "--fullscreen", "--seed",       "4"};
+    std::string error;
+    auto options = TakeDesktopFlags(args, error);
+    ASSERT_TRUE(options) << error;
+    EXPECT_EQ(options->Width, 800);
+    EXPECT_EQ(options->Height, 720);
+    EXPECT_EQ(options->Screenshot, "a.png");
+    EXPECT_EQ(options->Frames, 30);
+    EXPECT_TRUE(options->Fullscreen);
+    EXPECT_EQ(args, (std::vector<std::string_view>{"--autoplay", "--seed", "4"}));
+
+    for (std::vector<std::string_view> bad : {std::vector<std::string_view>{"--width"},
+                                              {"--width", "12"},
+                                              {"--height", "tall"},
+                                              {"--frames", "0"},
+                                              {"--screenshot", ""}}) {
+        EXPECT_FALSE(TakeDesktopFlags(bad, error)) << bad[0];
+        EXPECT_FALSE(error.empty());
+    }
+}
+
+// Without a sound card the device falls back to loopback: sources still play (their samples are
+// rendered and thrown away), voices follow the sources, and a muffled source stays quieter.
+TEST(AudioDevice, LoopbackPlaysSourcesAndFollowsThem) {
+    setenv("WALLRIDE_AUDIO_LOOPBACK", "1", 1);
+    World world;
+    AudioDevice device;
+    std::string note;
+    ASSERT_TRUE(device.Open(note)) << note;
+    EXPECT_TRUE(device.IsLoopback());
+
+    GameObject& speaker = GameObject::Create("speaker");
+    AudioSource& source = speaker.AddComponent<AudioSource>();
+    source.Clip = Synth::Tone("beep", 1.0f, 880, 880);
+    source.Loop = true;
+    device.Update(0.05);
+    EXPECT_EQ(device.VoiceCount(), 1);
+    EXPECT_LT(device.LoopbackPeak(), 50) << "nothing plays before Play (dither at most)";
+
+    source.Play();
+    device.Update(0.05);
+    const int open = device.LoopbackPeak();
+    EXPECT_GT(open, 1000);
+
+    source.Volume = 0;
+    device.Update(0.05);
+    device.Update(0.05);
+    EXPECT_LT(device.LoopbackPeak(), open / 4) << "volume reaches the voice";
+
+    source.Volume = 1;
+    speaker.AddComponent<AudioLowPassFilter>().CutoffFrequency = 300;
+    device.Update(0.05);
+    device.Update(0.05);
+    EXPECT_LT(device.LoopbackPeak(), open) << "the low-pass filter takes the edge off an 880 Hz tone";
+
+    source.Stop();
+    device.Update(0.05);
+    device.Update(0.05);
+    EXPECT_LT(device.LoopbackPeak(), 50);
+    GameObject::Destroy(speaker);
+    world.Frame(0.01);
+    device.Update(0.05);
+    EXPECT_EQ(device.VoiceCount(), 0) << "voices of destroyed sources go";
+}
+
+} // namespace
+} // namespace wr::desktop

@@ -1,0 +1,162 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <set>
+#include <string>
+#include <vector>
+
+#include <glm/gtc/matrix_transform.hpp>
+
+#include "app/Autopilot.h"
+#include "desktop/Desktop.h"
+#include "engine/Rendering.h"
+#include "engine/UI.h"
+
+namespace wr::desktop {
+namespace {
+
+// A picture as the renderer wrote it: RGB rows, top first.
+struct Picture {
+    int Width = 0, Height = 0;
+    std::vector<uint8_t> Rgb;
+
+    glm::vec3 At(int x, int y) const {
+        const uint8_t* p = &Rgb[size_t((y * Width + x) * 3)];
+        return {p[0], p[1], p[2]};
+    }
+    float Brightness(int x, int y) const { return glm::dot(At(x, y), glm::vec3(0.299f, 0.587f, 0.114f)); }
+    // Mean brightness over a box given in fractions of the picture.
+    float Mean(float x0, float y0, float x1, float y1) const {
+        double sum = 0;
+        int n = 0;
+        for (int y = int(y0 * Height); y < int(y1 * Height); ++y)
+            for (int x = int(x0 * Width); x < int(x1 * Width); ++x, ++n)
+                sum += Brightness(x, y);
+        return n ? float(sum / n) : 0;
+    }
+    size_t DistinctColours() const {
+        std::set<uint32_t> seen;
+        for (size_t i = 0; i + 2 < Rgb.size(); i += 3 * 7)
+            seen.insert(uint32_t(Rgb[i]) << 16 | uint32_t(Rgb[i + 1]) << 8 | Rgb[i + 2]);
+        return seen.size();
+    }
+};
+
+struct RendererSmokeTest : ::testing::Test {
+    static void SetUpTestSuite() { setenv("SDL_VIDEODRIVER", "offscreen", 0); }
+
+    AutopilotOptions pilotOptions() {
+        AutopilotOptions o;
+        o.Seed = 7;
+        return o;
+    }
+
+    Picture capture(Desktop& desktop) {
+        Picture p;
+        const glm::ivec2 size = desktop.Size();
+        p.Width = size.x;
+        p.Height = size.y;
+        p.Rgb = desktop.GetRenderer().ReadPixels(size);
+        return p;
+    }
+};
+
+// A few seconds into a run on the autopilot: the tube's wall fills the picture around the dark far
+// end, the frame is far from blank, and the screenshot is kept in the build folder.
+TEST_F(RendererSmokeTest, GameSceneRunShowsTheTubeWallAroundTheCentre) {
+    Autopilot pilot(pilotOptions());
+    Desktop desktop;
+    DesktopOptions window;
+    std::string error;
+    ASSERT_TRUE(desktop.Open(window, false, error)) << error;
+    ASSERT_TRUE(pilot.Boot()) << pilot.Error();
+    ASSERT_TRUE(pilot.Start()) << pilot.Error();
+    for (int i = 0; i < 180; ++i) {
+        pilot.Frame();
+        desktop.Render();
+        desktop.UpdateAudio(Autopilot::FrameSeconds);
+    }
+    const std::string path = std::string(WALLRIDE_TEST_OUTPUT_DIR) + "/game-run.png";
+    ASSERT_TRUE(desktop.Screenshot(path, error)) << error;
+    const Picture p = capture(desktop);
+    ASSERT_EQ(p.Width, 1280);
+    ASSERT_EQ(p.Height, 720);
+
+    EXPECT_GT(p.DistinctColours(), 200u) << "a real picture, not a cleared frame";
+    EXPECT_GT(desktop.GetRenderer().Stats().Triangles, 1000);
+
+    // Where the camera sees world points: the same left-handed projection the renderer uses.
+    Camera* camera = Camera::Main();
+    ASSERT_NE(camera, nullptr);
+    const Transform& ct = camera->GetTransform();
+    const glm::mat4 view =
+        glm::inverse(glm::translate(glm::mat4(1), ct.Position()) * glm::mat4_cast(ct.Rotation()));
+    const glm::mat4 projection =
+        glm::perspectiveLH_NO(glm::radians(camera->FieldOfView), float(p.Width) / float(p.Height),
+                              camera->NearClip, camera->FarClip);
+    auto screen = [&](glm::vec3 world) {
+        glm::vec4 clip = projection * view * glm::vec4(world, 1);
+        glm::vec2 ndc = glm::vec2(clip) / clip.w;
+        return glm::vec2((ndc.x * 0.5f + 0.5f) * float(p.Width), (0.5f - ndc.y * 0.5f) * float(p.Height));
+    };
+    auto meanAround = [&](glm::vec2 at, int half) {
+        double sum = 0;
+        int n = 0;
+        for (int y = std::max(0, int(at.y) - half); y <= std::min(p.Height - 1, int(at.y) + half); ++y)
+            for (int x = std::max(0, int(at.x) - half); x <= std::min(p.Width - 1, int(at.x) + half);
+                 ++x, ++n)
+                sum += p.Brightness(x, y);
+        return n ? float(sum / n) : 0.0f;
+    };
+    const float z = ct.Position().z;
+    const glm::vec2 farEnd = screen({0, 0, z + 350});
+    EXPECT_GT(farEnd.x, p.Width * 0.25f);
+    EXPECT_LT(farEnd.x, p.Width * 0.75f) << "the far end of the tube is near the middle of the picture";
+    const float dark = meanAround(farEnd, 6);
+    EXPECT_LT(dark, 30.0f) << "the far end fades into the dark";
+    // The wall 20 units ahead of the camera, at the top and on both sides, is lit and stands around the far
+    // end.
+    const glm::vec2 right = screen({4.9f, 0, z + 20}), left = screen({-4.9f, 0, z + 20}),
+                    top = screen({0, 4.9f, z + 20});
+    EXPECT_GT(right.x, farEnd.x) << "+x is on the right of the screen";
+    EXPECT_LT(left.x, farEnd.x);
+    EXPECT_LT(top.y, farEnd.y);
+    for (glm::vec2 wall : {right, left, top}) {
+        EXPECT_GT(meanAround(wall, 12), dark + 15.0f)
+            << "the wall at (" << wall.x << ", " << wall.y << ") is lit";
+    }
+}
+
+// The garage menu: the play button is drawn with its label where the UI model places it.
+TEST_F(RendererSmokeTest, MenuShowsThePlayButtonWithItsLabel) {
+    Autopilot pilot(pilotOptions());
+    Desktop desktop;
+    std::string error;
+    ASSERT_TRUE(desktop.Open(DesktopOptions{}, false, error)) << error;
+    ASSERT_TRUE(pilot.Boot()) << pilot.Error();
+    for (int i = 0; i < 30; ++i) {
+        pilot.GetWorld().Tick(Autopilot::FrameSeconds);
+        desktop.Render();
+    }
+    ASSERT_TRUE(desktop.Screenshot(std::string(WALLRIDE_TEST_OUTPUT_DIR) + "/menu.png", error)) << error;
+    GameObject* play = GameObject::Find("PlayButton");
+    ASSERT_NE(play, nullptr);
+    const Rect r = play->GetComponent<RectTransform>()->ScreenRect();
+    ASSERT_GT(r.Width, 10);
+    const Picture p = capture(desktop);
+    // Inside the button: its fill and its label's glyphs, so at least two clearly different shades.
+    float lo = 255, hi = 0;
+    for (int y = int(r.Y + r.Height * 0.2f); y < int(r.Y + r.Height * 0.8f); ++y)
+        for (int x = int(r.X + r.Width * 0.2f); x < int(r.X + r.Width * 0.8f); ++x) {
+            lo = std::min(lo, p.Brightness(x, y));
+            hi = std::max(hi, p.Brightness(x, y));
+        }
+    EXPECT_GT(hi - lo, 60.0f) << "label drawn over the button";
+    EXPECT_GT(desktop.GetRenderer().Stats().UIElements, 2);
+    // The play button answers a click at its centre.
+    EXPECT_EQ(EventSystem::ButtonAt(r.Center()), play->GetComponent<Button>());
+}
+
+} // namespace
+} // namespace wr::desktop
