@@ -1,9 +1,122 @@
 #include "game/track/TubeDynamicObjectsSpawner.h"
 
+#include <cmath>
+
+#include "engine/Rendering.h"
+#include "game/car/CarBonusController.h"
+#include "game/car/TubeCarController.h"
+#include "game/profile/GameData.h"
+#include "game/track/BonusTakeTrigger.h"
+#include "game/track/PoolsManager.h"
+#include "game/track/TubeDynamicObjects.h"
+#include "game/track/TubesData.h"
+
 namespace wr {
 
-void TubeDynamicObjectsSpawner::Clear() {}
+void TubeDynamicObjectsSpawner::Awake() {
+    childObstacles.reserve(8);
+    childBonuses.reserve(64);
+}
 
-void TubeDynamicObjectsSpawner::Deserialize(const TubeData& /*tubeData*/) {}
+GameObject* TubeDynamicObjectsSpawner::TubeObject() const {
+    return TubeBodyOf(GetTransform());
+}
+
+void TubeDynamicObjectsSpawner::Deserialize(const TubeData& data) {
+    // Assignment keeps the lists' storage, so refills allocate nothing once the largest layout was seen.
+    tubeData = data;
+    if (GameObject* body = TubeObject())
+        if (auto* renderer = body->GetComponent<MeshRenderer>())
+            renderer->SharedMaterial = TubesData::Instance().GetRandomMaterial();
+    deserializeObstacleI = 0;
+    deserializeBonusI = 0;
+    ready = false;
+}
+
+void TubeDynamicObjectsSpawner::deserialize() {
+    if (deserializeObstacleI < tubeData.Obstacles.size()) {
+        const ObstacleData& record = tubeData.Obstacles[deserializeObstacleI];
+        if (GameObject* copy = PoolsManager::Activate(record, GetTransform()))
+            childObstacles.push_back({record.id, copy->Handle(), false});
+        ++deserializeObstacleI;
+    } else if (deserializeBonusI < tubeData.Bonuses.size()) {
+        // A Random slot becomes a fresh power-up at every fill; the layout keeps the Random id.
+        BonusData record = tubeData.Bonuses[deserializeBonusI];
+        const GameData& config = GameData::Instance();
+        const BonusTemplate* slot = config.GetBonusByID(record.id);
+        bool place = true;
+        if (slot && slot->bonusType == BonusType::Random) {
+            const BonusTemplate* drawn = config.GetRandomBonus();
+            place = drawn != nullptr;
+            if (drawn)
+                record.id = drawn->id;
+        }
+        if (place)
+            if (GameObject* copy = PoolsManager::Activate(record, GetTransform()))
+                childBonuses.push_back({record.id, copy->Handle(), false});
+        ++deserializeBonusI;
+    } else {
+        ready = true;
+    }
+}
+
+void TubeDynamicObjectsSpawner::FixedUpdate() {
+    if (!ready)
+        deserialize();
+    watchBonuses();
+}
+
+void TubeDynamicObjectsSpawner::watchBonuses() {
+    TubeCarController* player = TubeCarController::Player->Get();
+    car = player ? player->Object().Handle() : Ref<GameObject>();
+    if (!player)
+        return;
+    if (!(collectorCar == player) || !collector) {
+        collectorCar = player->Self<TubeCarController>();
+        CarBonusController* found = player->GetComponentInChildren<CarBonusController>(true);
+        collector = found ? found->Self<CarBonusController>() : Ref<CarBonusController>();
+    }
+    CarBonusController* bonusCollector = collector.Get();
+    if (!bonusCollector)
+        return;
+
+    const glm::vec3 carPosition = player->GetTransform().Position();
+    for (ChildContainer& bonus : childBonuses) {
+        if (bonus.taken)
+            continue;
+        GameObject* object = bonus.t.Get();
+        if (!object)
+            continue;
+        // Read for every pickup: one handed over in this loop may have switched the magnet on.
+        const bool magnet = bonusCollector->IsMagnet();
+        const float window = magnet ? MagnetWindow : HandOverWindow;
+        const Transform& t = object->GetTransform();
+        const float z = t.Position().z;
+        if (!(z > carPosition.z - window && z < carPosition.z + window))
+            continue;
+        if (!magnet) {
+            const Transform* pivot = t.GetChild(0);
+            if (!pivot)
+                continue;
+            const glm::vec3 p = pivot->Position();
+            if (!(std::abs(p.x - carPosition.x) < HandOverWindow &&
+                  std::abs(p.y - carPosition.y) < HandOverWindow))
+                continue;
+        }
+        bonus.taken = true;
+        bonusCollector->Trigger(object->GetComponentInChildren<BonusTakeTrigger>());
+    }
+}
+
+void TubeDynamicObjectsSpawner::Clear() {
+    for (const ChildContainer& bonus : childBonuses)
+        if (GameObject* object = bonus.t.Get())
+            PoolsManager::DeactivateBonus(bonus.id, *object);
+    for (const ChildContainer& obstacle : childObstacles)
+        if (GameObject* object = obstacle.t.Get())
+            PoolsManager::DeactivateObstacle(obstacle.id, *object);
+    childBonuses.clear();
+    childObstacles.clear();
+}
 
 } // namespace wr

@@ -1,0 +1,73 @@
+#include "game/track/BonusesAnimation.h"
+
+#include <cmath>
+
+#include <glm/gtc/constants.hpp>
+
+#include "engine/World.h"
+#include "game/flow/GameManager.h"
+
+namespace wr {
+
+void BonusesAnimation::SetBonuses(std::vector<Ref<GameObject>> visuals) {
+    bonuses = std::move(visuals);
+}
+
+void BonusesAnimation::Awake() {
+    stateToken =
+        GameManager::OnChangeGameState.Subscribe([this](GameState state) { onChangeGameState(state); });
+}
+
+void BonusesAnimation::onChangeGameState(GameState state) {
+    SetEnabled(state == GameState::Playing || state == GameState::Finish);
+}
+
+void BonusesAnimation::Update() {
+    std::vector<Ref<GameObject>>& visuals = bonuses.Get();
+    if (visuals.empty())
+        return;
+    const double t = Time::GameTime();
+    const float dt = Time::DeltaTime();
+    const double twoPi = glm::two_pi<double>();
+
+    if (_animateYOffset) {
+        float a = 0;
+        if (yOffsetCycleDuration != 0)
+            a = static_cast<float>(std::sin(t / yOffsetCycleDuration * twoPi)) * yOffsetAmplitude;
+        pos = glm::vec3(0.0f, a, 0.0f);
+    }
+    if (_animateScale) {
+        float f = 1;
+        if (scaleCycleDuration != 0) {
+            const float fraction = static_cast<float>((std::sin(t / scaleCycleDuration * twoPi) + 1.0) / 2.0);
+            f = scaleMin + (scaleMax - scaleMin) * fraction;
+        }
+        scl = startScale * f;
+    }
+    if (_animateRotation) {
+        // Whole turns are dropped so the angles keep their precision over a long
+        // session.
+        rot = glm::mod(rot + rotationSpeedsInDegreePerSecond * dt, glm::vec3(360.0f));
+    }
+
+    for (size_t i = visuals.size(); i-- > 0;) {
+        GameObject* visual = visuals[i].Get();
+        if (!visual || !visual->ActiveInHierarchy())
+            continue;
+        Transform& tr = visual->GetTransform();
+        if (_animateYOffset)
+            tr.SetLocalPosition(pos);
+        if (_animateScale)
+            tr.SetLocalScale(scl);
+        if (_animateRotation) {
+            offsetVector.y = std::fmod(tr.Position().z, phaseLength) / phaseLength * 360.0f;
+            const glm::quat rotation = EulerRotation(rot + offsetVector);
+            if (rotationType == 1)
+                tr.SetRotation(rotation);
+            else
+                tr.SetLocalRotation(rotation);
+        }
+    }
+}
+
+} // namespace wr

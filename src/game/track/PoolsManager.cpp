@@ -1,0 +1,252 @@
+#include "game/track/PoolsManager.h"
+
+#include <algorithm>
+#include <stdexcept>
+#include <string>
+
+#include "engine/Log.h"
+#include "engine/PickupAnimationMarker.h"
+#include "engine/Resources.h"
+#include "game/car/CarBonusController.h"
+#include "game/car/TubeCarController.h"
+#include "game/profile/GameData.h"
+#include "game/track/BonusController.h"
+#include "game/track/BonusesAnimation.h"
+#include "game/track/ObstacleController.h"
+#include "game/track/TubesData.h"
+
+namespace wr {
+
+// ---- PoolQueue ----
+
+bool PoolQueue::Contains(const GameObject& object) const {
+    for (size_t i = 0; i < count; ++i)
+        if (slots[(head + i) % slots.size()] == &object)
+            return true;
+    return false;
+}
+
+GameObject* PoolQueue::Dequeue() {
+    if (count == 0)
+        return nullptr;
+    GameObject* object = slots[head].Get();
+    slots[head].Reset();
+    head = (head + 1) % slots.size();
+    --count;
+    return object;
+}
+
+bool PoolQueue::Enqueue(GameObject& object) {
+    if (count == slots.size())
+        return false;
+    slots[(head + count) % slots.size()] = object.Handle();
+    ++count;
+    return true;
+}
+
+// ---- PoolsManager ----
+
+namespace {
+
+PoolQueue* findQueue(std::map<int, PoolQueue>& queues, int id) {
+    auto it = queues.find(id);
+    return it != queues.end() ? &it->second : nullptr;
+}
+
+} // namespace
+
+void PoolsManager::Awake() {
+    Initialized = false;
+}
+
+void PoolsManager::Start() {
+    StartRoutine(build());
+}
+
+int PoolsManager::countMaxCoinsNumber() {
+    int most = 0;
+    for (const TubeData& tube : TubesData::Instance().Tubes) {
+        int coins = static_cast<int>(std::count_if(tube.Bonuses.begin(), tube.Bonuses.end(),
+                                                   [](const BonusData& b) { return b.id == CoinId; }));
+        most = std::max(most, coins);
+    }
+    return most * 2;
+}
+
+std::map<int, int> PoolsManager::countMaxObstaclesNumber() {
+    std::map<int, int> result;
+    for (const ObstacleTemplate& obstacle : GameData::Instance().Obstacles)
+        result.emplace(obstacle.id, 0);
+    for (const TubeData& tube : TubesData::Instance().Tubes) {
+        std::map<int, int> counts;
+        for (const ObstacleData& o : tube.Obstacles)
+            ++counts[o.id];
+        for (const auto& [id, count] : counts) {
+            auto it = result.find(id);
+            if (it == result.end())
+                throw std::runtime_error("no obstacle for id " + std::to_string(id));
+            it->second = std::max(it->second, count);
+        }
+    }
+    for (auto& entry : result)
+        entry.second *= 2;
+    return result;
+}
+
+Routine PoolsManager::build() {
+    co_await WaitForSeconds(0.1);
+
+    Transform& pool = GetTransform();
+    const GameData& config = GameData::Instance();
+    auto& bonusQueues = bonuses.Get();
+    bonusQueues.clear();
+    std::vector<Ref<GameObject>> visuals;
+    const int coinCopies = countMaxCoinsNumber();
+
+    for (const BonusTemplate& entry : config.Bonuses) {
+        const int copies = entry.bonusType == BonusType::Coin ? coinCopies : PowerUpCopies;
+        PoolQueue queue(static_cast<size_t>(copies));
+        if (const Template* source = entry.Load()) {
+            for (int i = 0; i < copies; ++i) {
+                GameObject& copy = GameObject::Instantiate(*source, &pool);
+                auto* controller = copy.GetComponent<BonusController>();
+                if (!controller) {
+                    Log::Error("Bonus template " + entry.templatePath +
+                               " has no BonusController; it is not pooled");
+                    GameObject::Destroy(copy);
+                    break;
+                }
+                // Layouts name the copy by the configuration's id; the template agrees with it.
+                if (controller->id != entry.id || controller->bonusType != entry.bonusType) {
+                    if (i == 0)
+                        Log::Warning(
+                            "Bonus template " + entry.templatePath +
+                            " disagrees with the configuration on its id or type; the configuration wins");
+                    controller->id = entry.id;
+                    controller->bonusType = entry.bonusType;
+                }
+                if (entry.bonusType != BonusType::Random)
+                    if (auto* marker = copy.GetComponentInChildren<PickupAnimationMarker>(true))
+                        visuals.push_back(marker->Object().Handle());
+                copy.SetActive(false);
+                queue.Enqueue(copy);
+            }
+        }
+        bonusQueues.insert_or_assign(entry.id, std::move(queue));
+        co_await NextFrame{};
+    }
+
+    BonusesAnimation::SetBonuses(std::move(visuals));
+
+    auto& obstacleQueues = obstacles.Get();
+    obstacleQueues.clear();
+    std::map<int, int> counts;
+    try {
+        counts = countMaxObstaclesNumber();
+    } catch (const std::exception& e) {
+        Log::Error(e.what());
+        co_return;
+    }
+
+    for (const ObstacleTemplate& entry : config.Obstacles) {
+        const int copies = counts[entry.id];
+        PoolQueue queue(static_cast<size_t>(copies));
+        if (const Template* source = copies > 0 ? entry.Load() : nullptr) {
+            for (int i = 0; i < copies; ++i) {
+                GameObject& copy = GameObject::Instantiate(*source, &pool);
+                auto* controller = copy.GetComponent<ObstacleController>();
+                if (!controller) {
+                    Log::Error("Obstacle template " + entry.templatePath +
+                               " has no ObstacleController; it is not pooled");
+                    GameObject::Destroy(copy);
+                    break;
+                }
+                if (controller->id != entry.id) {
+                    if (i == 0)
+                        Log::Warning("Obstacle template " + entry.templatePath +
+                                     " disagrees with the configuration on its id; the configuration wins");
+                    controller->id = entry.id;
+                }
+                copy.SetActive(false);
+                queue.Enqueue(copy);
+            }
+        }
+        obstacleQueues.insert_or_assign(entry.id, std::move(queue));
+        co_await NextFrame{};
+    }
+
+    Initialized = true;
+}
+
+GameObject* PoolsManager::Activate(const ObstacleData& data, const Transform& parent) {
+    PoolQueue* queue = findQueue(obstacles.Get(), data.id);
+    GameObject* copy = queue ? queue->Dequeue() : nullptr;
+    if (!copy) {
+        Log::Error("Not enogh obstacles: id=" + std::to_string(data.id));
+        return nullptr;
+    }
+    copy->GetComponent<ObstacleController>()->SetData(data, parent);
+    copy->SetActive(true);
+    return copy;
+}
+
+GameObject* PoolsManager::Activate(const BonusData& data, const Transform& parent) {
+    PoolQueue* queue = findQueue(bonuses.Get(), data.id);
+    GameObject* copy = queue ? queue->Dequeue() : nullptr;
+    if (!copy) {
+        Log::Error("Not enogh bonuses: id=" + std::to_string(data.id));
+        return nullptr;
+    }
+    copy->GetComponent<BonusController>()->SetData(data, parent);
+    copy->SetActive(true);
+    return copy;
+}
+
+void PoolsManager::DeactivateObstacle(int id, GameObject& obj) {
+    PoolQueue* queue = findQueue(obstacles.Get(), id);
+    if (!queue) {
+        Log::Error("There is no obstacle pool for id=" + std::to_string(id));
+        return;
+    }
+    if (queue->Contains(obj))
+        return;
+    if (!queue->Enqueue(obj)) {
+        Log::Error("The obstacle pool of id=" + std::to_string(id) + " is full; " + obj.Name() +
+                   " is not its copy");
+        return;
+    }
+    obj.SetActive(false);
+    if (auto* controller = obj.GetComponent<ObstacleController>())
+        controller->Reset();
+}
+
+void PoolsManager::DeactivateBonus(int id, GameObject& obj) {
+    PoolQueue* queue = findQueue(bonuses.Get(), id);
+    if (!queue) {
+        Log::Error("There is no bonus pool for id=" + std::to_string(id));
+        return;
+    }
+    if (queue->Contains(obj))
+        return;
+    if (!queue->Enqueue(obj)) {
+        Log::Error("The bonus pool of id=" + std::to_string(id) + " is full; " + obj.Name() +
+                   " is not its copy");
+        return;
+    }
+    obj.SetActive(false);
+    if (TubeCarController* player = TubeCarController::Player->Get())
+        if (auto* collector = player->GetComponentInChildren<CarBonusController>(true))
+            collector->DeactivateBonus(obj);
+}
+
+size_t PoolsManager::FreeObstacles(int id) {
+    const PoolQueue* queue = findQueue(obstacles.Get(), id);
+    return queue ? queue->Count() : 0;
+}
+
+size_t PoolsManager::FreeBonuses(int id) {
+    const PoolQueue* queue = findQueue(bonuses.Get(), id);
+    return queue ? queue->Count() : 0;
+}
+
+} // namespace wr

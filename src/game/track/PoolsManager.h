@@ -1,0 +1,79 @@
+#pragma once
+
+#include <cstddef>
+#include <map>
+#include <vector>
+
+#include "engine/Object.h"
+#include "engine/PerWorld.h"
+#include "engine/Ref.h"
+#include "engine/Routine.h"
+#include "game/track/TubeData.h"
+
+namespace wr {
+
+// A first-in-first-out queue of free pooled copies with a fixed capacity: a ring buffer that never
+// allocates after it is made.
+class PoolQueue {
+public:
+    PoolQueue() = default;
+    explicit PoolQueue(size_t capacity) : slots(capacity) {}
+
+    size_t Count() const { return count; }
+    size_t Capacity() const { return slots.size(); }
+    bool Empty() const { return count == 0; }
+    bool Contains(const GameObject& object) const;
+    // The copy at the head, removed from the queue; null when empty (or when it was destroyed).
+    GameObject* Dequeue();
+    // Appends at the tail; false when the queue is full.
+    bool Enqueue(GameObject& object);
+
+private:
+    std::vector<Ref<GameObject>> slots;
+    size_t head = 0;
+    size_t count = 0;
+};
+
+// Builds, once at boot, every pooled copy of the obstacle and bonus templates of the game configuration,
+// and lends them to the tube segments. The copies are children of the pool's object and live as long as
+// it does; a copy is in its queue exactly when it is inactive and free.
+class PoolsManager : public Component {
+public:
+    // True once every pool is built.
+    static inline PerWorld<bool> Initialized{false};
+
+    // Copies of every bonus template that is not a coin.
+    static constexpr int PowerUpCopies = 3;
+    // Id of the coin template in layouts.
+    static constexpr int CoinId = 1;
+
+    void Awake() override;
+    void Start() override;
+
+    // Takes the free copy at the head of the record's queue, places it against `parent` (the segment's
+    // content root) and activates it. Null, with an error logged, when the queue is empty.
+    static GameObject* Activate(const ObstacleData& data, const Transform& parent);
+    static GameObject* Activate(const BonusData& data, const Transform& parent);
+    // Returns a copy to the tail of its queue, deactivated; nothing when it is already there.
+    static void DeactivateObstacle(int id, GameObject& obj);
+    static void DeactivateBonus(int id, GameObject& obj);
+
+    // Coin copies: twice the largest number of coin records in one layout of the catalogue.
+    static int countMaxCoinsNumber();
+    // Obstacle copies by template id: twice the largest number of records of the id in one layout;
+    // every template of the configuration is listed (0 when unused). Throws std::runtime_error
+    // "no obstacle for id <id>" when a layout uses an id that has no template.
+    static std::map<int, int> countMaxObstaclesNumber();
+
+    // Free copies in the queue of a template id (0 when there is no such queue).
+    static size_t FreeObstacles(int id);
+    static size_t FreeBonuses(int id);
+
+private:
+    Routine build();
+
+    static inline PerWorld<std::map<int, PoolQueue>> bonuses;
+    static inline PerWorld<std::map<int, PoolQueue>> obstacles;
+};
+
+} // namespace wr
