@@ -222,6 +222,53 @@ struct GpuMesh {
     std::weak_ptr<const Mesh> Source;
     GLuint Vao = 0, Vbo = 0, Ibo = 0;
     GLsizei Count = 0;
+    // Bounding sphere in the mesh's own space.
+    glm::vec3 Center{0};
+    float Radius = 0;
+};
+
+// A bounding sphere against the view: outside the frustum, or wholly beyond the distance where the fog
+// hides everything, is not drawn.
+struct Culler {
+    glm::vec4 Planes[6];
+    glm::vec3 Eye{0};
+    glm::vec3 Forward{0, 0, 1};
+    float HiddenBeyond = 1e30f;
+    glm::vec3 Bend{0};
+    float PivotZ = 0;
+    float Strength = 0;
+
+    Culler(const glm::mat4& viewProj, glm::vec3 eye, glm::vec3 forward, float hiddenBeyond)
+        : Eye(eye), Forward(forward), HiddenBeyond(hiddenBeyond) {
+        const glm::mat4 m = glm::transpose(viewProj);
+        Planes[0] = m[3] + m[0];
+        Planes[1] = m[3] - m[0];
+        Planes[2] = m[3] + m[1];
+        Planes[3] = m[3] - m[1];
+        Planes[4] = m[3] + m[2];
+        Planes[5] = m[3] - m[2];
+        for (glm::vec4& p : Planes)
+            p /= glm::length(glm::vec3(p));
+    }
+
+    bool Visible(glm::vec3 center, float radius, bool bends) const {
+        if (bends && Strength > 0) {
+            // Where the bend moves the sphere: shift its centre and widen it by the bend's growth over
+            // its length.
+            const float d = std::max(center.z - PivotZ, 0.0f);
+            const float far = std::max(center.z + radius - PivotZ, 0.0f);
+            const glm::vec2 shift = glm::vec2(Bend) * (Strength * d * d);
+            const glm::vec2 shiftFar = glm::vec2(Bend) * (Strength * far * far);
+            center += glm::vec3(shift, 0);
+            radius += glm::length(shiftFar - shift);
+        }
+        if (glm::dot(center - Eye, Forward) - radius > HiddenBeyond)
+            return false;
+        for (const glm::vec4& p : Planes)
+            if (glm::dot(glm::vec3(p), center) + p.w < -radius)
+                return false;
+        return true;
+    }
 };
 
 struct DrawItem {
@@ -351,6 +398,14 @@ struct Renderer::Impl {
         GpuMesh gpu;
         gpu.Source = mesh;
         gpu.Count = GLsizei(mesh->Indices.size());
+        glm::vec3 lo(1e30f), hi(-1e30f);
+        for (const Vertex& v : mesh->Vertices) {
+            lo = glm::min(lo, v.Position);
+            hi = glm::max(hi, v.Position);
+        }
+        gpu.Center = (lo + hi) * 0.5f;
+        for (const Vertex& v : mesh->Vertices)
+            gpu.Radius = std::max(gpu.Radius, glm::length(v.Position - gpu.Center));
         glGenVertexArrays(1, &gpu.Vao);
         glBindVertexArray(gpu.Vao);
         glGenBuffers(1, &gpu.Vbo);
@@ -427,7 +482,8 @@ struct Renderer::Impl {
     void drawScene(glm::ivec2 size);
     void drawParticles(const glm::mat4& viewProj, const glm::mat4& cameraWorld, const glm::vec3& cameraPos,
                        const Camera* camera);
-    void postProcess(glm::ivec2 size, bool enabled);
+    void postProcess(glm::ivec2 size, const PostProcessProfile& profile);
+    static bool isNeutral(const PostProcessProfile& profile);
 };
 
 Renderer::Renderer() : impl(std::make_unique<Impl>()) {}
@@ -481,13 +537,23 @@ void Renderer::Render(glm::ivec2 size) {
     const QualityPreset& quality = Application::CurrentQuality();
     const float scale = std::clamp(quality.RenderScale, 0.25f, 1.0f);
     const glm::ivec2 sceneSize = glm::max(glm::ivec2(1), glm::ivec2(glm::vec2(size) * scale + 0.5f));
-    impl->ensureTarget(sceneSize);
-    glBindFramebuffer(GL_FRAMEBUFFER, impl->Fbo);
-    glViewport(0, 0, sceneSize.x, sceneSize.y);
-    impl->drawScene(sceneSize);
-    glBindFramebuffer(GL_FRAMEBUFFER, 0);
-    glViewport(0, 0, size.x, size.y);
-    impl->postProcess(size, quality.PostProcessing);
+    const PostProcessVolume* volume = quality.PostProcessing ? PostProcessVolume::Active() : nullptr;
+    const PostProcessProfile neutral;
+    const PostProcessProfile& profile = volume ? *volume->Profile : neutral;
+    if (sceneSize == size && Impl::isNeutral(profile)) {
+        // Nothing to grade or scale: the scene goes straight to the window, saving a full-screen pass.
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        glViewport(0, 0, size.x, size.y);
+        impl->drawScene(size);
+    } else {
+        impl->ensureTarget(sceneSize);
+        glBindFramebuffer(GL_FRAMEBUFFER, impl->Fbo);
+        glViewport(0, 0, sceneSize.x, sceneSize.y);
+        impl->drawScene(sceneSize);
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        glViewport(0, 0, size.x, size.y);
+        impl->postProcess(size, profile);
+    }
     impl->Stats.UIElements = impl->UI.Render(size);
 }
 
@@ -544,6 +610,15 @@ void Renderer::Impl::drawScene(glm::ivec2 size) {
         }
     }
 
+    // Fog that ends in the background colour hides everything past its end: nothing there is drawn.
+    const bool fogHides =
+        camera->FogEnd > camera->FogStart && glm::length(camera->FogColor - glm::vec3(background)) < 0.02f;
+    Culler culler(viewProj, cameraPos, ct.Forward(), fogHides ? camera->FogEnd : 1e30f);
+    culler.Bend = WorldBend::Bend();
+    culler.Strength = glm::length(glm::vec2(culler.Bend)) > 0 ? WorldBend::Strength() : 0.0f;
+    const GameObject* bendPivot = WorldBend::Pivot();
+    culler.PivotZ = bendPivot ? bendPivot->GetTransform().Position().z : cameraPos.z;
+
     const int quality = Application::QualityLevel();
     Opaque.clear();
     Transparent.clear();
@@ -562,6 +637,13 @@ void Renderer::Impl::drawScene(glm::ivec2 size) {
             const Material* mat = r->SharedMaterial.get();
             const glm::mat4 model = o->GetTransform().LocalToWorld();
             const glm::vec3 at(model[3]);
+            const glm::vec3 center(model * glm::vec4(gpu->Center, 1));
+            const float scale = std::max({glm::length(glm::vec3(model[0])), glm::length(glm::vec3(model[1])),
+                                          glm::length(glm::vec3(model[2]))});
+            if (!culler.Visible(center, gpu->Radius * scale, mat->Bends)) {
+                ++Stats.Culled;
+                continue;
+            }
             DrawItem item{gpu, mat, model, programFor(mat->ShaderFor(quality)),
                           glm::dot(at - cameraPos, ct.Forward())};
             (mat->Color.w < 0.999f ? Transparent : Opaque).push_back(item);
@@ -685,16 +767,20 @@ void Renderer::Impl::drawParticles(const glm::mat4& viewProj, const glm::mat4& c
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
 }
 
-void Renderer::Impl::postProcess(glm::ivec2 size, bool enabled) {
+bool Renderer::Impl::isNeutral(const PostProcessProfile& profile) {
+    const auto& g = profile.ColorGrading;
+    const auto& a = profile.ChromaticAberration;
+    const bool gradingNeutral = !g.Enabled || (g.Temperature == 0 && g.Contrast == 0 && g.Saturation == 1);
+    return gradingNeutral && (!a.Enabled || a.Intensity <= 0);
+}
+
+void Renderer::Impl::postProcess(glm::ivec2 size, const PostProcessProfile& profile) {
     glDisable(GL_DEPTH_TEST);
     glDisable(GL_BLEND);
     Post.Use();
     glActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_2D, FboColor);
     glUniform1i(Post.Uniform("uScene"), 0);
-    PostProcessProfile neutral;
-    const PostProcessVolume* volume = enabled ? PostProcessVolume::Active() : nullptr;
-    const PostProcessProfile& profile = volume ? *volume->Profile : neutral;
     const auto& grading = profile.ColorGrading;
     const auto& aberration = profile.ChromaticAberration;
     glUniform1f(Post.Uniform("uAberration"),

@@ -15,6 +15,8 @@ struct FrameStats {
     int Triangles = 0;
     int Particles = 0;
     int UIElements = 0;
+    // Renderers left out: outside the view or hidden by the fog.
+    int Culled = 0;
 };
 
 // Draws the running engine world with OpenGL 3.3 core: every active mesh renderer with its material

@@ -181,7 +181,7 @@ namespace {
 
 std::vector<QualityPreset> defaultPresets() {
     return {
-        {"Low", false, 0.75f, 0.5f},
+        {"Low", false, 1.0f, 0.5f},
         {"Medium", true, 1.0f, 1.0f},
         {"High", true, 1.0f, 1.0f},
     };

@@ -1,0 +1,72 @@
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include <epoxy/gl.h>
+
+#include "app/Autopilot.h"
+#include "desktop/Desktop.h"
+#include "engine/Rendering.h"
+
+namespace {
+
+// Frame times of a run on the autopilot: each iteration is one whole frame (the world's frame with its
+// physics steps, the scene, particles, post-processing and UI drawn, the audio voices updated, and the
+// GPU finished). 600 frames at 1280x720; the counters give the median and the 99th percentile in
+// milliseconds. Target: 16.7 ms (60 fps) on two cores, e.g. with LP_NUM_THREADS=2 for llvmpipe.
+void BM_RenderRun(benchmark::State& state) {
+    setenv("SDL_VIDEODRIVER", "offscreen", 0);
+    setenv("WALLRIDE_AUDIO_LOOPBACK", "1", 0);
+    wr::AutopilotOptions options;
+    options.Seed = 3;
+    wr::Autopilot pilot(options);
+    wr::desktop::Desktop desktop;
+    wr::desktop::DesktopOptions window;
+    window.Width = 1280;
+    window.Height = 720;
+    std::string error;
+    if (!desktop.Open(window, false, error) || !pilot.Boot() || !pilot.Start()) {
+        state.SkipWithError((error.empty() ? pilot.Error() : error).c_str());
+        return;
+    }
+    wr::Application::SetQualityLevel(int(state.range(0)));
+    // Warm up: shaders, meshes, text textures and the first segments are made before timing.
+    for (int i = 0; i < 60; ++i) {
+        pilot.Frame();
+        desktop.Render();
+    }
+    glFinish();
+    std::vector<double> times;
+    times.reserve(size_t(state.max_iterations));
+    for (auto _ : state) {
+        const auto start = std::chrono::steady_clock::now();
+        pilot.Frame();
+        desktop.Render();
+        desktop.UpdateAudio(wr::Autopilot::FrameSeconds);
+        glFinish();
+        times.push_back(
+            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+    }
+    std::sort(times.begin(), times.end());
+    auto at = [&](double q) { return times[std::min(times.size() - 1, size_t(q * double(times.size())))]; };
+    state.counters["median_ms"] = at(0.5);
+    state.counters["p99_ms"] = at(0.99);
+    state.counters["max_ms"] = times.back();
+    state.counters["draws"] = desktop.GetRenderer().Stats().DrawCalls;
+    state.counters["triangles"] = desktop.GetRenderer().Stats().Triangles;
+    state.counters["culled"] = desktop.GetRenderer().Stats().Culled;
+}
+// The argument is the quality level: 0 Low, 1 Medium (the default), 2 High.
+BENCHMARK(BM_RenderRun)
+    ->Arg(0)
+    ->Arg(1)
+    ->Arg(2)
+    ->Iterations(600)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+
+} // namespace
