@@ -89,6 +89,73 @@ Button& addButton(GameObject& parent, std::string name, const std::string& label
     return button;
 }
 
+Text& addLabel(GameObject& parent, std::string name, const std::string& content, float size,
+               TextAnchor align) {
+    GameObject& object = GameObject::Create(std::move(name), &parent.GetTransform());
+    uiElement(object);
+    Text& text = object.AddComponent<Text>();
+    text.SetContent(content);
+    text.FontSize = size;
+    text.Bold = true;
+    text.Alignment = align;
+    text.Wrap = false;
+    return text;
+}
+
+// The in-run panel's read-outs: the score at the top centre with its factor badge, the coins at the top
+// right with theirs, and the row of power-up timers at the top left (one hidden icon per power-up, each
+// with a draining ring). Nothing here catches pointers: touches reach the steering controls below.
+void addRunHud(GameObject& runContent) {
+    GameObject& hud = GameObject::Create("Hud", &runContent.GetTransform());
+    uiElement(hud).Stretch();
+
+    Text& score = addLabel(hud, "ScoreText", "0", 56, TextAnchor::UpperCenter);
+    score.GetComponent<RectTransform>()->Place({0.5f, 0.0f}, {0.5f, 0.0f}, {0, 18}, {420, 70});
+    GameObject& scoreBadge = GameObject::Create("ScoreFactorGroup", &hud.GetTransform());
+    uiElement(scoreBadge).Place({0.5f, 0.0f}, {0.0f, 0.0f}, {120, 26}, {90, 44});
+    scoreBadge.AddComponent<CanvasGroup>().Alpha = 0;
+    addLabel(scoreBadge, "ScoreFactor", "", 30, TextAnchor::MiddleLeft)
+        .GetComponent<RectTransform>()
+        ->Stretch();
+
+    GameObject& coinIcon = GameObject::Create("CoinIcon", &hud.GetTransform());
+    uiElement(coinIcon).Place({1.0f, 0.0f}, {1.0f, 0.0f}, {-24, 24}, {44, 44});
+    Image& coinImage = coinIcon.AddComponent<Image>();
+    coinImage.Sprite = "coin";
+    coinImage.RaycastTarget = false;
+    Text& coins = addLabel(hud, "CoinsText", "0", 40, TextAnchor::MiddleRight);
+    coins.Color = {1.0f, 0.85f, 0.3f, 1.0f};
+    coins.GetComponent<RectTransform>()->Place({1.0f, 0.0f}, {1.0f, 0.0f}, {-80, 20}, {240, 52});
+    GameObject& coinsBadge = GameObject::Create("CoinsFactorGroup", &hud.GetTransform());
+    uiElement(coinsBadge).Place({1.0f, 0.0f}, {1.0f, 0.0f}, {-24, 74}, {90, 36});
+    coinsBadge.AddComponent<CanvasGroup>().Alpha = 0;
+    addLabel(coinsBadge, "CoinsFactor", "", 26, TextAnchor::MiddleRight)
+        .GetComponent<RectTransform>()
+        ->Stretch();
+
+    GameObject& row = GameObject::Create("PowerUpRow", &hud.GetTransform());
+    uiElement(row).Place({0.0f, 0.0f}, {0.0f, 0.0f}, {24, 24}, {480, 72});
+    row.AddComponent<HorizontalLayoutGroup>().Spacing = 12;
+    for (const char* bonus : {"magnet", "nitro", "score2x", "shield", "coins2x"}) {
+        GameObject& view = GameObject::Create(std::string("PowerUp_") + bonus, &row.GetTransform());
+        uiElement(view).SizeDelta = {72, 72};
+        view.AddComponent<CanvasGroup>().Alpha = 0;
+        view.AddComponent<LayoutElement>().IgnoreLayout = true;
+        GameObject& icon = GameObject::Create("Icon", &view.GetTransform());
+        uiElement(icon).Stretch(10);
+        Image& iconImage = icon.AddComponent<Image>();
+        iconImage.Sprite = bonus;
+        iconImage.RaycastTarget = false;
+        GameObject& ring = GameObject::Create("Timer", &view.GetTransform());
+        uiElement(ring).Stretch();
+        Image& timer = ring.AddComponent<Image>();
+        timer.Sprite = "ring";
+        timer.Type = Image::ImageType::Filled;
+        timer.Fill = Image::FillMethod::Radial360;
+        timer.RaycastTarget = false;
+    }
+}
+
 PanelUI& addPanel(GameObject& canvas, std::string name, GameObject*& content) {
     GameObject& panel = GameObject::Create(std::move(name), &canvas.GetTransform());
     uiElement(panel).Stretch();
@@ -141,6 +208,7 @@ void buildMenu() {
     steerRight.Keys = {"Right", "D"};
     steerRight.AddPressListener(&InputController::onPressRight);
     steerRight.AddReleaseListener(&InputController::onReleaseRight);
+    addRunHud(*runContent);
 
     menu.mainPanel = mainPanel.Self<PanelUI>();
     menu.inGamePanel = inGamePanel.Self<PanelUI>();
