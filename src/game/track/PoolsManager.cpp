@@ -7,6 +7,7 @@
 #include "engine/Log.h"
 #include "engine/PickupAnimationMarker.h"
 #include "engine/Resources.h"
+#include "engine/World.h"
 #include "game/car/CarBonusController.h"
 #include "game/car/TubeCarController.h"
 #include "game/profile/GameData.h"
@@ -57,6 +58,8 @@ PoolQueue* findQueue(std::map<int, PoolQueue>& queues, int id) {
 
 void PoolsManager::Awake() {
     Initialized = false;
+    // The copies are children of this object: they live as long as the program, across scene loads.
+    World::Current().DontDestroyOnLoad(GetTransform().Root().Object());
 }
 
 void PoolsManager::Start() {

@@ -30,7 +30,7 @@ TEST_F(PoolsManagerTest, PoolsHoldTwiceTheBusiestLayout) {
     EXPECT_EQ(PoolsManager::countMaxCoinsNumber(), 60);
     EXPECT_EQ(PoolsManager::countMaxObstaclesNumber(), (std::map<int, int>{{1, 8}, {2, 6}, {3, 0}}));
 
-    BuildPools();
+    GameObject& pools = BuildPools();
     ASSERT_TRUE(PoolsManager::Initialized);
     EXPECT_EQ(PoolsManager::FreeBonuses(1), 60u);
     // Every other pickup gets three copies, the never-placed Random one included.
@@ -40,6 +40,13 @@ TEST_F(PoolsManagerTest, PoolsHoldTwiceTheBusiestLayout) {
     EXPECT_EQ(PoolsManager::FreeObstacles(2), 6u);
     EXPECT_EQ(PoolsManager::FreeObstacles(3), 0u);
     EXPECT_FALSE(Log::Contains(LogLevel::Error, ""));
+
+    // Pools and copies outlive the scene that made them.
+    Ref<GameObject> copy = pools.GetTransform().GetChild(0)->Object().Handle();
+    world->DestroySceneObjects();
+    world->Frame(0);
+    EXPECT_TRUE(copy);
+    EXPECT_EQ(PoolsManager::FreeBonuses(1), 60u);
 }
 
 TEST_F(PoolsManagerTest, BuildsOneTemplatePerFrameAfterATenthOfASecond) {
