@@ -1,0 +1,51 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "app/CommandLine.h"
+
+namespace wr {
+namespace {
+
+std::optional<CommandLine> parse(std::vector<std::string_view> args, std::string& error) {
+    return ParseCommandLine(args, error);
+}
+
+TEST(CommandLineTest, ReadsTheAutopilotFlags) {
+    std::string error;
+    auto options =
+        parse({"--headless", "--autoplay", "--seconds", "300", "--seed", "7", "--data-dir", "/tmp/x"}, error);
+    ASSERT_TRUE(options) << error;
+    EXPECT_TRUE(options->Headless);
+    EXPECT_TRUE(options->Autoplay);
+    EXPECT_EQ(options->Seconds, 300.0);
+    EXPECT_EQ(options->Seed, 7u);
+    EXPECT_EQ(options->DataDir, "/tmp/x");
+
+    auto defaults = parse({}, error);
+    ASSERT_TRUE(defaults);
+    EXPECT_FALSE(defaults->Headless);
+    EXPECT_EQ(defaults->Seconds, 60.0);
+    EXPECT_EQ(defaults->Seed, 1u);
+    EXPECT_TRUE(defaults->DataDir.empty());
+}
+
+TEST(CommandLineTest, RejectsWhatItCannotRead) {
+    const std::vector<std::vector<std::string_view>> bad = {
+        {"--seconds"},        {"--seconds", "ten"}, {"--seconds", "-1"}, {"--seconds", "nan"},
+        {"--seconds", "1e9"}, {"--seed", "-3"},     {"--seed", "1.5"},   {"--data-dir", ""},
+        {"--frobnicate"},     {"headless"},
+    };
+    for (const auto& args : bad) {
+        std::string error;
+        EXPECT_FALSE(parse(args, error))
+            << args.front() << (args.size() > 1 ? std::string(" ") + std::string(args[1]) : "");
+        EXPECT_FALSE(error.empty());
+    }
+    EXPECT_NE(Usage("wallride").find("--seconds N"), std::string::npos);
+}
+
+} // namespace
+} // namespace wr
