@@ -12,6 +12,7 @@
 #include "game/flow/GameManager.h"
 #include "game/flow/GlobalCounters.h"
 #include "game/flow/MenuUI.h"
+#include "game/track/BonusesAnimation.h"
 #include "game/track/CurveLevelController.h"
 #include "game/track/TubeController.h"
 #include "game/track/TubeLevelGenerator.h"
@@ -218,6 +219,7 @@ void buildGameScene() {
     GameObject& manager = GameObject::Create("GameManager");
     manager.AddComponent<GameManager>();
     manager.AddComponent<GlobalCounters>();
+    GameObject::Create("BonusesAnimation").AddComponent<BonusesAnimation>();
     GameObject::Create("InputController").AddComponent<InputController>();
     GameObject::Create("CurveLevelController").AddComponent<CurveLevelController>();
 

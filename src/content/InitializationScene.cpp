@@ -4,17 +4,24 @@
 #include "engine/Scene.h"
 #include "engine/World.h"
 #include "game/profile/ProfileManager.h"
+#include "game/track/PoolsManager.h"
 
 namespace wr::content {
 
 namespace {
 
-// Loads the profile, then switches to the game scene at the end of the first frame. The full boot
-// (sign-in, pools, background loading, fade) replaces it.
+// Loads the profile, waits for the object pools, then switches to the game scene. The full boot
+// (sign-in, background loading, fade) replaces it.
 class QuickStart : public Component {
 public:
     void Start() override {
         ProfileManager::Load();
+        StartRoutine(openGame());
+    }
+
+private:
+    static Routine openGame() {
+        co_await WaitUntil([] { return PoolsManager::Initialized.Get(); });
         World::Current().Scenes().LoadScene(GameSceneName);
     }
 };
@@ -22,6 +29,7 @@ public:
 void buildInitializationScene() {
     GameObject& services = GameObject::Create("Services");
     services.AddComponent<ProfileManager>();
+    GameObject::Create("Pools").AddComponent<PoolsManager>();
     GameObject::Create("Initialization").AddComponent<QuickStart>();
 }
 

@@ -57,8 +57,8 @@ using GameSceneSubscriptionTest = test::GameFixture;
 
 TEST_F(GameSceneSubscriptionTest, SceneComponentsSubscribeOnceAndLeaveWhenDestroyed) {
     LoadGame();
-    // The menu, the ring, the garage, the camera and the world bending.
-    EXPECT_EQ(GameManager::OnChangeGameState.SubscriberCount(), 5u);
+    // The menu, the ring, the garage, the camera, the world bending and the pickups' animation.
+    EXPECT_EQ(GameManager::OnChangeGameState.SubscriberCount(), 6u);
     world.DestroySceneObjects();
     EXPECT_EQ(GameManager::OnChangeGameState.SubscriberCount(), 0u);
     GameManager::ResetGameScene(); // nothing left to call
