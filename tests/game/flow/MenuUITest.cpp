@@ -95,6 +95,30 @@ TEST_F(MenuUITest, MenuChangeCancelsThePlaySequenceWhereItStands) {
     }
 }
 
+TEST_F(MenuUITest, BackInTheGarageAfterARunANewCarStandsThereAndTheNextRunDrivesIt) {
+    TubeCarController* first = Car();
+    Menu().onClick_play();
+    Run(5.0);
+    ASSERT_FALSE(GarageActive());
+    GameManager::ResetGameScene();
+    Run(0.02);
+    TubeCarController* second = Car();
+    ASSERT_NE(second, nullptr);
+    EXPECT_NE(second, first) << "re-created on the Menu entry";
+    EXPECT_TRUE(GarageActive());
+    EXPECT_TRUE(second->modelOnly);
+    EXPECT_EQ(CameraController::Target(), second);
+    int cars = 0;
+    for (const auto& o : World::Current().Objects())
+        cars += !o->IsDestroying() && o->GetComponent<TubeCarController>() ? 1 : 0;
+    EXPECT_EQ(cars, 1) << "the first car is gone";
+
+    Menu().onClick_play();
+    Run(2.0);
+    EXPECT_FALSE(second->modelOnly);
+    EXPECT_GT(second->Speed(), 0.0f);
+}
+
 TEST_F(MenuUITest, RestartPressesPlayAfterItsWait) {
     struct Case {
         bool advertDue;
