@@ -9,6 +9,7 @@
 #include "engine/Physics.h"
 #include "engine/Resources.h"
 #include "game/car/CarAudio.h"
+#include "game/car/CarBonusController.h"
 #include "game/car/TubeCarController.h"
 #include "game/profile/CarsData.h"
 
@@ -94,6 +95,14 @@ GameObject& buildCar(int id) {
     flames.StartColor = {0.5f, 0.7f, 1.0f, 1.0f};
     flames.EndColor = {0.2f, 0.3f, 1.0f, 0.0f};
     nitro.SetActive(false);
+
+    // The pickup collector. Its sphere marks the pickup range; the hand-over does not use contacts, and
+    // the sphere stays off so that it never reports obstacles to the car.
+    GameObject& sensor = CreateChild("BonusSensor", root);
+    sensor.AddComponent<CarBonusController>();
+    SphereCollider& range = sensor.AddComponent<SphereCollider>(0.8f);
+    range.IsTrigger = true;
+    range.SetEnabled(false);
 
     car.carBodyContainer = container.Handle();
     car.carBody = shell.Handle();
