@@ -12,8 +12,9 @@ Window::~Window() {
         SDL_GL_DeleteContext(context);
     if (window)
         SDL_DestroyWindow(window);
-    if (sdlStarted)
-        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    // The video subsystem stays up until the process ends: quitting it unloads the GL driver, whose
+    // process-long caches leak checkers could then no longer attribute (and a later window reuses it).
+    (void)sdlStarted;
 }
 
 bool Window::Open(const WindowOptions& options, std::string& error) {
