@@ -152,6 +152,10 @@ void Desktop::key(int sym, bool down, World& world) {
 bool Desktop::PollEvents(World& world) {
     const double now = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
     const glm::vec2 size = Size();
+    // Mouse positions come in window units; the UI and touches work in drawable pixels (HiDPI).
+    int windowW = 0, windowH = 0;
+    SDL_GetWindowSize(window.Handle(), &windowW, &windowH);
+    const glm::vec2 toPixels = windowW > 0 && windowH > 0 ? size / glm::vec2(windowW, windowH) : glm::vec2(1);
     SDL_Event e;
     bool open = true;
     while (SDL_PollEvent(&e)) {
@@ -172,7 +176,7 @@ bool Desktop::PollEvents(World& world) {
             break;
         case SDL_MOUSEBUTTONDOWN:
             if (e.button.which != SDL_TOUCH_MOUSEID && e.button.button == SDL_BUTTON_LEFT) {
-                const glm::vec2 at(float(e.button.x), float(e.button.y));
+                const glm::vec2 at = glm::vec2(float(e.button.x), float(e.button.y)) * toPixels;
                 mouseDown = true;
                 EventSystem::PointerDown(0, at);
                 touches.Down(0, at, now, std::max<int>(1, e.button.clicks));
@@ -180,11 +184,11 @@ bool Desktop::PollEvents(World& world) {
             break;
         case SDL_MOUSEMOTION:
             if (mouseDown && e.motion.which != SDL_TOUCH_MOUSEID)
-                touches.Move(0, {float(e.motion.x), float(e.motion.y)});
+                touches.Move(0, glm::vec2(float(e.motion.x), float(e.motion.y)) * toPixels);
             break;
         case SDL_MOUSEBUTTONUP:
             if (e.button.which != SDL_TOUCH_MOUSEID && e.button.button == SDL_BUTTON_LEFT && mouseDown) {
-                const glm::vec2 at(float(e.button.x), float(e.button.y));
+                const glm::vec2 at = glm::vec2(float(e.button.x), float(e.button.y)) * toPixels;
                 mouseDown = false;
                 EventSystem::PointerUp(0, at);
                 touches.Up(0, at);

@@ -1,0 +1,115 @@
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <string>
+
+#include <SDL.h>
+
+#include "app/Autopilot.h"
+#include "desktop/Desktop.h"
+#include "engine/Input.h"
+#include "engine/UI.h"
+#include "game/car/InputController.h"
+#include "game/car/TubeCarController.h"
+#include "game/flow/GameManager.h"
+
+namespace wr::desktop {
+namespace {
+
+void pushKey(SDL_Keycode key, bool down) {
+    SDL_Event e{};
+    e.type = down ? SDL_KEYDOWN : SDL_KEYUP;
+    e.key.state = down ? SDL_PRESSED : SDL_RELEASED;
+    e.key.keysym.sym = key;
+    SDL_PushEvent(&e);
+}
+
+void pushMouse(glm::ivec2 at, bool down, int clicks = 1) {
+    SDL_Event e{};
+    e.type = down ? SDL_MOUSEBUTTONDOWN : SDL_MOUSEBUTTONUP;
+    e.button.button = SDL_BUTTON_LEFT;
+    e.button.state = down ? SDL_PRESSED : SDL_RELEASED;
+    e.button.clicks = Uint8(clicks);
+    e.button.x = at.x;
+    e.button.y = at.y;
+    SDL_PushEvent(&e);
+}
+
+// The window's keys and mouse reach the game as a player would use them: Enter plays, the arrows and
+// A/D hold the steering controls, a click is a touch (a double click a double tap), Esc leaves the run.
+TEST(WindowInput, KeysAndMouseDriveTheGame) {
+    setenv("SDL_VIDEODRIVER", "offscreen", 0);
+    setenv("WALLRIDE_AUDIO_LOOPBACK", "1", 0);
+    AutopilotOptions options;
+    options.Seed = 5;
+    Autopilot pilot(options);
+    Desktop desktop;
+    std::string error;
+    ASSERT_TRUE(desktop.Open(DesktopOptions{}, false, error)) << error;
+    bool escaped = false;
+    desktop.OnEscape = [&] { escaped = true; };
+    ASSERT_TRUE(pilot.Boot()) << pilot.Error();
+    World& world = pilot.GetWorld();
+    auto frame = [&] {
+        ASSERT_TRUE(desktop.PollEvents(world));
+        world.Tick(Autopilot::FrameSeconds);
+        desktop.EndFrame();
+    };
+
+    pushKey(SDLK_RETURN, true);
+    pushKey(SDLK_RETURN, false);
+    frame();
+    EXPECT_EQ(GameManager::GameState(), GameState::Playing) << "Enter presses play";
+    // The start sequence runs until the car is released and the in-run panel is up.
+    for (int i = 0; i < 1800 && !(pilot.Car() && !pilot.Car()->modelOnly); ++i)
+        frame();
+    ASSERT_TRUE(pilot.Car() && !pilot.Car()->modelOnly) << "the run started";
+    for (int i = 0; i < 30; ++i)
+        frame();
+
+    struct Case {
+        SDL_Keycode Key;
+        bool Left, Right;
+    };
+    for (const Case& c : {Case{SDLK_LEFT, true, false}, Case{SDLK_a, true, false},
+                          Case{SDLK_RIGHT, false, true}, Case{SDLK_d, false, true}}) {
+        pushKey(c.Key, true);
+        frame();
+        EXPECT_EQ(*InputController::Left, c.Left) << SDL_GetKeyName(c.Key);
+        EXPECT_EQ(*InputController::Right, c.Right) << SDL_GetKeyName(c.Key);
+        pushKey(c.Key, false);
+        frame();
+        EXPECT_FALSE(*InputController::Left);
+        EXPECT_FALSE(*InputController::Right);
+    }
+
+    // Holding the left half of the window steers left, and the click is a touch that began.
+    const glm::ivec2 size = desktop.Size();
+    pushMouse({size.x / 4, size.y / 2}, true);
+    ASSERT_TRUE(desktop.PollEvents(world));
+    ASSERT_EQ(Input::TouchCount(), 1);
+    EXPECT_EQ(Input::Touches()[0].Phase, TouchPhase::Began);
+    EXPECT_EQ(Input::Touches()[0].TapCount, 1);
+    EXPECT_TRUE(*InputController::Left);
+    world.Tick(Autopilot::FrameSeconds);
+    desktop.EndFrame();
+    pushMouse({size.x / 4, size.y / 2}, false);
+    frame();
+    EXPECT_FALSE(*InputController::Left);
+    frame();
+    pushMouse({size.x / 4, size.y / 2}, true, 2);
+    ASSERT_TRUE(desktop.PollEvents(world));
+    EXPECT_EQ(Input::Touches()[0].TapCount, 2) << "a double click is a double tap";
+    world.Tick(Autopilot::FrameSeconds);
+    desktop.EndFrame();
+    pushMouse({size.x / 4, size.y / 2}, false);
+    frame();
+
+    pushKey(SDLK_ESCAPE, true);
+    pushKey(SDLK_ESCAPE, false);
+    frame();
+    EXPECT_TRUE(escaped) << "Esc that no control takes goes to the front end's handler";
+}
+
+} // namespace
+} // namespace wr::desktop
