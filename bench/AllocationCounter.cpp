@@ -4,8 +4,6 @@
 #include <cstdlib>
 #include <new>
 
-#include <LinearMath/btAlignedAllocator.h>
-
 namespace {
 
 std::atomic<uint64_t> allocations{0};
@@ -22,19 +20,8 @@ void* allocateAligned(std::size_t size, std::align_val_t alignment) {
     return std::aligned_alloc(a, rounded ? rounded : a);
 }
 
-void* bulletAllocate(std::size_t size) {
-    return allocate(size);
-}
-void bulletFree(void* p) {
-    std::free(p);
-}
-
-// Bullet's aligned allocations go through its unaligned function, so one hook covers both.
-[[maybe_unused]] const bool bulletHooked = [] {
-    btAlignedAllocSetCustom(bulletAllocate, bulletFree);
-    return true;
-}();
-
+// Bullet's blocks come from the engine's free lists, which refill through operator new: counting
+// operator new counts Bullet's heap use too.
 } // namespace
 
 namespace wr::bench {

@@ -29,6 +29,8 @@ private:
 void buildInitializationScene() {
     GameObject& services = GameObject::Create("Services");
     services.AddComponent<ProfileManager>();
+    // Every segment of the ring holds a layout at once, so the pools cover the whole ring.
+    PoolsManager::SegmentsCovered = RingSegments;
     GameObject::Create("Pools").AddComponent<PoolsManager>();
     GameObject::Create("Initialization").AddComponent<QuickStart>();
 }

@@ -5,6 +5,8 @@
 #include <cmath>
 #include <string>
 
+#include <LinearMath/btAlignedAllocator.h>
+
 #include "engine/Log.h"
 #include "engine/PhysicsWorld_local.h"
 #include "engine/World.h"
@@ -196,7 +198,76 @@ bool Physics::GetIgnoreLayerCollision(int layerA, int layerB) {
     return World::Current().Physics().GetIgnoreLayerCollision(layerA, layerB);
 }
 
+namespace {
+
+// Bullet allocates small blocks as it goes: broadphase tree nodes when a proxy moves far, pair-cache
+// entries, manifolds. They come from free lists here and go back to them, so a steady run reuses blocks
+// instead of going to the heap. Blocks are never returned to the system.
+class BulletBlocks {
+public:
+    static constexpr std::array<size_t, 5> Classes{64, 128, 256, 512, 1024};
+
+    static void* Allocate(size_t size) {
+        size_t need = size + Header;
+        int c = classOf(need);
+        char* block;
+        if (c < 0) {
+            block = static_cast<char*>(::operator new(need));
+        } else if (Block* b = instance().free[static_cast<size_t>(c)]) {
+            instance().free[static_cast<size_t>(c)] = b->Next;
+            block = reinterpret_cast<char*>(b);
+        } else {
+            block = static_cast<char*>(::operator new(Classes[static_cast<size_t>(c)]));
+        }
+        *reinterpret_cast<int*>(block) = c;
+        return block + Header;
+    }
+
+    static void Release(void* p) {
+        if (!p)
+            return;
+        char* block = static_cast<char*>(p) - Header;
+        int c = *reinterpret_cast<int*>(block);
+        if (c < 0) {
+            ::operator delete(block);
+            return;
+        }
+        auto* b = reinterpret_cast<Block*>(block);
+        b->Next = instance().free[static_cast<size_t>(c)];
+        instance().free[static_cast<size_t>(c)] = b;
+    }
+
+    // Installs the free lists as Bullet's allocator, once, before Bullet allocates anything.
+    static void Install() {
+        static const bool installed = [] {
+            btAlignedAllocSetCustom(Allocate, Release);
+            return true;
+        }();
+        (void)installed;
+    }
+
+private:
+    struct Block {
+        Block* Next;
+    };
+    static constexpr size_t Header = 16; // keeps the payload 16-byte aligned
+    static int classOf(size_t size) {
+        for (size_t i = 0; i < Classes.size(); ++i)
+            if (size <= Classes[i])
+                return static_cast<int>(i);
+        return -1;
+    }
+    static BulletBlocks& instance() {
+        static BulletBlocks* blocks = new BulletBlocks(); // outlives every Bullet object
+        return *blocks;
+    }
+    std::array<Block*, Classes.size()> free{};
+};
+
+} // namespace
+
 std::unique_ptr<PhysicsWorld> CreatePhysicsWorld() {
+    BulletBlocks::Install();
     return std::make_unique<PhysicsWorldLocal>();
 }
 
@@ -217,16 +288,17 @@ PhysicsWorldLocal::PhysicsWorldLocal() {
 }
 
 PhysicsWorldLocal::~PhysicsWorldLocal() {
-    for (ColliderState* c : registered)
-        if (c->InWorld)
-            world.removeCollisionObject(&c->Object);
     for (auto& c : colliderSlots)
-        if (c)
+        if (c) {
+            if (c->InWorld)
+                world.removeCollisionObject(&c->Object);
             c->Owner->state = nullptr;
-    for (BodyState* b : registeredBodies)
-        world.removeRigidBody(b->Body.get());
-    for (auto& b : bodies)
+        }
+    for (auto& b : bodies) {
+        if (b->InWorld)
+            world.removeRigidBody(b->Body.get());
         b->Owner->state = nullptr;
+    }
 }
 
 PhysicsWorldLocal& PhysicsWorldLocal::Of(const Component& component) {
@@ -251,7 +323,7 @@ bool PhysicsWorldLocal::ShouldPair(const btCollisionObject& a, const btCollision
         // Detection pairs: a trigger, something moving with a body, and not both on the same body.
         auto* ca = static_cast<const ColliderState*>(a.getUserPointer());
         auto* cb = static_cast<const ColliderState*>(b.getUserPointer());
-        if (!ca->Body && !cb->Body)
+        if (!ca->Serial || !cb->Serial || (!ca->Body && !cb->Body))
             return false;
         if (ca->Body == cb->Body || (!ca->Trigger && !cb->Trigger))
             return false;
@@ -260,7 +332,7 @@ bool PhysicsWorldLocal::ShouldPair(const btCollisionObject& a, const btCollision
     if (ka == KindBody && kb == KindBody) {
         auto* ba = static_cast<const BodyState*>(a.getUserPointer());
         auto* bb = static_cast<const BodyState*>(b.getUserPointer());
-        if (ba->Kinematic && bb->Kinematic)
+        if (!ba->Registered || !bb->Registered || (ba->Kinematic && bb->Kinematic))
             return false;
         return LayersCollide(ba->Layer, bb->Layer);
     }
@@ -271,7 +343,7 @@ bool PhysicsWorldLocal::ShouldPair(const btCollisionObject& a, const btCollision
         return false;
     auto* bs = static_cast<const BodyState*>(body.getUserPointer());
     auto* cs = static_cast<const ColliderState*>(other.getUserPointer());
-    if (bs->Kinematic || cs->Body || cs->Trigger)
+    if (!bs->Registered || !cs->Serial || bs->Kinematic || cs->Body || cs->Trigger)
         return false;
     return LayersCollide(bs->Layer, cs->Layer);
 }
@@ -472,12 +544,33 @@ void PhysicsWorldLocal::AddCollider(Collider& collider) {
     c->Object.setWorldTransform(btTransform(toBt(pose.Rotation), toBt(pose.Position)));
     c->Object.setInterpolationWorldTransform(c->Object.getWorldTransform());
     applyColliderFlags(*c);
-    world.addCollisionObject(&c->Object);
-    c->InWorld = true;
+    if (c->InWorld) {
+        world.updateSingleAabb(&c->Object); // back from parking: new pairs come with the next step
+    } else {
+        world.addCollisionObject(&c->Object);
+        c->InWorld = true;
+    }
     if (c->Body) {
         c->Body->Colliders.push_back(c);
         rebuildCompound(*c->Body);
     }
+}
+
+void PhysicsWorldLocal::park(btCollisionObject& object) {
+    btBroadphaseProxy* proxy = object.getBroadphaseHandle();
+    if (!proxy)
+        return;
+    const uint32_t slot = parkedCount++;
+    // Out of the simulation, so that no step brings its bounds back from the parking place.
+    object.forceActivationState(DISABLE_SIMULATION);
+    broadphase.getOverlappingPairCache()->removeOverlappingPairsContainingProxy(proxy, &dispatcher);
+    // Far from everything and from every other parked object, so the broadphase meets no pairs of it:
+    // parked copies left on one spot would otherwise all overlap one another.
+    const btScalar x = btScalar(-1.0e5) - btScalar(4) * btScalar(slot % 100000);
+    const btScalar y = btScalar(-1.0e5) - btScalar(4) * btScalar(slot / 100000);
+    btVector3 centre(x, y, btScalar(-1.0e5));
+    btVector3 half(0.5f, 0.5f, 0.5f);
+    broadphase.setAabb(proxy, centre - half, centre + half, &dispatcher);
 }
 
 void PhysicsWorldLocal::RemoveCollider(Collider& collider) {
@@ -487,8 +580,8 @@ void PhysicsWorldLocal::RemoveCollider(Collider& collider) {
     c->Serial = 0;
     std::erase(registered, c);
     if (c->InWorld) {
-        world.removeCollisionObject(&c->Object);
-        c->InWorld = false;
+        // Parked: it stays in Bullet's world, where its pairs go now and the pair filter keeps new ones out.
+        park(c->Object);
     }
     if (BodyState* b = c->Body) {
         std::erase(b->Colliders, c);
@@ -500,6 +593,10 @@ void PhysicsWorldLocal::RemoveCollider(Collider& collider) {
 void PhysicsWorldLocal::ReleaseCollider(Collider& collider) {
     RemoveCollider(collider);
     ColliderState* c = collider.state;
+    if (c->InWorld) {
+        world.removeCollisionObject(&c->Object);
+        c->InWorld = false;
+    }
     collider.state = nullptr;
     freeSlots.push_back(c->Slot);
     colliderSlots[c->Slot].reset();
@@ -538,7 +635,15 @@ void PhysicsWorldLocal::AddBody(RigidBody& body) {
     ApplyBodyProperties(*b);
     b->Registered = true;
     registeredBodies.push_back(b);
-    world.addRigidBody(b->Body.get());
+    if (b->InWorld) {
+        // Back from parking: into the simulation again.
+        b->Body->forceActivationState(DISABLE_DEACTIVATION);
+        b->Body->clearForces();
+        world.updateSingleAabb(b->Body.get());
+    } else {
+        world.addRigidBody(b->Body.get());
+        b->InWorld = true;
+    }
 
     // Colliders below this body that moved with an outer body, or were static, now move with it.
     scratchColliders.clear();
@@ -554,7 +659,9 @@ void PhysicsWorldLocal::RemoveBody(RigidBody& body) {
         return;
     b->Registered = false;
     std::erase(registeredBodies, b);
-    world.removeRigidBody(b->Body.get());
+    // Parked: out of the simulation and out of every pair, but still in Bullet's world.
+    b->Body->forceActivationState(DISABLE_SIMULATION);
+    park(*b->Body);
     // Its colliders go to the next body up, or become static.
     scratchStates.assign(b->Colliders.begin(), b->Colliders.end());
     for (ColliderState* c : scratchStates)
@@ -564,6 +671,10 @@ void PhysicsWorldLocal::RemoveBody(RigidBody& body) {
 void PhysicsWorldLocal::ReleaseBody(RigidBody& body) {
     RemoveBody(body);
     BodyState* b = body.state;
+    if (b && b->InWorld) {
+        world.removeRigidBody(b->Body.get());
+        b->InWorld = false;
+    }
     body.state = nullptr;
     std::erase_if(bodies, [b](const std::unique_ptr<BodyState>& p) { return p.get() == b; });
 }

@@ -37,6 +37,8 @@ struct ColliderState {
     BodyState* Body = nullptr;
     std::unique_ptr<btConvexInternalShape> Shape;
     btCollisionObject Object;
+    // In Bullet's world. A collider that leaves stays there, parked (Serial 0: it pairs with nothing and
+    // rays pass it), so that coming back allocates nothing.
     bool InWorld = false;
 
     // As last given to Bullet.
@@ -55,6 +57,8 @@ struct BodyState {
     RigidBody* Owner = nullptr;
     PhysicsWorldLocal* World = nullptr;
     bool Registered = false;
+    // In Bullet's world; a body that leaves stays there parked, out of the simulation (see ColliderState).
+    bool InWorld = false;
     btCompoundShape Compound{false};
     std::unique_ptr<btRigidBody> Body;
     // Registered colliders attached to this body, solid and trigger.
@@ -124,6 +128,9 @@ public:
     // Collider and body lifecycle, from their OnEnable/OnDisable and destructors.
     void AddCollider(Collider& collider);
     void RemoveCollider(Collider& collider);
+    // Takes a leaving object out of every pair and out of the way; it stays in Bullet's world.
+    void park(btCollisionObject& object);
+    uint32_t parkedCount = 0;
     void ReleaseCollider(Collider& collider);
     void AddBody(RigidBody& body);
     void RemoveBody(RigidBody& body);

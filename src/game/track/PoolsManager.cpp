@@ -73,7 +73,7 @@ int PoolsManager::countMaxCoinsNumber() {
                                                    [](const BonusData& b) { return b.id == CoinId; }));
         most = std::max(most, coins);
     }
-    return most * 2;
+    return most * SegmentsCovered.Get();
 }
 
 std::map<int, int> PoolsManager::countMaxObstaclesNumber() {
@@ -92,7 +92,7 @@ std::map<int, int> PoolsManager::countMaxObstaclesNumber() {
         }
     }
     for (auto& entry : result)
-        entry.second *= 2;
+        entry.second *= SegmentsCovered.Get();
     return result;
 }
 

@@ -42,6 +42,9 @@ public:
     // True once every pool is built.
     static inline PerWorld<bool> Initialized{false};
 
+    // Segments whose content the pools hold at once: twice the busiest layout by default; the scene
+    // sets it to the number of segments in its ring, which are all filled at the same time.
+    static inline PerWorld<int> SegmentsCovered{2};
     // Copies of every bonus template that is not a coin.
     static constexpr int PowerUpCopies = 3;
     // Id of the coin template in layouts.
@@ -58,9 +61,10 @@ public:
     static void DeactivateObstacle(int id, GameObject& obj);
     static void DeactivateBonus(int id, GameObject& obj);
 
-    // Coin copies: twice the largest number of coin records in one layout of the catalogue.
+    // Coin copies: SegmentsCovered times the largest number of coin records in one layout of the catalogue.
     static int countMaxCoinsNumber();
-    // Obstacle copies by template id: twice the largest number of records of the id in one layout;
+    // Obstacle copies by template id: SegmentsCovered times the largest number of records of the id in one
+    // layout;
     // every template of the configuration is listed (0 when unused). Throws std::runtime_error
     // "no obstacle for id <id>" when a layout uses an id that has no template.
     static std::map<int, int> countMaxObstaclesNumber();

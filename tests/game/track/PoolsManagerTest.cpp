@@ -38,6 +38,11 @@ TEST_F(PoolsManagerTest, PoolsHoldTwiceTheBusiestLayout) {
         EXPECT_EQ(PoolsManager::FreeBonuses(id), 3u) << "bonus " << id;
     EXPECT_EQ(PoolsManager::FreeObstacles(1), 8u);
     EXPECT_EQ(PoolsManager::FreeObstacles(2), 6u);
+
+    // A ring of six segments fills all six at once: the pools cover it.
+    PoolsManager::SegmentsCovered = 6;
+    EXPECT_EQ(PoolsManager::countMaxCoinsNumber(), 180);
+    EXPECT_EQ(PoolsManager::countMaxObstaclesNumber(), (std::map<int, int>{{1, 24}, {2, 18}, {3, 0}}));
     EXPECT_EQ(PoolsManager::FreeObstacles(3), 0u);
     EXPECT_FALSE(Log::Contains(LogLevel::Error, ""));
 
