@@ -29,7 +29,9 @@ GameObject& buildTubeSegment() {
         surface = Meshes::Plain("tube", {0.62f, 0.66f, 0.72f, 1.0f});
     AddRenderer(body, Meshes::TubeBody(), std::move(surface));
 
-    GameObject& contentRoot = CreateChild("Content", root);
+    // Layouts place their objects by z from the segment's start, so the content root sits where the
+    // body begins; all content then lies before the leave trigger.
+    GameObject& contentRoot = CreateChild("Content", root, {0.0f, 0.0f, -0.5f * Meshes::TubeLength});
     contentRoot.AddComponent<TubeDynamicObjectsSpawner>();
 
     // Thick enough along z that a car at top speed (under 2 units a step) cannot skip it, wide enough
