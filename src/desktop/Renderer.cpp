@@ -79,8 +79,12 @@ out vec2 vUv;
 out vec2 vRawUv;
 out vec4 vColor;
 out vec3 vLight;
+out float vFog;
+uniform vec2 uFog; // start, end
 void main() {
     vec4 world = uModel * vec4(aPos, 1.0);
+    float dist = length(world.xyz - uCameraPos);
+    vFog = uFog.y > uFog.x ? smoothstep(uFog.x, uFog.y, dist) : 0.0;
     vWorld = world.xyz;
     vNormal = normalize(uNormalMatrix * aNormal);
     vUv = aUv * uTiling + uOffset;
@@ -102,11 +106,12 @@ in vec2 vUv;
 in vec2 vRawUv;
 in vec4 vColor;
 in vec3 vLight;
+in float vFog;
 uniform vec4 uColor;
 uniform vec3 uEmission;
 uniform sampler2D uTexture;
+uniform bool uTextured;
 uniform vec3 uFogColor;
-uniform vec2 uFog; // start, end
 uniform vec2 uTiling;
 out vec4 outColor;
 
@@ -126,7 +131,8 @@ vec3 tubePattern(vec2 uv) {
 #endif
 
 void main() {
-    vec4 base = uColor * vColor * texture(uTexture, vUv);
+    vec4 base = uColor * vColor;
+    if (uTextured) base *= texture(uTexture, vUv);
 #ifdef TUBE
     base.rgb *= tubePattern(vUv);
 #endif
@@ -138,9 +144,7 @@ void main() {
     vec3 lit = base.rgb * lighting(vWorld, normalize(vNormal));
 #endif
     lit += uEmission;
-    float dist = length(vWorld - uCameraPos);
-    float fog = uFog.y > uFog.x ? smoothstep(uFog.x, uFog.y, dist) : 0.0;
-    outColor = vec4(mix(lit, uFogColor, fog), base.w);
+    outColor = vec4(mix(lit, uFogColor, vFog), base.w);
 }
 )";
 
@@ -279,15 +283,17 @@ struct DrawItem {
     float Depth;
 };
 
-enum ProgramKind { LitProgram, SimpleProgram, UnlitProgram, TubeProgram, ProgramCount };
+enum ProgramKind { LitProgram, SimpleProgram, UnlitProgram, TubeProgram, TubeSimpleProgram, ProgramCount };
 
-int programFor(const std::string& shader) {
-    if (shader == Shaders::LitSimple)
-        return SimpleProgram;
+// The program of a shader name; without pixel lighting (the preset's choice) lit surfaces are lit per
+// vertex.
+int programFor(const std::string& shader, bool pixelLighting) {
     if (shader == Shaders::Unlit)
         return UnlitProgram;
     if (shader == Shaders::Tube)
-        return TubeProgram;
+        return pixelLighting ? TubeProgram : TubeSimpleProgram;
+    if (shader == Shaders::LitSimple || !pixelLighting)
+        return SimpleProgram;
     return LitProgram;
 }
 
@@ -494,7 +500,8 @@ const FrameStats& Renderer::Stats() const {
 }
 
 bool Renderer::Init(std::string& error) {
-    const char* defines[ProgramCount] = {"", "#define SIMPLE", "#define UNLIT", "#define TUBE"};
+    const char* defines[ProgramCount] = {"", "#define SIMPLE", "#define UNLIT", "#define TUBE",
+                                         "#define TUBE\n#define SIMPLE"};
     const std::string vertex = std::string(BendGlsl) + LightingGlsl + SceneVertex;
     const std::string fragment = std::string(LightingGlsl) + SceneFragment;
     for (int i = 0; i < ProgramCount; ++i)
@@ -620,6 +627,7 @@ void Renderer::Impl::drawScene(glm::ivec2 size) {
     culler.PivotZ = bendPivot ? bendPivot->GetTransform().Position().z : cameraPos.z;
 
     const int quality = Application::QualityLevel();
+    const bool pixelLighting = Application::CurrentQuality().PixelLighting;
     Opaque.clear();
     Transparent.clear();
     std::vector<MeshRenderer*> renderers;
@@ -644,7 +652,7 @@ void Renderer::Impl::drawScene(glm::ivec2 size) {
                 ++Stats.Culled;
                 continue;
             }
-            DrawItem item{gpu, mat, model, programFor(mat->ShaderFor(quality)),
+            DrawItem item{gpu, mat, model, programFor(mat->ShaderFor(quality), pixelLighting),
                           glm::dot(at - cameraPos, ct.Forward())};
             (mat->Color.w < 0.999f ? Transparent : Opaque).push_back(item);
         }
@@ -677,6 +685,7 @@ void Renderer::Impl::drawScene(glm::ivec2 size) {
         glUniform2fv(p.Uniform("uTiling"), 1, glm::value_ptr(m.Tiling));
         glUniform2fv(p.Uniform("uOffset"), 1, glm::value_ptr(m.Offset));
         glUniform1f(p.Uniform("uBendOn"), m.Bends ? 1.0f : 0.0f);
+        glUniform1i(p.Uniform("uTextured"), m.Texture.empty() ? 0 : 1);
         glActiveTexture(GL_TEXTURE0);
         glBindTexture(GL_TEXTURE_2D, texture(m.Texture));
         glBindVertexArray(item.Gpu->Vao);

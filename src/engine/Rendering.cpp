@@ -181,9 +181,9 @@ namespace {
 
 std::vector<QualityPreset> defaultPresets() {
     return {
-        {"Low", false, 1.0f, 0.5f},
-        {"Medium", true, 1.0f, 1.0f},
-        {"High", true, 1.0f, 1.0f},
+        {"Low", false, 1.0f, 0.5f, false},
+        {"Medium", true, 1.0f, 1.0f, true},
+        {"High", true, 1.0f, 1.0f, true},
     };
 }
 

@@ -210,6 +210,8 @@ struct QualityPreset {
     float RenderScale = 1;
     // Multiplies every emitter's rate and burst.
     float ParticleScale = 1;
+    // Lighting per pixel; false lights every surface per vertex (much cheaper on software renderers).
+    bool PixelLighting = true;
 };
 
 // The application as the engine sees it: screen size, frame-rate target, quality presets, version,
