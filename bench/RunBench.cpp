@@ -16,13 +16,15 @@ constexpr double RunSeconds = 300;
 constexpr double WarmUpSeconds = 60;
 
 // A headless run of 300 s of driving with the autopilot steering, after boot and the start sequence
-// (not timed). Reports simulated seconds per wall-clock second.
+// (not timed). The car is kept shielded, so obstacles it hits shatter or fly off and the run goes the
+// full length. Reports simulated seconds per wall-clock second.
 void BM_HeadlessRun(benchmark::State& state) {
     double simulated = 0;
     double wall = 0;
     for (auto _ : state) {
         AutopilotOptions options;
         options.Seed = 1;
+        options.Protected = true;
         Autopilot pilot(options);
         if (!pilot.Boot() || !pilot.Start()) {
             state.SkipWithError(pilot.Error().c_str());
@@ -41,12 +43,14 @@ void BM_HeadlessRun(benchmark::State& state) {
 }
 BENCHMARK(BM_HeadlessRun)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);
 
-// Heap allocations of a steady run: after the warm-up, the rest of the 300 s run frame by frame, each
-// frame's due physics steps and the frame itself counted apart.
+// Heap allocations of a steady run (collisions, pickups, power-ups and the HUD running): after the
+// warm-up, the rest of the 300 s run frame by frame, each frame's due physics steps and the frame itself
+// counted apart.
 void BM_SteadyRunAllocations(benchmark::State& state) {
     for (auto _ : state) {
         AutopilotOptions options;
         options.Seed = 1;
+        options.Protected = true;
         Autopilot pilot(options);
         if (!pilot.Boot() || !pilot.Start()) {
             state.SkipWithError(pilot.Error().c_str());

@@ -1,6 +1,9 @@
 #include "app/Autopilot.h"
 
+#include <algorithm>
 #include <cmath>
+
+#include <glm/gtc/constants.hpp>
 
 #include <nlohmann/json.hpp>
 
@@ -8,13 +11,16 @@
 #include "content/Content.h"
 #include "content/GameScene.h"
 #include "content/InitializationScene.h"
-#include "engine/Random.h"
+#include "engine/Physics.h"
 #include "engine/Scene.h"
 #include "engine/Settings.h"
+#include "game/car/CarBonusController.h"
 #include "game/car/InputController.h"
+#include "game/car/ScoreCounter.h"
 #include "game/car/TubeCarController.h"
 #include "game/flow/GameManager.h"
 #include "game/flow/MenuUI.h"
+#include "game/track/ObstacleController.h"
 #include "game/track/TubeLevelGenerator.h"
 
 namespace wr {
@@ -39,6 +45,40 @@ double rounded(double value, double unit) {
     return std::round(value / unit) * unit;
 }
 
+constexpr float TwoPi = glm::two_pi<float>();
+constexpr float LaneStep = TwoPi / Autopilot::Lanes;
+// Where the rays start: on the cars' circle around the axis, a little behind the car, so that an
+// obstacle still alongside the car's body is seen as well. Free distances are counted from the car's
+// front (1.9 ahead of its centre).
+constexpr float CarRadius = 4.7f;
+constexpr float RayStartBehind = 2.6f;
+constexpr float CarFront = 1.9f;
+// From the car's front touching a part to its back leaving it: the car's length and a part's depth.
+constexpr float PassLength = 3.8f + 1.0f;
+// The car's turning rate at full steering and the speed from which it is reached (2/3 of its top
+// speed of 80), radians per second and units per second.
+constexpr float TurnRate = 3.0f;
+constexpr float FullTurnSpeed = 80.0f / 1.5f;
+// Seconds the steering takes to build up, and the room kept in front of an obstacle, units.
+constexpr float SteerLag = 0.25f;
+constexpr float Margin = 3.0f;
+// A lane farther round the tube must be clearer by this much per radian to be worth the turn.
+constexpr float TurnCost = 4.0f;
+// What a lane clear as far as the car looks is worth beyond its distance.
+constexpr float ClearBonus = 100.0f;
+// The target lane is kept unless another is better by this much (no dithering between equals).
+constexpr float KeepTarget = 3.0f;
+
+// An angle brought into (-pi, pi].
+float wrapped(float angle) {
+    angle = std::remainder(angle, TwoPi);
+    return angle <= -glm::pi<float>() ? angle + TwoPi : angle;
+}
+
+int laneIndex(int lane) {
+    return ((lane % Autopilot::Lanes) + Autopilot::Lanes) % Autopilot::Lanes;
+}
+
 } // namespace
 
 std::string AutopilotReport::ToJson() const {
@@ -55,6 +95,15 @@ std::string AutopilotReport::ToJson() const {
     j["segmentsRecycled"] = SegmentsRecycled;
     j["tubesCounter"] = TubesCounter;
     j["frames"] = Frames;
+    j["score"] = Score;
+    j["meters"] = Meters;
+    j["coins"] = Coins;
+    j["crashed"] = Crashed;
+    if (Crashed)
+        j["crashTime"] = rounded(CrashTime, 1e-3);
+    else
+        j["crashTime"] = nullptr;
+    j["powerUps"] = PowerUps;
     return j.dump();
 }
 
@@ -68,6 +117,10 @@ Autopilot::Autopilot(const AutopilotOptions& opts) : options(opts) {
     }
     world = std::make_unique<World>(std::move(worldOptions));
     RegisterContent();
+    stateToken = GameManager::OnChangeGameState.Subscribe([this](GameState state) {
+        if (state == GameState::Finish && finishedAtStep < 0)
+            finishedAtStep = DrivenSteps();
+    });
 }
 
 Autopilot::~Autopilot() = default;
@@ -117,29 +170,123 @@ bool Autopilot::Start() {
     return false;
 }
 
-void Autopilot::setBurst(Burst next) {
-    if (burst == Burst::Left)
+void Autopilot::setSteering(Steering next) {
+    if (next == steering)
+        return;
+    if (steering == Steering::Left)
         InputController::onReleaseLeft();
-    if (burst == Burst::Right)
+    if (steering == Steering::Right)
         InputController::onReleaseRight();
-    burst = next;
-    if (burst == Burst::Left)
+    steering = next;
+    if (steering == Steering::Left)
         InputController::onPressLeft();
-    if (burst == Burst::Right)
+    if (steering == Steering::Right)
         InputController::onPressRight();
 }
 
-void Autopilot::Steer(double seconds) {
-    burstLeft -= seconds;
-    if (burstLeft > 0)
-        return;
-    if (burst == Burst::Straight) {
-        setBurst(Random::Range(0, 2) == 0 ? Burst::Left : Burst::Right);
-        burstLeft = Random::Range(0.2f, 1.2f);
-    } else {
-        setBurst(Burst::Straight);
-        burstLeft = Random::Range(0.3f, 1.5f);
+bool Autopilot::Finished() const {
+    return GameManager::GameState() == GameState::Finish;
+}
+
+void Autopilot::lookAhead(const glm::vec3& carPosition, float speed, float range) {
+    const uint32_t obstacles = Layers::GetMask({"Obstacles"});
+    RaycastHit hit;
+    for (size_t lane = 0; lane < Lanes; ++lane) {
+        const float angle = static_cast<float>(lane) * LaneStep;
+        const glm::vec3 origin(std::sin(angle) * CarRadius, std::cos(angle) * CarRadius,
+                               carPosition.z - RayStartBehind);
+        rayFree[lane] = range;
+        rayTurnRate[lane] = 0;
+        if (Physics::Raycast(origin, {0.0f, 0.0f, 1.0f}, range + RayStartBehind + CarFront, hit, obstacles)) {
+            rayFree[lane] = hit.Distance - RayStartBehind - CarFront;
+            // A turning obstacle turns about +z, which takes its parts toward smaller car angles.
+            if (const auto* obstacle = hit.Collider->GetComponentInParent<ObstacleController>())
+                rayTurnRate[lane] = -glm::radians(obstacle->zRotationSpeed);
+        }
     }
+    // Each part seen moves on, while the car reaches it and passes it, by its obstacle's turn.
+    predictedFree.fill(range);
+    for (int lane = 0; lane < Lanes; ++lane) {
+        const float free = rayFree[static_cast<size_t>(lane)];
+        if (free >= range)
+            continue;
+        const float arrive = std::max(free, 0.0f) / speed;
+        const float leave = (std::max(free, 0.0f) + PassLength) / speed;
+        const float turnA = rayTurnRate[static_cast<size_t>(lane)] * arrive / LaneStep;
+        const float turnB = rayTurnRate[static_cast<size_t>(lane)] * leave / LaneStep;
+        const int from = lane + static_cast<int>(std::floor(std::min(turnA, turnB)));
+        const int to = lane + static_cast<int>(std::ceil(std::max(turnA, turnB)));
+        for (int reached = from; reached <= std::min(to, from + Lanes - 1); ++reached) {
+            float& slot = predictedFree[static_cast<size_t>(laneIndex(reached))];
+            slot = std::min(slot, free);
+        }
+    }
+    // The car covers several lanes: a lane is as free as its neighbours over the car's width.
+    for (int lane = 0; lane < Lanes; ++lane) {
+        float free = range;
+        for (int side = -LaneReach; side <= LaneReach; ++side)
+            free = std::min(free, predictedFree[static_cast<size_t>(laneIndex(lane + side))]);
+        laneFree[static_cast<size_t>(lane)] = free;
+    }
+}
+
+int Autopilot::chooseLane(float carAngle, float speed, float range) const {
+    const float turnRate = TurnRate * std::clamp(speed / FullTurnSpeed, 0.1f, 1.0f);
+    const int current = laneIndex(static_cast<int>(std::lround(carAngle / LaneStep)));
+    // A lane clear as far as the car looks beats any lane with something in it.
+    auto value = [&](int lane) {
+        const float turn = std::abs(wrapped(static_cast<float>(lane) * LaneStep - carAngle));
+        const float free = laneFree[static_cast<size_t>(lane)];
+        return (free >= range ? range + ClearBonus : free) - TurnCost * turn;
+    };
+    int best = current;
+    float bestValue = value(current);
+    float targetValue = -1e9f;
+    // Walk round the tube both ways; a lane counts only when every lane on the way is passed in time.
+    for (int direction : {-1, 1}) {
+        for (int step = 1; step <= Lanes / 2; ++step) {
+            const int lane = laneIndex(current + direction * step);
+            const float turn = std::abs(wrapped(static_cast<float>(lane) * LaneStep - carAngle));
+            const float reachedAfter = speed * (turn / turnRate + SteerLag) + Margin;
+            if (laneFree[static_cast<size_t>(lane)] <= reachedAfter)
+                break;
+            const float v = value(lane);
+            if (lane == targetLane)
+                targetValue = v;
+            if (v > bestValue) {
+                best = lane;
+                bestValue = v;
+            }
+        }
+    }
+    if (targetLane == current)
+        targetValue = value(current);
+    return targetValue > -1e9f && targetValue + KeepTarget >= bestValue ? targetLane : best;
+}
+
+void Autopilot::Steer(double /*seconds*/) {
+    TubeCarController* car = Car();
+    if (!car || car->modelOnly || car->Dead) {
+        setSteering(Steering::Straight);
+        return;
+    }
+    if (options.Protected && !car->IsShield())
+        car->ActivateSingleUseShield();
+
+    const glm::vec3 position = car->GetTransform().Position();
+    // The car's angle around the axis: 0 at the top, growing toward +x (as the car measures it).
+    const float angle = std::atan2(position.x, position.y);
+    const float speed = std::max(car->Speed(), 1.0f);
+    const float range = std::clamp(speed * 1.8f + 10.0f, 30.0f, 150.0f);
+    lookAhead(position, speed, range);
+    targetLane = chooseLane(angle, speed, range);
+
+    const float offset = wrapped(static_cast<float>(targetLane) * LaneStep - angle);
+    if (std::abs(offset) < LaneStep * 0.3f)
+        setSteering(Steering::Straight);
+    else
+        // A positive steering value turns the angle down.
+        setSteering(offset < 0 ? Steering::Right : Steering::Left);
 }
 
 void Autopilot::Frame() {
@@ -150,7 +297,7 @@ void Autopilot::Frame() {
 void Autopilot::Drive(double seconds) {
     const int64_t target =
         DrivenSteps() + static_cast<int64_t>(std::llround(seconds / Time::FixedDeltaTime()));
-    while (DrivenSteps() < target && Car())
+    while (DrivenSteps() < target && Car() && !Finished())
         Frame();
 }
 
@@ -165,7 +312,19 @@ AutopilotReport Autopilot::Report() const {
         report.Distance = car->GetTransform().Position().z;
         report.Speed = car->Speed();
         report.SpeedThreshold = car->CurrentSpeedThreshold();
+        if (const ScoreCounter* counter = car->ScoreCounter()) {
+            report.Score = counter->Score();
+            report.Meters = counter->Meters();
+        }
+        if (const CarBonusController* collector = car->BonusController()) {
+            report.Coins = collector->CoinsCollected();
+            for (BonusType type : {BonusType::Magnet, BonusType::Nitro, BonusType::ScoreX2, BonusType::Shield,
+                                   BonusType::CoinsX2, BonusType::Chest})
+                report.PowerUps[ToString(type)] = collector->Collected(type);
+        }
     }
+    report.Crashed = finishedAtStep >= 0;
+    report.CrashTime = static_cast<double>(std::max<int64_t>(finishedAtStep, 0)) * Time::FixedDeltaTime();
     report.TubesCounter = TubeLevelGenerator::TubesCounter;
     report.SegmentsRecycled = report.TubesCounter - ringSize;
     report.Frames = Time::FrameCount();

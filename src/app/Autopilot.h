@@ -1,9 +1,14 @@
 #pragma once
 
+#include <array>
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <string>
 
+#include <glm/glm.hpp>
+
+#include "engine/Event.h"
 #include "engine/Ref.h"
 #include "engine/World.h"
 
@@ -18,6 +23,9 @@ struct AutopilotOptions {
     uint64_t Seed = 1;
     // Folder of the settings store; empty uses a temporary store.
     std::string DataDir;
+    // Keeps a shield on the car, so that every hit is survived and the run lasts its full length
+    // (benchmarks of a steady run). Off: the run ends at the first unprotected hit.
+    bool Protected = false;
 };
 
 // What a headless run did.
@@ -36,13 +44,24 @@ struct AutopilotReport {
     int TubesCounter = 0;
     int64_t Frames = 0;
     uint64_t Seed = 0;
+    // The run's results: score, whole metres and coins as the score counter and the collector count them.
+    int Score = 0;
+    int Meters = 0;
+    int Coins = 0;
+    // The run ended at a hit; CrashTime is the driving time of that hit, seconds.
+    bool Crashed = false;
+    double CrashTime = 0;
+    // Pickups collected, by type name ("Magnet", "Nitro", ...); coins are counted in Coins.
+    std::map<std::string, int> PowerUps;
 
     // One line of JSON with the fields above (Error only when not Ok).
     std::string ToJson() const;
 };
 
-// Plays the game without a window: boots the world and the game scene, presses play, and steers in
-// random bursts left and right, in frames of 1/60 s of real time.
+// Plays the game without a window: boots the world and the game scene, presses play, and drives in frames
+// of 1/60 s of real time. It looks ahead along the wall with rays at every lane around the tube, steers
+// for the nearest lane that is clear the farthest and that it can reach in time, and collects what it
+// passes. The run ends at its first unprotected hit (the game moves to Finish).
 class Autopilot {
 public:
     static constexpr double FrameSeconds = 1.0 / 60.0;
@@ -56,12 +75,15 @@ public:
     bool Boot();
     // Presses play and runs frames until the player's car is released onto the track.
     bool Start();
-    // Drives for `seconds` of the car's physics time (whole physics steps), steering as it goes.
+    // Drives for `seconds` of the car's physics time (whole physics steps), steering as it goes; stops
+    // early when the run ends.
     void Drive(double seconds);
-    // One frame: the steering bursts, then the world's frame with its physics steps.
+    // One frame: the steering decision, then the world's frame with its physics steps.
     void Frame();
-    // Advances the steering bursts by `seconds` (Frame calls it).
+    // Looks ahead and presses or releases the steering controls (Frame calls it before each frame).
     void Steer(double seconds);
+    // The run has ended (the game is in Finish).
+    bool Finished() const;
 
     World& GetWorld() { return *world; }
     TubeCarController* Car() const;
@@ -70,17 +92,35 @@ public:
     AutopilotReport Report() const;
     const std::string& Error() const { return error; }
 
+    // Lanes looked at around the tube: one every 5 degrees.
+    static constexpr int Lanes = 72;
+    // A lane is as free as this many lanes on each side of it (20 degrees): the car's half width (0.9
+    // units, 13 degrees at its inner edge), the wider reach of a box barrier nearer the axis, and the
+    // uncertainty of one lane about where an obstacle ends.
+    static constexpr int LaneReach = 4;
+
 private:
-    enum class Burst { Straight, Left, Right };
+    enum class Steering { Straight, Left, Right };
     class DriveClock;
-    void setBurst(Burst next);
+    void setSteering(Steering next);
+    // Free distance ahead of every lane, over the car's width, with turning obstacles where they will
+    // be when the car gets there.
+    void lookAhead(const glm::vec3& carPosition, float speed, float range);
+    // The lane to drive in: -1 to keep going straight.
+    int chooseLane(float carAngle, float speed, float range) const;
 
     AutopilotOptions options;
     std::unique_ptr<World> world;
-    Burst burst = Burst::Straight;
-    double burstLeft = 0;
+    Steering steering = Steering::Straight;
+    int targetLane = -1;
+    std::array<float, Lanes> rayFree{};
+    std::array<float, Lanes> rayTurnRate{};
+    std::array<float, Lanes> predictedFree{};
+    std::array<float, Lanes> laneFree{};
     int ringSize = 0;
+    int64_t finishedAtStep = -1;
     Ref<DriveClock> clock;
+    EventToken stateToken;
     std::string error;
 };
 

@@ -5,11 +5,13 @@
 
 #include "content/ContentParts.h"
 #include "content/Meshes.h"
+#include "engine/Animation.h"
 #include "engine/Log.h"
 #include "engine/Physics.h"
 #include "engine/Resources.h"
 #include "game/car/CarAudio.h"
 #include "game/car/CarBonusController.h"
+#include "game/car/ScoreCounter.h"
 #include "game/car/TubeCarController.h"
 #include "game/profile/CarsData.h"
 
@@ -38,6 +40,43 @@ GameObject& addWheel(const std::string& name, GameObject& parent, const glm::vec
     return wheel;
 }
 
+// A bubble around the car (magnet or shield): a glow of particles that its controller shows while the
+// bool "Active" is on. The glow is built active so that it is ready at once; the controller's first state
+// hides it.
+Animator& addBubble(const std::string& name, GameObject& parent, const glm::vec4& inner,
+                    const glm::vec4& outer) {
+    GameObject& holder = CreateChild(name, parent, {0.0f, 0.3f, 0.0f});
+    GameObject& glow = CreateChild("Glow", holder);
+    ParticleEmitter& particles = glow.AddComponent<ParticleEmitter>();
+    particles.Rate = 70;
+    particles.SpreadAngle = 180;
+    particles.StartRadius = 1.9f;
+    particles.SpeedMin = 0.2f;
+    particles.SpeedMax = 0.6f;
+    particles.LifetimeMin = 0.3f;
+    particles.LifetimeMax = 0.6f;
+    particles.StartSize = 0.35f;
+    particles.EndSize = 0.1f;
+    particles.StartColor = inner;
+    particles.EndColor = outer;
+    particles.LocalSpace = true;
+    particles.MaxParticles = 64;
+
+    Animator& animator = holder.AddComponent<Animator>();
+    auto showGlow = [](bool shown) {
+        return [shown](GameObject& self) {
+            if (Transform* child = self.GetTransform().GetChild(0))
+                child->Object().SetActive(shown);
+        };
+    };
+    animator.States = {{"Off", showGlow(false), nullptr}, {"On", showGlow(true), nullptr}};
+    animator.Transitions = {
+        {"Off", "On", {{Animator::ConditionKind::If, "Active"}}},
+        {"On", "Off", {{Animator::ConditionKind::IfNot, "Active"}}},
+    };
+    return animator;
+}
+
 GameObject& buildCar(int id) {
     GameObject& root = GameObject::Create("car_" + std::to_string(id));
     // The leave triggers and the bots know the player's car by this tag and layer.
@@ -52,6 +91,7 @@ GameObject& buildCar(int id) {
     collider.IsTrigger = true;
     root.AddComponent<CarAudio>();
     TubeCarController& car = root.AddComponent<TubeCarController>();
+    root.AddComponent<ScoreCounter>();
 
     GameObject& container = CreateChild("BodyContainer", root, {0.0f, GroundY, 0.0f});
     GameObject& shell = CreateChild("Body", container);
@@ -112,6 +152,10 @@ GameObject& buildCar(int id) {
     car.CameraDirFast = fast.Handle();
     car.explosion = explosion.Handle();
     car.nitroParticles = nitro.Handle();
+    car.magnetAnimator = addBubble("MagnetBubble", root, {1.0f, 0.35f, 0.25f, 0.8f}, {1.0f, 0.1f, 0.1f, 0.0f})
+                             .Self<Animator>();
+    car.shieldAnimator =
+        addBubble("ShieldBubble", root, {0.4f, 0.9f, 1.0f, 0.8f}, {0.2f, 0.5f, 1.0f, 0.0f}).Self<Animator>();
     return root;
 }
 

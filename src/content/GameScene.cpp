@@ -1,7 +1,12 @@
 #include "content/GameScene.h"
 
+#include <algorithm>
+#include <string>
+#include <utility>
+
 #include "content/ContentParts.h"
 #include "content/TubeSegmentTemplate.h"
+#include "engine/Animation.h"
 #include "engine/Log.h"
 #include "engine/Rendering.h"
 #include "engine/Resources.h"
@@ -9,9 +14,16 @@
 #include "engine/UI.h"
 #include "game/car/CameraController.h"
 #include "game/car/InputController.h"
+#include "game/car/PowerUpView.h"
+#include "game/car/PowerUpViewsManager.h"
+#include "game/car/ScoreController.h"
+#include "game/car/SingleUseManager.h"
+#include "game/car/SingleUseShieldAlert.h"
+#include "game/flow/FinishUI.h"
 #include "game/flow/GameManager.h"
 #include "game/flow/GlobalCounters.h"
 #include "game/flow/MenuUI.h"
+#include "game/flow/SaveMeUI.h"
 #include "game/track/BonusesAnimation.h"
 #include "game/track/CurveLevelController.h"
 #include "game/track/TubeController.h"
@@ -103,10 +115,71 @@ Text& addLabel(GameObject& parent, std::string name, const std::string& content,
     return text;
 }
 
+// The new-best effect on the HUD's object: the trigger "Show" brings up the label for 2 s, fading out
+// over its last half second.
+void addNewBestAnimation(GameObject& hudObject, GameObject& label) {
+    Animator& animator = hudObject.AddComponent<Animator>();
+    const Ref<GameObject> shown = label.Handle();
+    auto alpha = [shown](float value) {
+        if (GameObject* object = shown.Get())
+            if (auto* group = object->GetComponent<CanvasGroup>())
+                group->Alpha = value;
+    };
+    animator.States = {
+        {"Idle",
+         [shown](GameObject&) {
+             if (GameObject* object = shown.Get())
+                 object->SetActive(false);
+         },
+         nullptr},
+        {"Show",
+         [shown, alpha](GameObject&) {
+             if (GameObject* object = shown.Get())
+                 object->SetActive(true);
+             alpha(1);
+         },
+         [alpha](GameObject&, float t) { alpha(std::clamp((2.0f - t) / 0.5f, 0.0f, 1.0f)); }},
+    };
+    animator.Transitions = {
+        {"", "Show", {{Animator::ConditionKind::Trigger, "Show"}}},
+        {"Show", "Idle", {}, 2.0f},
+    };
+}
+
+// One booster button: the item's picture, how many are held, and the manager that offers and uses it.
+void addBoosterButton(GameObject& parent, const char* item, const char* icon, float x) {
+    GameObject& object = GameObject::Create(std::string("Booster_") + item, &parent.GetTransform());
+    uiElement(object).Place({0.5f, 1.0f}, {0.5f, 1.0f}, {x, -24}, {96, 96});
+    Image& back = object.AddComponent<Image>();
+    back.Sprite = "rounded";
+    back.Color = {0.12f, 0.13f, 0.18f, 0.85f};
+    back.CornerRadius = 18;
+    Button& button = object.AddComponent<Button>();
+    GameObject& picture = GameObject::Create("Icon", &object.GetTransform());
+    uiElement(picture).Place({0.5f, 0.0f}, {0.5f, 0.0f}, {0, 8}, {56, 56});
+    if (*icon) {
+        Image& image = picture.AddComponent<Image>();
+        image.Sprite = icon;
+        image.RaycastTarget = false;
+    } else {
+        addLabel(picture, "Label", "?", 44, TextAnchor::MiddleCenter)
+            .GetComponent<RectTransform>()
+            ->Stretch();
+    }
+    Text& count = addLabel(object, "Count", "", 24, TextAnchor::LowerCenter);
+    count.GetComponent<RectTransform>()->Stretch(4);
+    SingleUseManager& manager = object.AddComponent<SingleUseManager>();
+    manager.SingleUseName = item;
+    manager.count = count.Self<Text>();
+    button.AddListener([&manager] { manager.onClick_use(); });
+}
+
 // The in-run panel's read-outs: the score at the top centre with its factor badge, the coins at the top
 // right with theirs, and the row of power-up timers at the top left (one hidden icon per power-up, each
-// with a draining ring). Nothing here catches pointers: touches reach the steering controls below.
-void addRunHud(GameObject& runContent) {
+// with a draining ring), driven by the ScoreController on the panel's object. The booster buttons sit
+// at the bottom centre, with the double-tap shield hint above them. Nothing but the booster buttons
+// catches pointers: touches reach the steering controls below.
+void addRunHud(GameObject& panel, GameObject& runContent) {
     GameObject& hud = GameObject::Create("Hud", &runContent.GetTransform());
     uiElement(hud).Stretch();
 
@@ -115,9 +188,8 @@ void addRunHud(GameObject& runContent) {
     GameObject& scoreBadge = GameObject::Create("ScoreFactorGroup", &hud.GetTransform());
     uiElement(scoreBadge).Place({0.5f, 0.0f}, {0.0f, 0.0f}, {120, 26}, {90, 44});
     scoreBadge.AddComponent<CanvasGroup>().Alpha = 0;
-    addLabel(scoreBadge, "ScoreFactor", "", 30, TextAnchor::MiddleLeft)
-        .GetComponent<RectTransform>()
-        ->Stretch();
+    Text& scoreFactor = addLabel(scoreBadge, "ScoreFactor", "", 30, TextAnchor::MiddleLeft);
+    scoreFactor.GetComponent<RectTransform>()->Stretch();
 
     GameObject& coinIcon = GameObject::Create("CoinIcon", &hud.GetTransform());
     uiElement(coinIcon).Place({1.0f, 0.0f}, {1.0f, 0.0f}, {-24, 24}, {44, 44});
@@ -130,14 +202,33 @@ void addRunHud(GameObject& runContent) {
     GameObject& coinsBadge = GameObject::Create("CoinsFactorGroup", &hud.GetTransform());
     uiElement(coinsBadge).Place({1.0f, 0.0f}, {1.0f, 0.0f}, {-24, 74}, {90, 36});
     coinsBadge.AddComponent<CanvasGroup>().Alpha = 0;
-    addLabel(coinsBadge, "CoinsFactor", "", 26, TextAnchor::MiddleRight)
-        .GetComponent<RectTransform>()
-        ->Stretch();
+    Text& coinsFactor = addLabel(coinsBadge, "CoinsFactor", "", 26, TextAnchor::MiddleRight);
+    coinsFactor.GetComponent<RectTransform>()->Stretch();
+
+    ScoreController& readOuts = panel.AddComponent<ScoreController>();
+    readOuts.scoreField = score.Self<Text>();
+    readOuts.scoreFactor = scoreFactor.Self<Text>();
+    readOuts.coinsCount = coins.Self<Text>();
+    readOuts.coinsFactor = coinsFactor.Self<Text>();
+    readOuts.scoreFactorGroup = scoreBadge.GetComponent<CanvasGroup>()->Self<CanvasGroup>();
+    readOuts.coinsFactorGroup = coinsBadge.GetComponent<CanvasGroup>()->Self<CanvasGroup>();
+
+    Text& best = addLabel(hud, "NewBest", "NEW BEST!", 44, TextAnchor::MiddleCenter);
+    best.Color = {1.0f, 0.85f, 0.3f, 1.0f};
+    best.GetComponent<RectTransform>()->Place({0.5f, 0.0f}, {0.5f, 0.0f}, {0, 92}, {420, 56});
+    best.Object().AddComponent<CanvasGroup>();
+    addNewBestAnimation(panel, best.Object());
 
     GameObject& row = GameObject::Create("PowerUpRow", &hud.GetTransform());
     uiElement(row).Place({0.0f, 0.0f}, {0.0f, 0.0f}, {24, 24}, {480, 72});
     row.AddComponent<HorizontalLayoutGroup>().Spacing = 12;
-    for (const char* bonus : {"magnet", "nitro", "score2x", "shield", "coins2x"}) {
+    PowerUpViewsManager& timers = row.AddComponent<PowerUpViewsManager>();
+    const std::pair<const char*, BonusType> powerUps[] = {{"magnet", BonusType::Magnet},
+                                                          {"nitro", BonusType::Nitro},
+                                                          {"score2x", BonusType::ScoreX2},
+                                                          {"shield", BonusType::Shield},
+                                                          {"coins2x", BonusType::CoinsX2}};
+    for (const auto& [bonus, type] : powerUps) {
         GameObject& view = GameObject::Create(std::string("PowerUp_") + bonus, &row.GetTransform());
         uiElement(view).SizeDelta = {72, 72};
         view.AddComponent<CanvasGroup>().Alpha = 0;
@@ -154,7 +245,25 @@ void addRunHud(GameObject& runContent) {
         timer.Type = Image::ImageType::Filled;
         timer.Fill = Image::FillMethod::Radial360;
         timer.RaycastTarget = false;
+        PowerUpView& powerUp = view.AddComponent<PowerUpView>();
+        powerUp.bonusType = type;
+        powerUp.iconImage = iconImage.Self<Image>();
+        powerUp.timerImage = timer.Self<Image>();
+        timers.views.push_back(powerUp.Self<PowerUpView>());
     }
+
+    GameObject& boosters = GameObject::Create("Boosters", &hud.GetTransform());
+    uiElement(boosters).Stretch();
+    addBoosterButton(boosters, "score_multiplayer", "score2x", -168);
+    addBoosterButton(boosters, "coins_multiplayer", "coins2x", -56);
+    addBoosterButton(boosters, "start_nitro", "nitro", 56);
+    addBoosterButton(boosters, "random", "", 168);
+
+    Text& hint = addLabel(hud, "ShieldHint", "", 26, TextAnchor::MiddleCenter);
+    hint.Bold = false;
+    hint.Color = {0.6f, 0.9f, 1.0f, 0.9f};
+    hint.GetComponent<RectTransform>()->Place({0.5f, 1.0f}, {0.5f, 1.0f}, {0, -132}, {640, 36});
+    hint.Object().AddComponent<SingleUseShieldAlert>().count = hint.Self<Text>();
 }
 
 PanelUI& addPanel(GameObject& canvas, std::string name, GameObject*& content) {
@@ -189,8 +298,12 @@ void buildMenu() {
     right.Keys = {"Right"};
     right.AddListener([&menu] { menu.onClick_rightCar(); });
 
-    GameObject* runContent = nullptr;
-    PanelUI& inGamePanel = addPanel(canvasObject, "InGamePanel", runContent);
+    // The in-run panel takes its PanelUI last: the controls inside wake (and subscribe) first, then the
+    // panel hides them.
+    GameObject& runPanel = GameObject::Create("InGamePanel", &canvasObject.GetTransform());
+    uiElement(runPanel).Stretch();
+    GameObject* runContent = &GameObject::Create("Content", &runPanel.GetTransform());
+    uiElement(*runContent).Stretch();
     // The steering controls: each half of the screen, held to steer.
     const glm::vec4 clear{1.0f, 1.0f, 1.0f, 0.06f};
     Button& steerLeft = addButton(*runContent, "SteerLeft", "", clear);
@@ -209,7 +322,8 @@ void buildMenu() {
     steerRight.Keys = {"Right", "D"};
     steerRight.AddPressListener(&InputController::onPressRight);
     steerRight.AddReleaseListener(&InputController::onReleaseRight);
-    addRunHud(*runContent);
+    addRunHud(runPanel, *runContent);
+    PanelUI& inGamePanel = runPanel.AddComponent<PanelUI>();
 
     menu.mainPanel = mainPanel.Self<PanelUI>();
     menu.inGamePanel = inGamePanel.Self<PanelUI>();
@@ -222,6 +336,8 @@ void buildGameScene() {
     GameObject::Create("BonusesAnimation").AddComponent<BonusesAnimation>();
     GameObject::Create("InputController").AddComponent<InputController>();
     GameObject::Create("CurveLevelController").AddComponent<CurveLevelController>();
+    GameObject::Create("SaveMeUI").AddComponent<SaveMeUI>();
+    GameObject::Create("FinishUI").AddComponent<FinishUI>();
 
     GameObject& sun = GameObject::Create("Directional Light");
     Light& light = sun.AddComponent<Light>();

@@ -241,6 +241,15 @@ void Text::SetContent(std::string value) {
     if (value == content)
         return;
     content = std::move(value);
+    // Plain text (the usual read-out) reuses the run buffer: a number that changes allocates nothing.
+    if (content.find('<') == std::string::npos) {
+        runs.resize(content.empty() ? 0 : 1);
+        if (!runs.empty()) {
+            runs[0].Text.assign(content);
+            runs[0].Color.reset();
+        }
+        return;
+    }
     runs = ParseMarkup(content);
 }
 

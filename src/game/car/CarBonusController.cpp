@@ -1,17 +1,66 @@
 #include "game/car/CarBonusController.h"
 
 #include <algorithm>
+#include <string>
 
+#include "engine/Physics.h"
 #include "engine/World.h"
+#include "game/car/PowerUpView.h"
+#include "game/car/ScoreController.h"
+#include "game/car/ScoreCounter.h"
 #include "game/car/TubeCarController.h"
+#include "game/flow/GameManager.h"
+#include "game/missions/QuestsManager.h"
+#include "game/online/AnalyticsController.h"
+#include "game/profile/ProfileManager.h"
 #include "game/track/BonusController.h"
 #include "game/track/BonusTakeTrigger.h"
+#include "game/ui/UIAudio.h"
 
 namespace wr {
+
+namespace {
+
+// Upgrade names of the collector's power-ups (kept as strings: looked up on every pickup).
+const std::string MagnetUpgrade = "magnet";
+const std::string CoinsUpgrade = "coins_multiplayer";
+
+// The sensor sphere: ahead of the car and wide while the magnet runs, around the car otherwise.
+constexpr glm::vec3 MagnetSensorCenter{0.0f, 0.0f, 5.0f};
+constexpr float MagnetSensorRadius = 10.0f;
+constexpr float SensorRadius = 0.8f;
+
+} // namespace
 
 void CarBonusController::Awake() {
     affectedByMagnet.reserve(64);
     bonusesForDistanceCheck.reserve(8);
+    stateToken = GameManager::OnChangeGameState.Subscribe([this](GameState s) { onChangeGameState(s); });
+}
+
+void CarBonusController::onChangeGameState(GameState state) {
+    if (state != GameState::Playing)
+        return;
+    sensor = GetComponent<SphereCollider>();
+    if (Transform* parent = GetTransform().Parent()) {
+        carController = parent->Object().GetComponent<TubeCarController>();
+        scoreCounter = parent->Object().GetComponent<ScoreCounter>();
+    }
+    bonusCoinsFactor = 1;
+    baseCoinsFactor = ProfileManager::GetDoubleCoinsBonus() ? 2 : 1;
+    setMagnet(false);
+    ScoreController::SetCoinsFactor(coinsFactor());
+    affectedByMagnet.clear();
+    bonusesForDistanceCheck.clear();
+    coinsCollected = 0;
+    collected.fill(0);
+    ScoreController::SetCoins(0);
+    setUp = true;
+}
+
+int CarBonusController::Collected(BonusType type) const {
+    const auto index = static_cast<size_t>(type);
+    return index < collected.size() ? collected[index] : 0;
 }
 
 float CarBonusController::distanceTo(const BonusTakeTrigger& bonus) const {
@@ -31,8 +80,64 @@ void CarBonusController::remove(std::vector<Ref<BonusTakeTrigger>>& list, const 
 }
 
 void CarBonusController::collect(BonusTakeTrigger& bonus) {
-    if (bonus.Trigger() == BonusType::Coin)
-        coinsCollected += coinsFactor();
+    apply(bonus.Trigger());
+}
+
+void CarBonusController::apply(BonusType type) {
+    const auto index = static_cast<size_t>(type);
+    if (type == BonusType::Random || index >= collected.size())
+        return;
+    ++collected[index];
+    switch (type) {
+    case BonusType::Coin: {
+        const int value = coinsFactor();
+        coinsCollected += value;
+        ScoreController::SetCoins(coinsCollected);
+        UIAudio::playCoinSound();
+        QuestsManager::Trigger(QuestType::CollectCoins, value, 0);
+        break;
+    }
+    case BonusType::Magnet:
+        ActivateMagnet(ProfileManager::GetBonusInfo(MagnetUpgrade));
+        PowerUpView::Activate(BonusType::Magnet, magnetTimer);
+        UIAudio::playPowerUpSound();
+        QuestsManager::Trigger(QuestType::CollectBonuses, 1, 0, "magnet");
+        break;
+    case BonusType::Nitro:
+        if (carController)
+            carController->ActivateNitro();
+        UIAudio::playPowerUpSound();
+        QuestsManager::Trigger(QuestType::CollectBonuses, 1, 0, "nitro");
+        break;
+    case BonusType::ScoreX2:
+        if (scoreCounter)
+            scoreCounter->Activate2XFactor();
+        UIAudio::playPowerUpSound();
+        QuestsManager::Trigger(QuestType::CollectBonuses, 1, 0, "score2x");
+        break;
+    case BonusType::Shield:
+        if (carController)
+            carController->ActivateShield();
+        UIAudio::playPowerUpSound();
+        QuestsManager::Trigger(QuestType::CollectBonuses, 1, 0, "shield");
+        break;
+    case BonusType::CoinsX2:
+        bonusCoinsFactor = 2;
+        coinsBonusFactorTimer = ProfileManager::GetBonusInfo(CoinsUpgrade);
+        PowerUpView::Activate(BonusType::CoinsX2, coinsBonusFactorTimer);
+        ScoreController::SetCoinsFactor(coinsFactor());
+        UIAudio::playPowerUpSound();
+        QuestsManager::Trigger(QuestType::CollectBonuses, 1, 0, "coins2x");
+        break;
+    case BonusType::Chest:
+        ProfileManager::AddChests(1);
+        UIAudio::playPowerUpSound();
+        QuestsManager::Trigger(QuestType::CollectBonuses, 1, 0, "chest");
+        AnalyticsController::SendPlayerEvent("get_chest", {{"Type", "game"}});
+        break;
+    case BonusType::Random:
+        break;
+    }
 }
 
 void CarBonusController::Trigger(BonusTakeTrigger* bonus) {
@@ -53,7 +158,7 @@ void CarBonusController::DeactivateBonus(GameObject& t) {
     BonusTakeTrigger* bonus = controller ? controller->Trigger.Get() : nullptr;
     if (!bonus || !contains(affectedByMagnet, bonus))
         return;
-    // The copy is back in its pool already; the second return inside collect() does nothing.
+    // The copy is back in its pool already: the second return inside collect() does nothing.
     remove(affectedByMagnet, bonus);
     collect(*bonus);
 }
@@ -72,17 +177,28 @@ void CarBonusController::ActivateSingleUseFactor(int usesCount) {
     default:
         break;
     }
+    ScoreController::SetCoinsFactor(coinsFactor());
 }
 
 void CarBonusController::ActivateMagnet(float seconds) {
+    setMagnet(true);
     magnetTimer = seconds;
 }
 
+void CarBonusController::setMagnet(bool on) {
+    if (carController)
+        carController->setMagnetEffects(on);
+    if (sensor) {
+        sensor->Center = on ? MagnetSensorCenter : glm::vec3(0.0f);
+        sensor->Radius = on ? MagnetSensorRadius : SensorRadius;
+    }
+}
+
 void CarBonusController::FixedUpdate() {
+    if (!setUp)
+        return;
     const float dt = Time::DeltaTime();
-    const TubeCarController* car = GetComponentInParent<TubeCarController>();
-    const float pull = (car ? car->Speed() : 0.0f) * 1.5f * dt;
-    const glm::vec3 here = GetTransform().Position();
+    const float pull = (carController ? carController->Speed() : 0.0f) * PullSpeedFactor * dt;
 
     for (size_t i = affectedByMagnet.size(); i-- > 0;) {
         BonusTakeTrigger* bonus = affectedByMagnet[i].Get();
@@ -91,17 +207,17 @@ void CarBonusController::FixedUpdate() {
             continue;
         }
         if (Transform* pivot = bonus->GetTransform().Parent()) {
-            const glm::vec3 towards = here - pivot->Position();
+            const glm::vec3 towards = GetTransform().Position() - pivot->Position();
             if (glm::length(towards) > 0)
                 pivot->TranslateWorld(glm::normalize(towards) * pull);
         }
         if (distanceTo(*bonus) < CollectDistance) {
-            // Going back to its pool, the copy is credited by the pool's notice (DeactivateBonus).
+            // Going back to its pool, a pulled pickup is credited by the pool's notice (DeactivateBonus);
+            // it is credited here when that notice went elsewhere and left it in the list.
             const bool pulled = contains(affectedByMagnet, bonus);
-            if (!pulled)
-                collect(*bonus);
-            else
-                bonus->Trigger();
+            const BonusType type = bonus->Trigger();
+            if (!pulled || contains(affectedByMagnet, bonus))
+                apply(type);
             remove(affectedByMagnet, bonus);
             remove(bonusesForDistanceCheck, bonus);
             i = std::min(i, affectedByMagnet.size());
@@ -110,25 +226,32 @@ void CarBonusController::FixedUpdate() {
 
     for (size_t i = bonusesForDistanceCheck.size(); i-- > 0;) {
         BonusTakeTrigger* bonus = bonusesForDistanceCheck[i].Get();
-        if (!bonus) {
+        // A copy that went back to its pool (its segment was recycled) can no longer be taken.
+        if (!bonus || !bonus->Object().ActiveInHierarchy()) {
             bonusesForDistanceCheck.erase(bonusesForDistanceCheck.begin() + static_cast<std::ptrdiff_t>(i));
             continue;
         }
         const float distance = distanceTo(*bonus);
         if (distance < CollectDistance) {
             collect(*bonus);
-            bonusesForDistanceCheck.erase(bonusesForDistanceCheck.begin() + static_cast<std::ptrdiff_t>(i));
+            remove(bonusesForDistanceCheck, bonus);
+            i = std::min(i, bonusesForDistanceCheck.size());
         } else if (distance > DropDistance) {
             bonusesForDistanceCheck.erase(bonusesForDistanceCheck.begin() + static_cast<std::ptrdiff_t>(i));
         }
     }
 
-    if (magnetTimer > 0)
+    if (magnetTimer > 0) {
         magnetTimer -= dt;
+        if (magnetTimer <= 0)
+            setMagnet(false);
+    }
     if (coinsBonusFactorTimer > 0) {
         coinsBonusFactorTimer -= dt;
-        if (coinsBonusFactorTimer <= 0)
+        if (coinsBonusFactorTimer <= 0) {
             bonusCoinsFactor = 1;
+            ScoreController::SetCoinsFactor(baseCoinsFactor);
+        }
     }
 }
 

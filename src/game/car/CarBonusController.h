@@ -1,13 +1,19 @@
 #pragma once
 
+#include <array>
 #include <vector>
 
+#include "engine/Event.h"
 #include "engine/Object.h"
 #include "engine/Ref.h"
+#include "game/flow/GameState.h"
+#include "game/track/BonusType.h"
 
 namespace wr {
 
 class BonusTakeTrigger;
+class ScoreCounter;
+class SphereCollider;
 class TubeCarController;
 
 // The player car's pickup collector, on a child of the car. The segment spawners hand it every pickup
@@ -16,14 +22,18 @@ class TubeCarController;
 // 1.5 × the car's speed until it is within 2 units, and any other is watched: collected if the car comes
 // within 2 units, dropped beyond 25. Distances run from the pickup's pivot to the collector.
 //
-// Of the effects only coins count so far; the power-ups, the coin factors' timers and the run's reset
-// are still to come.
+// Collecting applies what the pickup gives: coins at the run's coin value (the base factor, 2 with the
+// permanent double-coins perk and raised by coin boosters, times 2 while coins x2 runs), or a power-up.
+// The collector also runs the magnet and the coins x2 timers. Each Playing change starts a fresh run;
+// before the first one the physics steps do nothing.
 class CarBonusController : public Component {
 public:
     // A pickup within this of the collector is collected, units.
     static constexpr float CollectDistance = 2.0f;
     // A watched pickup farther than this is dropped, units.
     static constexpr float DropDistance = 25.0f;
+    // Pulled pickups fly at this many times the car's speed.
+    static constexpr float PullSpeedFactor = 1.5f;
 
     // True while the magnet runs.
     bool IsMagnet() const { return magnetTimer > 0; }
@@ -31,6 +41,8 @@ public:
     bool IsCoinsBonus() const { return coinsBonusFactorTimer > 0; }
     // Coins of this run.
     int CoinsCollected() const { return coinsCollected; }
+    // Pickups of the type collected in this run.
+    int Collected(BonusType type) const;
 
     // Hand-over of a pickup near the car (nothing when `bonus` is null).
     void Trigger(BonusTakeTrigger* bonus);
@@ -38,7 +50,7 @@ public:
     void DeactivateBonus(GameObject& t);
     // The coin booster's use number `usesCount` (1, 2 or 3) raises the coin value by 5, 2 or 3.
     void ActivateSingleUseFactor(int usesCount);
-    // Turns the magnet on for `seconds`.
+    // Turns the magnet on for `seconds` (the sensor widens and moves ahead, the car shows its magnet).
     void ActivateMagnet(float seconds);
 
     void Awake() override;
@@ -46,19 +58,28 @@ public:
 
 private:
     int coinsFactor() const { return baseCoinsFactor * bonusCoinsFactor; }
+    void onChangeGameState(GameState state);
+    void setMagnet(bool on);
     float distanceTo(const BonusTakeTrigger& bonus) const;
     // Takes the pickup (its copy goes back to its pool) and applies what it gives.
     void collect(BonusTakeTrigger& bonus);
+    void apply(BonusType type);
     static bool contains(const std::vector<Ref<BonusTakeTrigger>>& list, const BonusTakeTrigger* bonus);
     static void remove(std::vector<Ref<BonusTakeTrigger>>& list, const BonusTakeTrigger* bonus);
 
+    TubeCarController* carController = nullptr; // the parent's, found at each run start
+    ScoreCounter* scoreCounter = nullptr;       // the parent's, found at each run start
+    SphereCollider* sensor = nullptr;           // on the same object, found at each run start
+    bool setUp = false;                         // a run has started
     float magnetTimer = 0;
     float coinsBonusFactorTimer = 0;
     int baseCoinsFactor = 1;
     int bonusCoinsFactor = 1;
     int coinsCollected = 0;
+    std::array<int, 8> collected{};
     std::vector<Ref<BonusTakeTrigger>> affectedByMagnet;
     std::vector<Ref<BonusTakeTrigger>> bonusesForDistanceCheck;
+    EventToken stateToken;
 };
 
 } // namespace wr

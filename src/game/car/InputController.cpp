@@ -1,9 +1,25 @@
 #include "game/car/InputController.h"
 
+#include <string>
+
 #include "engine/Input.h"
+#include "game/car/TubeCarController.h"
 #include "game/flow/GameManager.h"
+#include "game/profile/ProfileManager.h"
 
 namespace wr {
+
+namespace {
+
+const std::string ShieldItem = "shield";
+
+} // namespace
+
+void InputController::onDoubleTap() {
+    TubeCarController* car = TubeCarController::Player->Get();
+    if (car && ProfileManager::SpendSingleUse(ShieldItem))
+        car->ActivateSingleUseShield();
+}
 
 void InputController::onPressLeft() {
     SteeringValue = -1.0f;

@@ -8,7 +8,7 @@ namespace wr {
 // Turns the two steering controls of the in-run panel into the steering value the player's car reads
 // every physics step: -1 left, +1 right, 0 straight (both held also give 0). The handlers set the value
 // at once, so a press between two frames is seen by the next physics steps; every frame recomputes it
-// from the held controls.
+// from the held controls. During a run, a double tap anywhere spends a single-use shield.
 class InputController : public Component {
 public:
     static inline PerWorld<float> SteeringValue{0.0f};
@@ -25,9 +25,9 @@ public:
     void Update() override;
 
 private:
-    // A double tap anywhere during a run. It will spend a single-use shield on the player's car; that
-    // item is not built yet, so nothing happens.
-    void onDoubleTap() {}
+    // A double tap anywhere during a run: spends a single-use shield item, which protects the player's
+    // car for 20 s.
+    static void onDoubleTap();
 };
 
 } // namespace wr

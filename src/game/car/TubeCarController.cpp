@@ -2,15 +2,25 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string>
 
 #include <glm/gtc/constants.hpp>
 
+#include "engine/Animation.h"
 #include "engine/Physics.h"
+#include "engine/Random.h"
+#include "engine/Shatter.h"
 #include "engine/World.h"
 #include "game/car/CameraController.h"
 #include "game/car/CarAudio.h"
+#include "game/car/CarBonusController.h"
 #include "game/car/InputController.h"
+#include "game/car/PowerUpView.h"
+#include "game/car/ScoreCounter.h"
+#include "game/flow/SaveMeUI.h"
+#include "game/missions/QuestsManager.h"
 #include "game/presentation/QualityManager.h"
+#include "game/profile/ProfileManager.h"
 #include "game/track/CurveLevelController.h"
 
 namespace wr {
@@ -27,11 +37,31 @@ float signOf(float value) {
     return value < 0 ? -1.0f : 1.0f;
 }
 
+// Upgrade names of the car's power-ups (kept as strings: looked up on every pickup).
+const std::string NitroUpgrade = "nitro";
+const std::string ShieldUpgrade = "shield";
+
+// Protection of the boosters, a continue and the double-tap shield, seconds.
+constexpr float StartNitroSeconds = 20;
+constexpr float StartNitroShieldSeconds = 21;
+constexpr float SingleUseShieldSeconds = 20;
+constexpr float SaveMeShieldSeconds = 2;
+// What a shield keeps after it took a hit, at most: enough to clear the rest of the obstacle.
+constexpr float ShieldAfterHitSeconds = 0.5f;
+// Where the body goes while the explosion plays: far out of sight.
+constexpr glm::vec3 HiddenBodyPosition{0.0f, 0.0f, -2000.0f};
+// Length of the garage car's nitro burst, seconds.
+constexpr double SecretNitroSeconds = 0.4;
+// One full turn around the tube, radians.
+constexpr float FullCircle = 6.2831855f;
+
 } // namespace
 
 void TubeCarController::Awake() {
     carAudio = GetComponent<CarAudio>();
     rb = GetComponent<RigidBody>();
+    bonusController = GetComponentInChildren<CarBonusController>(true);
+    scoreCounter = GetComponent<wr::ScoreCounter>();
     if (GameObject* body = carBody.Get())
         bodyStartPosition = body->GetTransform().LocalPosition();
     Dead = false;
@@ -197,6 +227,147 @@ void TubeCarController::setNitroEffects(bool active) {
         particles->SetActive(active);
     if (carAudio)
         carAudio->SetActiveNitro(active);
+}
+
+} // namespace wr
+
+namespace wr {
+
+void TubeCarController::ActivateNitro() {
+    const float seconds = ProfileManager::GetBonusInfo(NitroUpgrade);
+    if (seconds <= nitroTimer)
+        return;
+    nitroTimer = seconds;
+    PowerUpView::Activate(BonusType::Nitro, seconds);
+}
+
+void TubeCarController::ActivateShield() {
+    const float seconds = ProfileManager::GetBonusInfo(ShieldUpgrade);
+    if (seconds <= shieldTimer)
+        return;
+    shieldTimer = seconds;
+    setShieldEffects(true);
+    PowerUpView::Activate(BonusType::Shield, shieldTimer);
+}
+
+void TubeCarController::ActivateSingleUseShield() {
+    if (Dead)
+        return;
+    shieldTimer = SingleUseShieldSeconds;
+    PowerUpView::Activate(BonusType::Shield, SingleUseShieldSeconds);
+}
+
+void TubeCarController::ActivateStartNitro() {
+    nitroTimer = StartNitroSeconds;
+    shieldTimer = StartNitroShieldSeconds;
+    PowerUpView::Activate(BonusType::Nitro, StartNitroSeconds);
+}
+
+void TubeCarController::ActivateSaveMe() {
+    if (GameObject* blast = explosion.Get())
+        blast->SetActive(false);
+    if (GameObject* body = carBody.Get())
+        body->GetTransform().SetLocalPosition(bodyStartPosition);
+    shieldTimer = SaveMeShieldSeconds;
+    Dead = false;
+}
+
+void TubeCarController::SecretAction() {
+    setNitroEffects(true);
+    if (!disableSecretNitroCor.IsRunning())
+        disableSecretNitroCor = StartRoutine(secretNitroBurst());
+}
+
+Routine TubeCarController::secretNitroBurst() {
+    co_await WaitForSeconds(SecretNitroSeconds);
+    setNitroEffects(false);
+    disableSecretNitroCor = RoutineHandle();
+}
+
+void TubeCarController::setShieldEffects(bool active) {
+    if (Animator* animator = shieldAnimator.Get())
+        animator->SetBool("Active", active);
+}
+
+void TubeCarController::setMagnetEffects(bool active) {
+    if (Animator* animator = magnetAnimator.Get())
+        animator->SetBool("Active", active);
+}
+
+void TubeCarController::OnTriggerEnter(Collider& other) {
+    if (modelOnly || !other.Object().CompareTag("Obstacle"))
+        return;
+    knockAway(other.Object());
+    if (mode != TubeCarMode::Player || Dead)
+        return;
+    if (shieldTimer > 0 || nitroTimer > -2) {
+        if (carAudio)
+            carAudio->PlayCrashSound();
+        // A shield is used up by one hit; nitro (and the slow-down after it) protects on its own.
+        if (nitroTimer <= 0) {
+            shieldTimer = std::min(ShieldAfterHitSeconds, shieldTimer);
+            PowerUpView::Deactivate(BonusType::Shield);
+        }
+        QuestsManager::Trigger(QuestType::DestroyObstacle, 1, 0);
+        return;
+    }
+    crash();
+}
+
+void TubeCarController::knockAway(GameObject& piece) {
+    Shatter* shatter = piece.GetComponent<Shatter>();
+    if (!shatter) {
+        piece.SetActive(false);
+        return;
+    }
+    shatter->Release();
+    const glm::vec3 carPosition = GetTransform().Position();
+    for (size_t i = 0; i < shatter->ChunkCount(); ++i) {
+        RigidBody* body = shatter->ChunkBody(i);
+        if (!body)
+            continue;
+        const glm::vec3 at = body->GetTransform().Position();
+        const glm::vec2 out(at.x, at.y);
+        const glm::vec3 radial =
+            glm::length(out) > 0 ? glm::vec3(glm::normalize(out), 0.0f) : glm::vec3(0.0f);
+        // Forward with a slight outward tilt, harder for the chunks close to the car.
+        const glm::vec3 direction = glm::normalize(glm::vec3(0.0f, 0.0f, 1.0f) + 0.05f * radial);
+        const float distance = glm::distance(at, carPosition);
+        const float push = speed * std::clamp(4.0f - distance, 1.0f, 4.0f) * Random::Range(1.1f, 1.5f);
+        body->AddImpulse(direction * push);
+        const float a = Random::Range(-1.0f, 1.0f);
+        const float b = Random::Range(-1.0f, 1.0f);
+        const float c = Random::Range(-1.0f, 1.0f);
+        body->SetAngularVelocity(glm::vec3(a, b, c) * glm::pi<float>());
+    }
+}
+
+void TubeCarController::crash() {
+    Dead = true;
+    if (GameObject* blast = explosion.Get())
+        blast->SetActive(true);
+    if (GameObject* body = carBody.Get())
+        body->GetTransform().SetLocalPosition(HiddenBodyPosition);
+    if (carAudio)
+        carAudio->PlayCrashSound();
+    SaveMeUI::Show();
+    QuestsManager::Trigger(QuestType::Death, 1, 0);
+    QualityManager::updateDeathEffect(true);
+}
+
+void TubeCarController::checkFullCircle(float angle0, float steer0) {
+    if (mode != TubeCarMode::Player)
+        return;
+    if (steerInput != steer0 || steerInput == 0 || fullCircleTriggered) {
+        oneSideTurnAngle = 0;
+        fullCircleTriggered = false;
+        return;
+    }
+    oneSideTurnAngle += std::abs(angle - angle0);
+    if (oneSideTurnAngle >= FullCircle) {
+        QuestsManager::Trigger(QuestType::FullCircle, 1, 0);
+        fullCircleTriggered = true;
+    }
 }
 
 } // namespace wr

@@ -14,8 +14,12 @@
 
 namespace wr {
 
+class Animator;
 class CarAudio;
+class CarBonusController;
+class Collider;
 class RigidBody;
+class ScoreCounter;
 struct CarData;
 
 // Drives one car, the player's or a bot's, along the inside wall of the tube (axis = world z). The car's
@@ -23,7 +27,12 @@ struct CarData;
 // body every physics step, so that the physics world moves the car and reports its contacts. Steering
 // turns the angle; the speed rises in steps over a run and jumps with nitro. Each frame the body and the
 // wheels are animated. On the root object of a car template, with the car's RigidBody, its trigger
-// collider and CarAudio.
+// collider, CarAudio and ScoreCounter; the pickup collector sits on a child.
+//
+// A contact with an obstacle knocks the piece away or shatters it, for every car. The player's car is
+// protected while its shield runs, while nitro runs and for the 2 s after nitro ends; otherwise the hit
+// crashes it: the explosion shows, the body goes out of sight and the continue offer opens. A continue
+// revives it where it stopped, with 2 s of shield.
 class TubeCarController : public Component {
 public:
     // A ray of the bot's look-ahead.
@@ -41,6 +50,9 @@ public:
     Ref<GameObject> explosion;
     // Nitro flames; optional.
     Ref<GameObject> nitroParticles;
+    // Magnet and shield bubbles, each with a bool parameter "Active"; optional.
+    Ref<Animator> magnetAnimator;
+    Ref<Animator> shieldAnimator;
     // Every wheel, spun each frame about wheelAxis (their own axes).
     std::vector<Ref<GameObject>> wheels;
     glm::vec3 wheelAxis{1.0f, 0.0f, 0.0f};
@@ -70,6 +82,9 @@ public:
     bool IsShield() const { return shieldTimer > 0; }
     bool IsSlowDownAfterNitro() const { return nitroTimer > -2; }
     TubeCarMode Mode() const { return mode; }
+    // The pickup collector among the car's descendants, and the score counter on the car; null without.
+    CarBonusController* BonusController() const { return bonusController; }
+    wr::ScoreCounter* ScoreCounter() const { return scoreCounter; }
     // The catalogue record the car was made from; null until SetCarData.
     const CarData* GetCarData() const { return carData; }
 
@@ -84,10 +99,26 @@ public:
     // Releases the car: it drives from the next physics step on, heading +z.
     void Go();
 
+    // Power-ups. A nitro or shield pickup sets its timer to the upgrade's duration only when that is
+    // longer than what is left.
+    void ActivateNitro();
+    void ActivateShield();
+    // The double-tap shield: 20 s, without the bubble; nothing while dead.
+    void ActivateSingleUseShield();
+    // The start-nitro booster: 20 s of nitro and 21 s of shield.
+    void ActivateStartNitro();
+    // A continue after a crash: the car is whole again where it stopped, with 2 s of shield.
+    void ActivateSaveMe();
+    // The garage car's short nitro burst (0.4 s); a press during a burst restarts the effects only.
+    void SecretAction();
+    // The magnet bubble.
+    void setMagnetEffects(bool active);
+
     void Awake() override;
     void Start() override;
     void FixedUpdate() override;
     void Update() override;
+    void OnTriggerEnter(Collider& other) override;
     void OnDestroy() override;
 
 private:
@@ -95,12 +126,16 @@ private:
 
     // Steering and speed decisions of a bot; bots are not made yet.
     void botLogic() {}
-    // Full-circle mission check, last action of a physics step; missions are not tracked yet.
-    void checkFullCircle(float /*angle0*/, float /*steer0*/) {}
-    // The shield bubble; the bubbles are not made yet.
-    void setShieldEffects(bool /*active*/) {}
+    // Full-circle mission check, last action of a physics step of the player's car.
+    void checkFullCircle(float angle0, float steer0);
+    // The shield bubble.
+    void setShieldEffects(bool active);
     // Nitro flames and sound.
     void setNitroEffects(bool active);
+    // The obstacle piece of a contact gives way: shattered (its chunks pushed ahead) or hidden.
+    void knockAway(GameObject& piece);
+    void crash();
+    Routine secretNitroBurst();
 
     TubeCarMode mode = TubeCarMode::None;
     float speed = 0;
@@ -131,8 +166,10 @@ private:
     float startRotation = 0; // local yaw of carBody, degrees
     RoutineHandle disableSecretNitroCor;
 
-    RigidBody* rb = nullptr;      // on the same object
-    CarAudio* carAudio = nullptr; // on the same object
+    RigidBody* rb = nullptr;                       // on the same object
+    CarAudio* carAudio = nullptr;                  // on the same object
+    CarBonusController* bonusController = nullptr; // on a descendant
+    wr::ScoreCounter* scoreCounter = nullptr;      // on the same object
     const CarData* carData = nullptr;
 };
 

@@ -51,8 +51,11 @@ void MenuUI::onClick_rightCar() {
     CarsMenuManager::Right();
 }
 
-// The garage car's short nitro burst; the burst comes with the car's power-ups.
-void MenuUI::onClick_carSecret() {}
+// The garage car's short nitro burst.
+void MenuUI::onClick_carSecret() {
+    if (TubeCarController* car = TubeCarController::Player->Get())
+        car->SecretAction();
+}
 
 Routine MenuUI::playSequence() {
     co_await CarsMenuManager::RotateTo0();

@@ -1,0 +1,124 @@
+#include "game/car/ScoreCounter.h"
+
+#include <cmath>
+#include <string>
+
+#include "engine/World.h"
+#include "game/car/CarBonusController.h"
+#include "game/car/PowerUpView.h"
+#include "game/car/ScoreController.h"
+#include "game/car/TubeCarController.h"
+#include "game/flow/GameManager.h"
+#include "game/missions/QuestsManager.h"
+#include "game/online/AnalyticsController.h"
+#include "game/profile/ProfileManager.h"
+
+namespace wr {
+
+namespace {
+
+const std::string ScoreUpgrade = "score_multiplayer";
+
+} // namespace
+
+void ScoreCounter::Awake() {
+    car = GetComponent<TubeCarController>();
+    stateToken = GameManager::OnChangeGameState.Subscribe([this](GameState s) { onChangeGameState(s); });
+}
+
+bool ScoreCounter::onBot() const {
+    return car && car->Mode() == TubeCarMode::Bot;
+}
+
+void ScoreCounter::Start() {
+    SetEnabled(false);
+    if (onBot())
+        return;
+    meters = 0;
+    score = 0;
+    scoreBonusTimer = 0;
+    BaseScoreFactor = ProfileManager::GetBaseScoreFactor();
+    BonusScoreFactor = 1;
+    prevWritingZ = std::trunc(GetTransform().Position().z);
+    ScoreController::SetScoreFactor(ScoreFactor());
+}
+
+void ScoreCounter::onChangeGameState(GameState state) {
+    if (onBot())
+        return;
+    SetEnabled(state == GameState::Playing);
+    if (state == GameState::Finish)
+        finish();
+}
+
+void ScoreCounter::finish() {
+    if (ProfileManager::GetHighScore() < score)
+        ProfileManager::SetHighScore(score);
+    const CarBonusController* collector = car ? car->BonusController() : nullptr;
+    AnalyticsController::SendPlayerEvent(
+        "finish",
+        {{"Score", score}, {"Meters", meters}, {"Coins", collector ? collector->CoinsCollected() : 0}});
+}
+
+void ScoreCounter::Activate2XFactor() {
+    BonusScoreFactor = 2;
+    scoreBonusTimer = ProfileManager::GetBonusInfo(ScoreUpgrade);
+    ScoreController::SetScoreFactor(ScoreFactor());
+    PowerUpView::Activate(BonusType::ScoreX2, scoreBonusTimer);
+}
+
+void ScoreCounter::ActivateSingleUseFactor(int usesCount) {
+    switch (usesCount) {
+    case 1:
+        BaseScoreFactor += 5;
+        break;
+    case 2:
+        BaseScoreFactor += 2;
+        break;
+    case 3:
+        BaseScoreFactor += 3;
+        break;
+    default:
+        break;
+    }
+    ScoreController::SetScoreFactor(ScoreFactor());
+}
+
+void ScoreCounter::Update() {
+    if (onBot())
+        return;
+    if (scoreBonusTimer > 0) {
+        scoreBonusTimer -= Time::DeltaTime();
+        if (scoreBonusTimer <= 0) {
+            BonusScoreFactor = 1;
+            scoreBonusTimer = 0;
+            ScoreController::SetScoreFactor(BaseScoreFactor);
+        }
+    }
+
+    if (frameCounter % 5 == 0 && !(car && car->Dead)) {
+        const float z = GetTransform().Position().z;
+        const float dz = z - prevWritingZ;
+        if (dz > 1) {
+            const int d = static_cast<int>(std::floor(dz));
+            prevWritingZ = z;
+            meters += d;
+            score += d * ScoreFactor();
+            QuestsManager::Trigger(QuestType::DriveMeters, d, 0);
+            QuestsManager::Trigger(QuestType::ReachScore, d * ScoreFactor(), 0);
+            ScoreController::SetScore(score);
+        }
+    }
+
+    if (frameCounter % 20 == 0 && !alreadyShownBest) {
+        const int best = ProfileManager::GetHighScore();
+        if (best >= 1 && score > best) {
+            QuestsManager::Trigger(QuestType::HighScore, 1, 0);
+            alreadyShownBest = true;
+            ScoreController::ShowBestScoreAnimation();
+        }
+    }
+    ++frameCounter;
+}
+
+} // namespace wr

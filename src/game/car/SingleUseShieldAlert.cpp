@@ -1,0 +1,25 @@
+#include "game/car/SingleUseShieldAlert.h"
+
+#include <string>
+
+#include "engine/UI.h"
+#include "game/flow/GameManager.h"
+#include "game/profile/ProfileManager.h"
+#include "game/ui/Localizator.h"
+
+namespace wr {
+
+void SingleUseShieldAlert::Awake() {
+    stateToken = GameManager::OnChangeGameState.Subscribe([this](GameState s) { onChangeGameState(s); });
+}
+
+void SingleUseShieldAlert::onChangeGameState(GameState state) {
+    if (state != GameState::Playing)
+        return;
+    const int held = ProfileManager::GetSingleUse("shield");
+    if (Text* text = count.Get())
+        text->SetContent(Localizator::Format(Localizator::Get("shield_tip"), std::to_string(held)));
+    Object().SetActive(held > 0);
+}
+
+} // namespace wr

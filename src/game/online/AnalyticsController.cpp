@@ -1,0 +1,13 @@
+#include "game/online/AnalyticsController.h"
+
+namespace wr {
+
+void AnalyticsController::SendPlayerEvent(std::string_view name, nlohmann::ordered_json data) {
+    sent->push_back(PlayerEvent{std::string(name), std::move(data)});
+}
+
+const std::vector<AnalyticsController::PlayerEvent>& AnalyticsController::SentEvents() {
+    return sent.Get();
+}
+
+} // namespace wr
