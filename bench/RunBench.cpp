@@ -63,6 +63,7 @@ void BM_SteadyRunAllocations(benchmark::State& state) {
         double accumulator = 0;
         int64_t steps = 0, frames = 0;
         uint64_t stepAllocations = 0, frameAllocations = 0, worstStep = 0, worstFrame = 0;
+        int64_t allocatingSteps = 0, allocatingFrames = 0;
         while (steps < measuredSteps) {
             pilot.Steer(Autopilot::FrameSeconds);
             accumulator += Autopilot::FrameSeconds;
@@ -72,6 +73,7 @@ void BM_SteadyRunAllocations(benchmark::State& state) {
                 const uint64_t n = scope.Count();
                 stepAllocations += n;
                 worstStep = std::max(worstStep, n);
+                allocatingSteps += n > 0 ? 1 : 0;
                 accumulator -= step;
                 ++steps;
             }
@@ -80,6 +82,7 @@ void BM_SteadyRunAllocations(benchmark::State& state) {
             const uint64_t n = scope.Count();
             frameAllocations += n;
             worstFrame = std::max(worstFrame, n);
+            allocatingFrames += n > 0 ? 1 : 0;
             ++frames;
         }
         state.counters["allocs_per_step"] = static_cast<double>(stepAllocations) / static_cast<double>(steps);
@@ -87,6 +90,10 @@ void BM_SteadyRunAllocations(benchmark::State& state) {
             static_cast<double>(frameAllocations) / static_cast<double>(frames);
         state.counters["worst_step"] = static_cast<double>(worstStep);
         state.counters["worst_frame"] = static_cast<double>(worstFrame);
+        // Steps and frames that allocated at all: the events that must (a chest pickup saves the profile,
+        // and the upload follows 1 s later).
+        state.counters["allocating_steps"] = static_cast<double>(allocatingSteps);
+        state.counters["allocating_frames"] = static_cast<double>(allocatingFrames);
         state.counters["recycles"] = pilot.Report().SegmentsRecycled;
     }
 }

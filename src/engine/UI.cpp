@@ -49,34 +49,33 @@ Rect RectTransform::RectIn(const Rect& parent) const {
 
 namespace {
 
-// The chain from the canvas object (exclusive) down to `object` (inclusive), and the canvas.
-Canvas* canvasChain(const GameObject& object, std::vector<const GameObject*>& chain) {
-    for (const Transform* t = &object.GetTransform(); t; t = t->Parent()) {
-        if (auto* canvas = t->Object().GetComponent<Canvas>()) {
-            // A nested canvas is an ordinary element: keep climbing to the root canvas.
-            bool nested = false;
-            for (const Transform* up = t->Parent(); up; up = up->Parent())
-                if (up->Object().GetComponent<Canvas>())
-                    nested = true;
-            if (!nested)
-                return canvas;
-        }
-        chain.push_back(&t->Object());
-    }
-    return nullptr;
+// The canvas on the object when it is a root canvas; a nested canvas is an ordinary element.
+Canvas* rootCanvasOn(const Transform& t) {
+    auto* canvas = t.Object().GetComponent<Canvas>();
+    if (!canvas)
+        return nullptr;
+    for (const Transform* up = t.Parent(); up; up = up->Parent())
+        if (up->Object().GetComponent<Canvas>())
+            return nullptr;
+    return canvas;
+}
+
+// The rectangle of an object in canvas units: its parent's, narrowed by its own RectTransform; the root
+// canvas's whole area at the top (the screen when there is no canvas). Climbs without allocating.
+Rect canvasRectOf(const Transform& t) {
+    if (Canvas* canvas = rootCanvasOn(t))
+        return canvas->CanvasRectangle();
+    const Rect parent =
+        t.Parent() ? canvasRectOf(*t.Parent())
+                   : Rect{0, 0, float(Application::ScreenWidth()), float(Application::ScreenHeight())};
+    auto* rt = t.Object().GetComponent<RectTransform>();
+    return rt ? rt->RectIn(parent) : parent;
 }
 
 } // namespace
 
 Rect RectTransform::CanvasRect() const {
-    std::vector<const GameObject*> chain;
-    Canvas* canvas = canvasChain(Object(), chain);
-    Rect r = canvas ? canvas->CanvasRectangle()
-                    : Rect{0, 0, float(Application::ScreenWidth()), float(Application::ScreenHeight())};
-    for (auto it = chain.rbegin(); it != chain.rend(); ++it)
-        if (auto* rt = (*it)->GetComponent<RectTransform>())
-            r = rt->RectIn(r);
-    return r;
+    return canvasRectOf(GetTransform());
 }
 
 Rect RectTransform::ScreenRect() const {
@@ -87,8 +86,10 @@ Rect RectTransform::ScreenRect() const {
 }
 
 Canvas* RectTransform::GetCanvas() const {
-    std::vector<const GameObject*> chain;
-    return canvasChain(Object(), chain);
+    for (const Transform* t = &GetTransform(); t; t = t->Parent())
+        if (Canvas* canvas = rootCanvasOn(*t))
+            return canvas;
+    return nullptr;
 }
 
 // ---- Canvas ----
@@ -345,11 +346,7 @@ void HorizontalLayoutGroup::Apply() {
     if (!own)
         return;
     const Rect area = own->CanvasRect(); // children are placed relative to its left edge
-    struct Item {
-        RectTransform* Rect;
-        float Width;
-    };
-    std::vector<Item> items;
+    items.clear();
     for (Transform* child : GetTransform().Children()) {
         GameObject& o = child->Object();
         if (!o.ActiveSelf())

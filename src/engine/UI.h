@@ -240,6 +240,13 @@ public:
     // Places the children now (also done every LateUpdate).
     void Apply();
     void LateUpdate() override { Apply(); }
+
+private:
+    struct Item {
+        RectTransform* Rect;
+        float Width;
+    };
+    std::vector<Item> items; // reused by every Apply
 };
 
 // Pointer and key input for the UI. The front end reports pointers in screen pixels.
