@@ -304,8 +304,9 @@ void buildMenu() {
     uiElement(runPanel).Stretch();
     GameObject* runContent = &GameObject::Create("Content", &runPanel.GetTransform());
     uiElement(*runContent).Stretch();
-    // The steering controls: each half of the screen, held to steer.
-    const glm::vec4 clear{1.0f, 1.0f, 1.0f, 0.06f};
+    // The steering controls: each half of the screen, held to steer. Invisible (a faint veil over the
+    // whole view costs a blended full-screen pass on slow GPUs) but still hit by touches.
+    const glm::vec4 clear{1.0f, 1.0f, 1.0f, 0.0f};
     Button& steerLeft = addButton(*runContent, "SteerLeft", "", clear);
     RectTransform& leftRect = *steerLeft.Object().GetComponent<RectTransform>();
     leftRect.AnchorMin = {0.0f, 0.0f};
