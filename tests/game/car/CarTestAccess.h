@@ -13,6 +13,7 @@ struct TubeCarControllerAccess {
     static float& steerAcceleration(TubeCarController& c) { return c.steerAcceleration; }
     static float& nitroTimer(TubeCarController& c) { return c.nitroTimer; }
     static float& shieldTimer(TubeCarController& c) { return c.shieldTimer; }
+    static TubeCarMode& mode(TubeCarController& c) { return c.mode; }
 };
 
 } // namespace wr
