@@ -139,8 +139,12 @@ Transform& Transform::Root() {
     return *t;
 }
 
-glm::vec3 Transform::LocalEulerAngles() const { return ToEulerAngles(localRotation); }
-void Transform::SetLocalEulerAngles(const glm::vec3& degrees) { localRotation = EulerRotation(degrees); }
+glm::vec3 Transform::LocalEulerAngles() const {
+    return ToEulerAngles(localRotation);
+}
+void Transform::SetLocalEulerAngles(const glm::vec3& degrees) {
+    localRotation = EulerRotation(degrees);
+}
 
 glm::vec3 Transform::Position() const {
     if (!parent)
@@ -163,8 +167,12 @@ void Transform::SetRotation(const glm::quat& world) {
     localRotation = parent ? glm::normalize(glm::inverse(parent->Rotation()) * world) : glm::normalize(world);
 }
 
-glm::vec3 Transform::EulerAngles() const { return ToEulerAngles(Rotation()); }
-void Transform::SetEulerAngles(const glm::vec3& degrees) { SetRotation(EulerRotation(degrees)); }
+glm::vec3 Transform::EulerAngles() const {
+    return ToEulerAngles(Rotation());
+}
+void Transform::SetEulerAngles(const glm::vec3& degrees) {
+    SetRotation(EulerRotation(degrees));
+}
 
 glm::vec3 Transform::LossyScale() const {
     glm::vec3 s = localScale;
@@ -173,7 +181,9 @@ glm::vec3 Transform::LossyScale() const {
     return s;
 }
 
-void Transform::Translate(const glm::vec3& localDelta) { SetPosition(Position() + Rotation() * localDelta); }
+void Transform::Translate(const glm::vec3& localDelta) {
+    SetPosition(Position() + Rotation() * localDelta);
+}
 
 void Transform::Rotate(const glm::vec3& eulerDegrees) {
     localRotation = glm::normalize(localRotation * EulerRotation(eulerDegrees));
@@ -182,7 +192,8 @@ void Transform::Rotate(const glm::vec3& eulerDegrees) {
 void Transform::Rotate(const glm::vec3& axis, float degrees) {
     if (glm::length(axis) < 1e-9f)
         return;
-    localRotation = glm::normalize(localRotation * glm::angleAxis(glm::radians(degrees), glm::normalize(axis)));
+    localRotation =
+        glm::normalize(localRotation * glm::angleAxis(glm::radians(degrees), glm::normalize(axis)));
 }
 
 void Transform::LookAt(const glm::vec3& worldPoint, const glm::vec3& worldUp) {
@@ -210,9 +221,13 @@ glm::vec3 Transform::InverseTransformPoint(const glm::vec3& world) const {
 
 // ---- Component ----
 
-Transform& Component::GetTransform() const { return owner->GetTransform(); }
+Transform& Component::GetTransform() const {
+    return owner->GetTransform();
+}
 
-bool Component::IsActiveAndEnabled() const { return enabled && !destroyed && owner->ActiveInHierarchy(); }
+bool Component::IsActiveAndEnabled() const {
+    return enabled && !destroyed && owner->ActiveInHierarchy();
+}
 
 void Component::SetEnabled(bool value) {
     if (enabled == value)
@@ -240,11 +255,14 @@ void Component::StopRoutine(RoutineHandle& handle) {
     handle = {};
 }
 
-void Component::StopAllRoutines() { owner->GetWorld().Routines().StopAll(this); }
+void Component::StopAllRoutines() {
+    owner->GetWorld().Routines().StopAll(this);
+}
 
 // ---- GameObject ----
 
-GameObject::GameObject(World& world, std::string name) : world(&world), name(std::move(name)), transform(*this) {}
+GameObject::GameObject(World& world, std::string name)
+    : world(&world), name(std::move(name)), transform(*this) {}
 
 GameObject::~GameObject() = default;
 
@@ -273,7 +291,9 @@ GameObject* GameObject::Instantiate(std::string_view templatePath, Transform* pa
     return t ? &Instantiate(*t, parent) : nullptr;
 }
 
-void GameObject::Destroy(GameObject& object) { object.world->scheduleDestroy(object); }
+void GameObject::Destroy(GameObject& object) {
+    object.world->scheduleDestroy(object);
+}
 
 GameObject* GameObject::Find(std::string_view name) {
     for (auto& o : World::Current().Objects())

@@ -23,7 +23,9 @@ public:
     void Reset() { target.reset(); }
     const std::weak_ptr<T>& Weak() const { return target; }
 
-    bool operator==(const Ref& other) const { return !target.owner_before(other.target) && !other.target.owner_before(target); }
+    bool operator==(const Ref& other) const {
+        return !target.owner_before(other.target) && !other.target.owner_before(target);
+    }
     bool operator==(const T* other) const { return Get() == other; }
 
 private:

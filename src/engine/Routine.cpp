@@ -59,12 +59,18 @@ FramePool& framePool() {
 
 uint64_t nextSerial = 0;
 
-RoutineState& stateOf(Routine::Handle h) { return *h.promise().State; }
+RoutineState& stateOf(Routine::Handle h) {
+    return *h.promise().State;
+}
 
 } // namespace
 
-void* Routine::promise_type::operator new(std::size_t size) { return framePool().Allocate(size); }
-void Routine::promise_type::operator delete(void* p, std::size_t size) { framePool().Release(p, size); }
+void* Routine::promise_type::operator new(std::size_t size) {
+    return framePool().Allocate(size);
+}
+void Routine::promise_type::operator delete(void* p, std::size_t size) {
+    framePool().Release(p, size);
+}
 
 void Routine::promise_type::unhandled_exception() {
     try {
@@ -169,7 +175,9 @@ RoutineScheduler::~RoutineScheduler() {
     }
 }
 
-RoutineScheduler& RoutineScheduler::Current() { return World::Current().Routines(); }
+RoutineScheduler& RoutineScheduler::Current() {
+    return World::Current().Routines();
+}
 
 RoutineState& RoutineScheduler::allocate(Routine::Handle h, Component* owner) {
     uint32_t slot;
@@ -192,7 +200,9 @@ RoutineState& RoutineScheduler::allocate(Routine::Handle h, Component* owner) {
     return s;
 }
 
-uint32_t RoutineScheduler::SlotOf(const RoutineState& state) const { return state.Slot; }
+uint32_t RoutineScheduler::SlotOf(const RoutineState& state) const {
+    return state.Slot;
+}
 
 RoutineHandle RoutineScheduler::Start(Routine routine, Component* owner) {
     Routine::Handle h = routine.Release();

@@ -125,7 +125,8 @@ struct WaitUntil {
     explicit WaitUntil(F condition) : Condition(std::move(condition)) {}
     bool await_ready() { return Condition(); }
     void await_suspend(Routine::Handle h) {
-        detail::WaitOnPredicate(h, [](void* self) { return static_cast<WaitUntil*>(self)->Condition(); }, this);
+        detail::WaitOnPredicate(
+            h, [](void* self) { return static_cast<WaitUntil*>(self)->Condition(); }, this);
     }
     void await_resume() const noexcept {}
 };

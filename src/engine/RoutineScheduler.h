@@ -67,7 +67,7 @@ private:
 
     std::vector<RoutineState*> slots; // index = slot number; owned
     std::vector<uint32_t> freeSlots;
-    std::vector<uint32_t> active;     // slots in start order
+    std::vector<uint32_t> active; // slots in start order
     std::vector<uint32_t> releasedDuringPoll;
     int polling = 0;
 };

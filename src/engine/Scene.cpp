@@ -16,9 +16,13 @@ std::map<std::string, SceneManager::Builder, std::less<>>& registry() {
 constexpr int LoadFrames = 3;
 } // namespace
 
-void SceneManager::Register(std::string name, Builder build) { registry()[std::move(name)] = std::move(build); }
+void SceneManager::Register(std::string name, Builder build) {
+    registry()[std::move(name)] = std::move(build);
+}
 
-bool SceneManager::Exists(std::string_view name) { return registry().find(name) != registry().end(); }
+bool SceneManager::Exists(std::string_view name) {
+    return registry().find(name) != registry().end();
+}
 
 void SceneManager::activate(const std::string& name) {
     auto it = registry().find(name);

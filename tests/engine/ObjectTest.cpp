@@ -74,7 +74,7 @@ TEST_F(ObjectTest, TemplatesWakeAfterTheWholeHierarchyIsBuilt) {
         Hooks* Found = nullptr;
         void Awake() override { Found = GetComponentInChildren<Hooks>(); }
     };
-    Resources::RegisterTemplate("Test/finder", [] () -> GameObject& {
+    Resources::RegisterTemplate("Test/finder", []() -> GameObject& {
         GameObject& root = GameObject::Create("root");
         root.AddComponent<Finder>();
         GameObject::Create("kid", &root.GetTransform()).AddComponent<Hooks>("kid");
