@@ -7,13 +7,13 @@
 
 #include <nlohmann/json.hpp>
 
-#include "app/SceneQuery.h"
 #include "content/Content.h"
 #include "content/GameScene.h"
 #include "content/InitializationScene.h"
 #include "engine/Physics.h"
 #include "engine/Scene.h"
 #include "engine/Settings.h"
+#include "engine/World.h"
 #include "game/car/CarBonusController.h"
 #include "game/car/InputController.h"
 #include "game/car/ScoreCounter.h"

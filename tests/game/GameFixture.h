@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include "app/SceneQuery.h"
 #include "content/Content.h"
 #include "content/GameScene.h"
 #include "engine/Scene.h"

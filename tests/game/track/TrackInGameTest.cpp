@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "app/SceneQuery.h"
+#include "engine/World.h"
 #include "game/GameFixture.h"
 #include "game/car/CarBonusController.h"
 #include "game/track/BonusesAnimation.h"
