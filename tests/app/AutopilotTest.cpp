@@ -3,8 +3,11 @@
 #include <nlohmann/json.hpp>
 
 #include "app/Autopilot.h"
+#include "engine/Physics.h"
 #include "game/car/TubeCarController.h"
 #include "game/flow/GameManager.h"
+#include "game/profile/MoneyType.h"
+#include "game/profile/ProfileManager.h"
 
 namespace wr {
 namespace {
@@ -30,11 +33,59 @@ TEST(AutopilotTest, BootsPressesPlayAndDrivesForTheGivenSeconds) {
     EXPECT_GT(report.SegmentsRecycled, 0);
     EXPECT_EQ(report.TubesCounter - report.SegmentsRecycled, 6) << "the ring's own fills";
 
+    EXPECT_GT(report.Meters, 300);
+    EXPECT_EQ(report.Score, report.Meters) << "a first profile's score factor is 1";
+    EXPECT_FALSE(report.Crashed);
+
     auto json = nlohmann::json::parse(report.ToJson());
-    for (const char* key :
-         {"simulatedSeconds", "distance", "speedThreshold", "segmentsRecycled", "tubesCounter"})
+    for (const char* key : {"simulatedSeconds", "distance", "speedThreshold", "segmentsRecycled",
+                            "tubesCounter", "score", "meters", "coins", "crashed", "crashTime", "powerUps"})
         EXPECT_TRUE(json.contains(key)) << key;
     EXPECT_EQ(json["speedThreshold"], 26.0);
+    EXPECT_EQ(json["crashed"], false);
+    EXPECT_TRUE(json["crashTime"].is_null());
+    for (const char* type : {"Magnet", "Nitro", "ScoreX2", "Shield", "CoinsX2", "Chest"})
+        EXPECT_TRUE(json["powerUps"].contains(type)) << type;
+}
+
+// A wall across the whole tube 40 units ahead of the car: no lane gets past it.
+void BlockTheTubeAhead(const Autopilot& pilot) {
+    GameObject& wall = GameObject::Create("wall");
+    wall.SetTag("Obstacle");
+    wall.SetLayer(Layers::NameToLayer("Obstacles"));
+    wall.GetTransform().SetPosition({0.0f, 0.0f, pilot.Car()->GetTransform().Position().z + 40.0f});
+    wall.AddComponent<BoxCollider>(glm::vec3(12.0f, 12.0f, 1.0f)).IsTrigger = true;
+}
+
+TEST(AutopilotTest, TheRunEndsAtTheFirstUnprotectedHitUnlessTheCarIsKeptShielded) {
+    for (bool shielded : {false, true}) {
+        SCOPED_TRACE(shielded ? "shielded" : "unprotected");
+        AutopilotOptions options;
+        options.Seed = 4;
+        options.Protected = shielded;
+        Autopilot pilot(options);
+        ASSERT_TRUE(pilot.Boot() && pilot.Start()) << pilot.Error();
+        const int money = ProfileManager::GetMoney(MoneyType::Soft);
+        pilot.Drive(3); // past the 2 s of protection that every run starts with
+        BlockTheTubeAhead(pilot);
+        pilot.Drive(20);
+        const AutopilotReport report = pilot.Report();
+        EXPECT_EQ(report.Crashed, !shielded);
+        EXPECT_EQ(pilot.Finished(), !shielded);
+        if (shielded) {
+            EXPECT_NEAR(report.DrivingSeconds, 23.0, 1e-5);
+            continue;
+        }
+        EXPECT_GT(report.CrashTime, 3.0);
+        EXPECT_LT(report.CrashTime, 6.0);
+        EXPECT_NEAR(report.DrivingSeconds, report.CrashTime, 1e-9) << "driving stops with the run";
+        EXPECT_TRUE(pilot.Car()->Dead);
+        EXPECT_EQ(ProfileManager::GetMoney(MoneyType::Soft) - money, report.Coins)
+            << "the finish credits the coins";
+        auto json = nlohmann::json::parse(report.ToJson());
+        EXPECT_EQ(json["crashed"], true);
+        EXPECT_NEAR(json["crashTime"].get<double>(), report.CrashTime, 1e-3);
+    }
 }
 
 TEST(AutopilotTest, TheSameSeedDrivesTheSameRun) {
