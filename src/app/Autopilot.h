@@ -80,7 +80,8 @@ public:
     void Drive(double seconds);
     // One frame: the steering decision, then the world's frame with its physics steps.
     void Frame();
-    // Looks ahead and presses or releases the steering controls (Frame calls it before each frame).
+    // Looks ahead and presses or releases the steering controls (Frame calls it before each frame). The
+    // decision takes the world as it stands; `seconds`, the coming frame's length, does not change it.
     void Steer(double seconds);
     // The run has ended (the game is in Finish).
     bool Finished() const;
@@ -106,7 +107,7 @@ private:
     // Free distance ahead of every lane, over the car's width, with turning obstacles where they will
     // be when the car gets there.
     void lookAhead(const glm::vec3& carPosition, float speed, float range);
-    // The lane to drive in: -1 to keep going straight.
+    // The lane to drive in (the car's own when nothing better can be reached in time).
     int chooseLane(float carAngle, float speed, float range) const;
 
     AutopilotOptions options;
