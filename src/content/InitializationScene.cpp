@@ -3,6 +3,9 @@
 #include "content/GameScene.h"
 #include "engine/Scene.h"
 #include "engine/World.h"
+#include "game/profile/CarsData.h"
+#include "game/profile/ContentData.h"
+#include "game/profile/GameData.h"
 #include "game/profile/ProfileManager.h"
 #include "game/track/PoolsManager.h"
 
@@ -15,6 +18,10 @@ namespace {
 class QuickStart : public Component {
 public:
     void Start() override {
+        // The configuration assets load now, not at the first pickup of a run.
+        GameData::Instance();
+        ContentData::Instance();
+        CarsData::Instance();
         ProfileManager::Load();
         StartRoutine(openGame());
     }

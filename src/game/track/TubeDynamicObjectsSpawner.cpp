@@ -1,5 +1,6 @@
 #include "game/track/TubeDynamicObjectsSpawner.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "engine/Rendering.h"
@@ -14,8 +15,18 @@
 namespace wr {
 
 void TubeDynamicObjectsSpawner::Awake() {
-    childObstacles.reserve(8);
-    childBonuses.reserve(64);
+    // Room for the catalogue's largest layout, so that no fill during a run grows a list.
+    size_t obstacles = 8, bonuses = 64, materialName = 32;
+    for (const TubeData& tube : TubesData::Instance().Tubes) {
+        obstacles = std::max(obstacles, tube.Obstacles.size());
+        bonuses = std::max(bonuses, tube.Bonuses.size());
+        materialName = std::max(materialName, tube.TubeMaterialName.size());
+    }
+    tubeData.Obstacles.reserve(obstacles);
+    tubeData.Bonuses.reserve(bonuses);
+    tubeData.TubeMaterialName.reserve(materialName);
+    childObstacles.reserve(obstacles);
+    childBonuses.reserve(bonuses);
 }
 
 GameObject* TubeDynamicObjectsSpawner::TubeObject() const {
