@@ -33,31 +33,34 @@ vec3 bendPoint(vec3 world, float on) {
 }
 )";
 
+// Key light and the camera's spot. Written without branches and divisions by uniforms: software
+// rasterizers run both sides of every branch, so the spot's range and cone come as precomputed
+// factors, and an unlit spot has a zero colour.
 constexpr const char* LightingGlsl = R"(
 uniform vec3 uAmbient;
 uniform vec3 uKeyDir;      // toward the light
 uniform vec3 uKeyColor;
 uniform vec3 uSpotPos;
 uniform vec3 uSpotDir;     // the way the spot shines
-uniform vec3 uSpotColor;
+uniform vec3 uSpotColor;   // zero when there is no spot
 uniform float uSpotCos;    // cosine of the half cone
-uniform float uSpotRange;
+uniform float uSpotConeScale; // 1 / the width of the cone's soft edge in cosine
+uniform float uSpotInvRange;
 uniform vec3 uCameraPos;
 vec3 lighting(vec3 world, vec3 n) {
-    vec3 toEye = normalize(uCameraPos - world);
-    if (dot(n, toEye) < 0.0) n = -n; // every surface is lit from the side we see
-    float key = max(dot(n, uKeyDir), 0.0) * 0.85 + 0.15 * (dot(n, uKeyDir) * 0.5 + 0.5);
+    if (dot(n, uCameraPos - world) < 0.0) n = -n; // every surface is lit from the side we see
+    float facing = dot(n, uKeyDir);
+    float key = max(facing, 0.0) * 0.85 + 0.15 * (facing * 0.5 + 0.5);
     vec3 light = uAmbient + uKeyColor * key;
     vec3 toSpot = uSpotPos - world;
-    float dist = length(toSpot);
-    if (uSpotRange > 0.0 && dist < uSpotRange) {
-        vec3 l = toSpot / max(dist, 1e-4);
-        float cone = smoothstep(uSpotCos, mix(uSpotCos, 1.0, 0.35), dot(-l, uSpotDir));
-        float r = dist / uSpotRange;
-        float atten = (1.0 / (1.0 + 25.0 * r * r)) * clamp((1.0 - r) * 5.0, 0.0, 1.0);
-        // Spot intensities run up to about 8; 0.15 per unit keeps the lit patch bright, not white.
-        light += uSpotColor * (0.15 * max(dot(n, l), 0.0) * cone * atten);
-    }
+    float d2 = dot(toSpot, toSpot);
+    float inv = inversesqrt(max(d2, 1e-8));
+    float cone = clamp((dot(toSpot, -uSpotDir) * inv - uSpotCos) * uSpotConeScale, 0.0, 1.0);
+    cone *= cone * (3.0 - 2.0 * cone);
+    float r = d2 * inv * uSpotInvRange;
+    float atten = clamp((1.0 - r) * 5.0, 0.0, 1.0) / (1.0 + 25.0 * r * r);
+    // Spot intensities run up to about 8; 0.15 per unit keeps the lit patch bright, not white.
+    light += uSpotColor * (0.15 * max(dot(n, toSpot) * inv, 0.0) * cone * atten);
     return light;
 }
 )";
@@ -76,7 +79,6 @@ uniform float uBendOn;
 out vec3 vWorld;
 out vec3 vNormal;
 out vec2 vUv;
-out vec2 vRawUv;
 out vec4 vColor;
 out vec3 vLight;
 out float vFog;
@@ -88,7 +90,6 @@ void main() {
     vWorld = world.xyz;
     vNormal = normalize(uNormalMatrix * aNormal);
     vUv = aUv * uTiling + uOffset;
-    vRawUv = aUv;
     vColor = aColor;
 #ifdef SIMPLE
     vLight = lighting(vWorld, vNormal);
@@ -103,14 +104,12 @@ constexpr const char* SceneFragment = R"(
 in vec3 vWorld;
 in vec3 vNormal;
 in vec2 vUv;
-in vec2 vRawUv;
 in vec4 vColor;
 in vec3 vLight;
 in float vFog;
 uniform vec4 uColor;
 uniform vec3 uEmission;
 uniform sampler2D uTexture;
-uniform bool uTextured;
 uniform vec3 uFogColor;
 uniform vec2 uTiling;
 out vec4 outColor;
@@ -132,7 +131,9 @@ vec3 tubePattern(vec2 uv) {
 
 void main() {
     vec4 base = uColor * vColor;
-    if (uTextured) base *= texture(uTexture, vUv);
+#ifdef TEXTURED
+    base *= texture(uTexture, vUv);
+#endif
 #ifdef TUBE
     base.rgb *= tubePattern(vUv);
 #endif
@@ -141,7 +142,8 @@ void main() {
 #elif defined(SIMPLE)
     vec3 lit = base.rgb * vLight;
 #else
-    vec3 lit = base.rgb * lighting(vWorld, normalize(vNormal));
+    // The vertex normals are unit; between them they shorten by a hair, too little to renormalize for.
+    vec3 lit = base.rgb * lighting(vWorld, vNormal);
 #endif
     lit += uEmission;
     outColor = vec4(mix(lit, uFogColor, vFog), base.w);
@@ -283,18 +285,23 @@ struct DrawItem {
     float Depth;
 };
 
-enum ProgramKind { LitProgram, SimpleProgram, UnlitProgram, TubeProgram, TubeSimpleProgram, ProgramCount };
+// Scene programs: each kind plain and textured (a texture fetch costs a software rasterizer even when
+// it reads a white texel). The tube kinds come last: the wall, drawn after everything inside it, has
+// most of its hidden pixels rejected by the depth test before they are shaded.
+enum ProgramKind { LitProgram, SimpleProgram, UnlitProgram, TubeProgram, TubeSimpleProgram, KindCount };
+constexpr int ProgramCount = KindCount * 2;
 
 // The program of a shader name; without pixel lighting (the preset's choice) lit surfaces are lit per
 // vertex.
-int programFor(const std::string& shader, bool pixelLighting) {
+int programFor(const std::string& shader, bool pixelLighting, bool textured) {
+    int kind = LitProgram;
     if (shader == Shaders::Unlit)
-        return UnlitProgram;
-    if (shader == Shaders::Tube)
-        return pixelLighting ? TubeProgram : TubeSimpleProgram;
-    if (shader == Shaders::LitSimple || !pixelLighting)
-        return SimpleProgram;
-    return LitProgram;
+        kind = UnlitProgram;
+    else if (shader == Shaders::Tube)
+        kind = pixelLighting ? TubeProgram : TubeSimpleProgram;
+    else if (shader == Shaders::LitSimple || !pixelLighting)
+        kind = SimpleProgram;
+    return kind * 2 + (textured ? 1 : 0);
 }
 
 struct ParticleVertexData {
@@ -465,19 +472,22 @@ struct Renderer::Impl {
         glUniform3fv(p.Uniform("uKeyDir"), 1, glm::value_ptr(keyDir));
         glUniform3fv(p.Uniform("uKeyColor"), 1, glm::value_ptr(keyColor));
         glm::vec3 spotPos(0), spotDir(0, 0, 1), spotColor(0);
-        float spotCos = 1, spotRange = 0;
-        if (spot && spot->Intensity > 0) {
+        float spotCos = 1, spotInvRange = 0;
+        if (spot && spot->Intensity > 0 && spot->Range > 0) {
             spotPos = spot->GetTransform().Position();
             spotDir = glm::normalize(spot->GetTransform().Forward());
             spotColor = spot->Color * spot->Intensity;
             spotCos = std::cos(glm::radians(std::clamp(spot->SpotAngle, 1.0f, 179.0f) * 0.5f));
-            spotRange = spot->Range;
+            spotInvRange = 1.0f / spot->Range;
         }
+        // The cone's edge softens over the inner 35 % of the cosine range from the rim to the axis.
+        const float spotConeScale = 1.0f / std::max(0.35f * (1.0f - spotCos), 1e-4f);
         glUniform3fv(p.Uniform("uSpotPos"), 1, glm::value_ptr(spotPos));
         glUniform3fv(p.Uniform("uSpotDir"), 1, glm::value_ptr(spotDir));
         glUniform3fv(p.Uniform("uSpotColor"), 1, glm::value_ptr(spotColor));
         glUniform1f(p.Uniform("uSpotCos"), spotCos);
-        glUniform1f(p.Uniform("uSpotRange"), spotRange);
+        glUniform1f(p.Uniform("uSpotConeScale"), spotConeScale);
+        glUniform1f(p.Uniform("uSpotInvRange"), spotInvRange);
         const glm::vec3 fogColor = camera ? camera->FogColor : glm::vec3(0);
         const glm::vec2 fog = camera ? glm::vec2(camera->FogStart, camera->FogEnd) : glm::vec2(0);
         glUniform3fv(p.Uniform("uFogColor"), 1, glm::value_ptr(fogColor));
@@ -500,15 +510,17 @@ const FrameStats& Renderer::Stats() const {
 }
 
 bool Renderer::Init(std::string& error) {
-    const char* defines[ProgramCount] = {"", "#define SIMPLE", "#define UNLIT", "#define TUBE",
-                                         "#define TUBE\n#define SIMPLE"};
+    const char* kinds[KindCount] = {"", "#define SIMPLE\n", "#define UNLIT\n", "#define TUBE\n",
+                                    "#define TUBE\n#define SIMPLE\n"};
     const std::string vertex = std::string(BendGlsl) + LightingGlsl + SceneVertex;
     const std::string fragment = std::string(LightingGlsl) + SceneFragment;
-    for (int i = 0; i < ProgramCount; ++i)
-        if (!impl->Scene[i].Build(defines[i], vertex, fragment, error)) {
+    for (int i = 0; i < ProgramCount; ++i) {
+        const std::string defines = std::string(kinds[i / 2]) + (i % 2 ? "#define TEXTURED\n" : "");
+        if (!impl->Scene[i].Build(defines, vertex, fragment, error)) {
             error = "scene shader: " + error;
             return false;
         }
+    }
     if (!impl->Particles.Build("", std::string(BendGlsl) + ParticleVertex, ParticleFragment, error)) {
         error = "particle shader: " + error;
         return false;
@@ -652,7 +664,8 @@ void Renderer::Impl::drawScene(glm::ivec2 size) {
                 ++Stats.Culled;
                 continue;
             }
-            DrawItem item{gpu, mat, model, programFor(mat->ShaderFor(quality), pixelLighting),
+            DrawItem item{gpu, mat, model,
+                          programFor(mat->ShaderFor(quality), pixelLighting, !mat->Texture.empty()),
                           glm::dot(at - cameraPos, ct.Forward())};
             (mat->Color.w < 0.999f ? Transparent : Opaque).push_back(item);
         }
@@ -685,9 +698,10 @@ void Renderer::Impl::drawScene(glm::ivec2 size) {
         glUniform2fv(p.Uniform("uTiling"), 1, glm::value_ptr(m.Tiling));
         glUniform2fv(p.Uniform("uOffset"), 1, glm::value_ptr(m.Offset));
         glUniform1f(p.Uniform("uBendOn"), m.Bends ? 1.0f : 0.0f);
-        glUniform1i(p.Uniform("uTextured"), m.Texture.empty() ? 0 : 1);
-        glActiveTexture(GL_TEXTURE0);
-        glBindTexture(GL_TEXTURE_2D, texture(m.Texture));
+        if (!m.Texture.empty()) {
+            glActiveTexture(GL_TEXTURE0);
+            glBindTexture(GL_TEXTURE_2D, texture(m.Texture));
+        }
         glBindVertexArray(item.Gpu->Vao);
         glDrawElements(GL_TRIANGLES, item.Gpu->Count, GL_UNSIGNED_INT, nullptr);
         ++Stats.DrawCalls;
