@@ -18,6 +18,8 @@ struct CommandLine {
     double Seconds = 60;
     // Seed of the world's random numbers; the same seed plays the same run.
     uint64_t Seed = 1;
+    // Keep the autopilot's car shielded, so the run lasts its full length.
+    bool Shielded = false;
     // Folder of the settings store; empty uses a temporary store for headless runs.
     std::string DataDir;
     // Print the usage and stop.

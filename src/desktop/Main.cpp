@@ -34,6 +34,7 @@ int runHeadless(const wr::CommandLine& options) {
     wr::AutopilotOptions autopilot;
     autopilot.Seconds = options.Seconds;
     autopilot.Seed = options.Seed;
+    autopilot.Protected = options.Shielded;
     autopilot.DataDir = options.DataDir;
     wr::AutopilotReport report = wr::RunAutopilot(autopilot);
     std::printf("%s\n", report.ToJson().c_str());
@@ -50,6 +51,7 @@ void backToMenu() {
 int runScreenshot(const wr::CommandLine& options, const wr::desktop::DesktopOptions& window) {
     wr::AutopilotOptions autopilot;
     autopilot.Seed = options.Seed;
+    autopilot.Protected = options.Shielded;
     autopilot.DataDir = options.DataDir;
     wr::Autopilot pilot(autopilot);
     wr::desktop::Desktop desktop;
@@ -88,6 +90,7 @@ int runWindow(const wr::CommandLine& options, const wr::desktop::DesktopOptions&
     if (options.Autoplay) {
         wr::AutopilotOptions autopilot;
         autopilot.Seed = options.Seed;
+        autopilot.Protected = options.Shielded;
         autopilot.DataDir = options.DataDir;
         pilot = std::make_unique<wr::Autopilot>(autopilot);
     } else {

@@ -15,14 +15,16 @@ std::optional<CommandLine> parse(std::vector<std::string_view> args, std::string
 
 TEST(CommandLineTest, ReadsTheAutopilotFlags) {
     std::string error;
-    auto options =
-        parse({"--headless", "--autoplay", "--seconds", "300", "--seed", "7", "--data-dir", "/tmp/x"}, error);
+    auto options = parse(
+        {"--headless", "--autoplay", "--seconds", "300", "--seed", "7", "--shielded", "--data-dir", "/tmp/x"},
+        error);
     ASSERT_TRUE(options) << error;
     EXPECT_TRUE(options->Headless);
     EXPECT_TRUE(options->Autoplay);
     EXPECT_EQ(options->Seconds, 300.0);
     EXPECT_EQ(options->Seed, 7u);
     EXPECT_EQ(options->DataDir, "/tmp/x");
+    EXPECT_TRUE(options->Shielded);
 
     auto defaults = parse({}, error);
     ASSERT_TRUE(defaults);
@@ -30,6 +32,7 @@ TEST(CommandLineTest, ReadsTheAutopilotFlags) {
     EXPECT_EQ(defaults->Seconds, 60.0);
     EXPECT_EQ(defaults->Seed, 1u);
     EXPECT_TRUE(defaults->DataDir.empty());
+    EXPECT_FALSE(defaults->Shielded);
 }
 
 TEST(CommandLineTest, RejectsWhatItCannotRead) {
