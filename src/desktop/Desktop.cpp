@@ -241,12 +241,14 @@ double Desktop::Pace() {
     const int fps = Application::TargetFrameRate() > 0 ? Application::TargetFrameRate() : 60;
     const auto period = std::chrono::duration_cast<clock::duration>(std::chrono::duration<double>(1.0 / fps));
     const auto due = lastFrame + period;
+    const auto waitFrom = clock::now();
     // Sleep most of the wait, then yield up to the exact moment.
     if (clock::now() + std::chrono::milliseconds(2) < due)
         std::this_thread::sleep_until(due - std::chrono::milliseconds(1));
     while (clock::now() < due)
         std::this_thread::yield();
     const auto now = clock::now();
+    renderer.AddIdleTime(std::chrono::duration<double>(now - waitFrom).count());
     const double seconds = std::chrono::duration<double>(now - lastFrame).count();
     // On time, frames keep a steady cadence; after a stall (a breakpoint, a dragged window) the clock
     // restarts from now instead of rushing frames to catch up.

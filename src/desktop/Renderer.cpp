@@ -1,6 +1,7 @@
 #include "desktop/Renderer.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <map>
 #include <unordered_map>
@@ -9,6 +10,7 @@
 #include <glm/gtc/type_ptr.hpp>
 
 #include "desktop/Gl.h"
+#include "desktop/ResolutionScaler.h"
 #include "desktop/Textures.h"
 #include "desktop/UIRenderer.h"
 #include "engine/Log.h"
@@ -35,7 +37,9 @@ vec3 bendPoint(vec3 world, float on) {
 
 // Key light and the camera's spot. Written without branches and divisions by uniforms: software
 // rasterizers run both sides of every branch, so the spot's range and cone come as precomputed
-// factors, and an unlit spot has a zero colour.
+// factors, and an unlit spot has a zero colour. What varies slowly over a surface (the side it is seen
+// from, the key light, the spot's fall-off with distance) is lit per vertex; per pixel only the spot's
+// cone and its angle to the surface, which a round, sharp-edged lit patch needs.
 constexpr const char* LightingGlsl = R"(
 uniform vec3 uAmbient;
 uniform vec3 uKeyDir;      // toward the light
@@ -47,21 +51,24 @@ uniform float uSpotCos;    // cosine of the half cone
 uniform float uSpotConeScale; // 1 / the width of the cone's soft edge in cosine
 uniform float uSpotInvRange;
 uniform vec3 uCameraPos;
-vec3 lighting(vec3 world, vec3 n) {
-    if (dot(n, uCameraPos - world) < 0.0) n = -n; // every surface is lit from the side we see
+// Every surface is lit from the side we see.
+vec3 facingNormal(vec3 world, vec3 n) {
+    return dot(n, uCameraPos - world) < 0.0 ? -n : n;
+}
+vec3 keyLight(vec3 n) {
     float facing = dot(n, uKeyDir);
-    float key = max(facing, 0.0) * 0.85 + 0.15 * (facing * 0.5 + 0.5);
-    vec3 light = uAmbient + uKeyColor * key;
-    vec3 toSpot = uSpotPos - world;
-    float d2 = dot(toSpot, toSpot);
-    float inv = inversesqrt(max(d2, 1e-8));
+    return uAmbient + uKeyColor * (max(facing, 0.0) * 0.85 + 0.15 * (facing * 0.5 + 0.5));
+}
+float spotFalloff(vec3 toSpot) {
+    float r = length(toSpot) * uSpotInvRange;
+    return clamp((1.0 - r) * 5.0, 0.0, 1.0) / (1.0 + 25.0 * r * r);
+}
+vec3 spotLight(vec3 n, vec3 toSpot, float falloff) {
+    float inv = inversesqrt(max(dot(toSpot, toSpot), 1e-8));
     float cone = clamp((dot(toSpot, -uSpotDir) * inv - uSpotCos) * uSpotConeScale, 0.0, 1.0);
     cone *= cone * (3.0 - 2.0 * cone);
-    float r = d2 * inv * uSpotInvRange;
-    float atten = clamp((1.0 - r) * 5.0, 0.0, 1.0) / (1.0 + 25.0 * r * r);
     // Spot intensities run up to about 8; 0.15 per unit keeps the lit patch bright, not white.
-    light += uSpotColor * (0.15 * max(dot(n, toSpot) * inv, 0.0) * cone * atten);
-    return light;
+    return uSpotColor * (0.15 * max(dot(n, toSpot) * inv, 0.0) * cone * falloff);
 }
 )";
 
@@ -82,6 +89,7 @@ out vec2 vUv;
 out vec4 vColor;
 out vec3 vLight;
 out float vFog;
+out float vFalloff;
 uniform vec2 uFog; // start, end
 void main() {
     vec4 world = uModel * vec4(aPos, 1.0);
@@ -91,10 +99,13 @@ void main() {
     vNormal = normalize(uNormalMatrix * aNormal);
     vUv = aUv * uTiling + uOffset;
     vColor = aColor;
+#ifndef UNLIT
+    vNormal = facingNormal(vWorld, vNormal);
+    vLight = keyLight(vNormal);
+    vFalloff = spotFalloff(uSpotPos - vWorld);
 #ifdef SIMPLE
-    vLight = lighting(vWorld, vNormal);
-#else
-    vLight = vec3(1.0);
+    vLight += spotLight(vNormal, uSpotPos - vWorld, vFalloff);
+#endif
 #endif
     gl_Position = uViewProj * vec4(bendPoint(world.xyz, uBendOn), 1.0);
 }
@@ -107,6 +118,7 @@ in vec2 vUv;
 in vec4 vColor;
 in vec3 vLight;
 in float vFog;
+in float vFalloff;
 uniform vec4 uColor;
 uniform vec3 uEmission;
 uniform sampler2D uTexture;
@@ -120,11 +132,12 @@ out vec4 outColor;
 vec3 tubePattern(vec2 uv) {
     vec2 cell = floor(uv);
     vec2 f = fract(uv);
-    vec2 w = fwidth(uv) * 1.5;
-    vec2 edge = smoothstep(vec2(0.0), w + 0.02, f) * smoothstep(vec2(0.0), w + 0.02, 1.0 - f);
+    // A soft seam along each plate's edges, about a pixel and a half wide however far the plate is.
+    vec2 edge = clamp(min(f, 1.0 - f) / (fwidth(uv) * 1.5 + 0.02), 0.0, 1.0);
+    edge *= edge * (3.0 - 2.0 * edge);
     float seam = mix(0.35, 1.0, edge.x * edge.y);
-    float shade = mod(cell.x + cell.y, 2.0) < 1.0 ? 1.0 : 0.82;
-    float band = mod(cell.y, 4.0) < 1.0 ? 1.25 : 1.0;
+    float shade = fract((cell.x + cell.y) * 0.5) < 0.25 ? 1.0 : 0.82;
+    float band = fract(cell.y * 0.25) < 0.125 ? 1.25 : 1.0;
     return vec3(seam * shade * band);
 }
 #endif
@@ -143,7 +156,7 @@ void main() {
     vec3 lit = base.rgb * vLight;
 #else
     // The vertex normals are unit; between them they shorten by a hair, too little to renormalize for.
-    vec3 lit = base.rgb * lighting(vWorld, vNormal);
+    vec3 lit = base.rgb * (vLight + spotLight(vNormal, uSpotPos - vWorld, vFalloff));
 #endif
     lit += uEmission;
     outColor = vec4(mix(lit, uFogColor, vFog), base.w);
@@ -187,42 +200,54 @@ void main() {
 )";
 
 // A full-screen triangle from the vertex id (a vertex array is still bound, as the core profile asks).
+// vUv runs over the screen, vTex over the part of the scene target the scene was drawn into.
 constexpr const char* PostVertex = R"(
+uniform vec2 uTexScale;
 out vec2 vUv;
+out vec2 vTex;
 void main() {
     vec2 p = vec2(float((gl_VertexID << 1) & 2), float(gl_VertexID & 2));
     vUv = p;
+    vTex = p * uTexScale;
     gl_Position = vec4(p * 2.0 - 1.0, 0.0, 1.0);
 }
 )";
 
+// Scales the scene up to the window with linear filtering, grading (GRADE) and splitting the colours
+// toward the edges (ABERRATION) on the way: one variant per need, as every branch would be paid.
 constexpr const char* PostFragment = R"(
 in vec2 vUv;
+in vec2 vTex;
 uniform sampler2D uScene;
-uniform float uAberration; // 0..1
-uniform float uTemperature; // -100..100
-uniform float uContrast;    // 0 neutral
+uniform vec2 uTexScale;
+uniform vec2 uTexMax;       // the centre of the drawn part's last texel: nothing beyond it is sampled
+uniform float uAberration;  // 0..1
+uniform vec3 uTint;         // white balance of the temperature
+uniform float uContrast;    // 1 + contrast / 2
 uniform float uSaturation;  // 1 neutral
 out vec4 outColor;
 void main() {
+#ifdef ABERRATION
     vec2 fromCenter = vUv - 0.5;
+    vec2 shift = fromCenter * (dot(fromCenter, fromCenter) * 0.12 * uAberration) * uTexScale;
     vec3 c;
-    if (uAberration > 0.0) {
-        vec2 shift = fromCenter * dot(fromCenter, fromCenter) * 0.12 * uAberration;
-        c.x = texture(uScene, vUv - shift).r;
-        c.y = texture(uScene, vUv).g;
-        c.z = texture(uScene, vUv + shift).b;
-    } else {
-        c = texture(uScene, vUv).rgb;
-    }
-    float t = clamp(uTemperature / 100.0, -1.0, 1.0);
-    c *= vec3(1.0 + 0.25 * t, 1.0 + 0.03 * t, 1.0 - 0.25 * t);
-    c = (c - 0.5) * (1.0 + uContrast * 0.5) + 0.5;
+    c.x = texture(uScene, min(vTex - shift, uTexMax)).r;
+    c.y = texture(uScene, min(vTex, uTexMax)).g;
+    c.z = texture(uScene, min(vTex + shift, uTexMax)).b;
+#else
+    vec3 c = texture(uScene, min(vTex, uTexMax)).rgb;
+#endif
+#ifdef GRADE
+    c = (c * uTint - 0.5) * uContrast + 0.5;
     float luma = dot(c, vec3(0.2126, 0.7152, 0.0722));
-    c = mix(vec3(luma), c, uSaturation);
-    outColor = vec4(clamp(c, 0.0, 1.0), 1.0);
+    c = clamp(mix(vec3(luma), c, uSaturation), 0.0, 1.0);
+#endif
+    outColor = vec4(c, 1.0);
 }
 )";
+
+// The variants of the post pass.
+enum PostKind { PostCopy, PostGrade, PostGradeAberration, PostKindCount };
 
 struct GpuMesh {
     std::weak_ptr<const Mesh> Source;
@@ -316,16 +341,22 @@ struct ParticleVertexData {
 struct Renderer::Impl {
     Program Scene[ProgramCount];
     Program Particles;
-    Program Post;
+    Program Post[PostKindCount];
     UIRenderer UI;
+    ResolutionScaler Scaler;
+    std::chrono::steady_clock::time_point LastFrame{};
+    double Idle = 0;
     std::unordered_map<const Mesh*, GpuMesh> Meshes;
     std::map<std::string, GLuint, std::less<>> Textures;
     GLuint White = 0;
     GLuint EmptyVao = 0;
     GLuint ParticleVao = 0, ParticleVbo = 0;
     size_t ParticleCapacity = 0;
+    // The scene target, made for the preset's largest scale; smaller scales draw into its lower left.
     GLuint Fbo = 0, FboColor = 0, FboDepth = 0;
     glm::ivec2 FboSize{0};
+    glm::ivec2 TargetWindow{0};
+    glm::ivec2 SceneSize{0};
     FrameStats Stats;
     int64_t Frames = 0;
     std::vector<DrawItem> Opaque, Transparent;
@@ -358,11 +389,14 @@ struct Renderer::Impl {
         Fbo = FboColor = FboDepth = 0;
     }
 
-    void ensureTarget(glm::ivec2 size) {
-        if (size == FboSize && Fbo)
+    // A target of at least `size` for a window of `window` pixels: one made larger for the same window
+    // (a preset that allowed more) serves on.
+    void ensureTarget(glm::ivec2 size, glm::ivec2 window) {
+        if (Fbo && window == TargetWindow && size.x <= FboSize.x && size.y <= FboSize.y)
             return;
         releaseTarget();
         FboSize = size;
+        TargetWindow = window;
         glGenTextures(1, &FboColor);
         glBindTexture(GL_TEXTURE_2D, FboColor);
         glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, size.x, size.y, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
@@ -498,8 +532,8 @@ struct Renderer::Impl {
     void drawScene(glm::ivec2 size);
     void drawParticles(const glm::mat4& viewProj, const glm::mat4& cameraWorld, const glm::vec3& cameraPos,
                        const Camera* camera);
-    void postProcess(glm::ivec2 size, const PostProcessProfile& profile);
-    static bool isNeutral(const PostProcessProfile& profile);
+    void postProcess(glm::ivec2 size, PostKind kind, const PostProcessProfile& profile);
+    static PostKind postKind(const PostProcessProfile& profile);
 };
 
 Renderer::Renderer() : impl(std::make_unique<Impl>()) {}
@@ -525,10 +559,12 @@ bool Renderer::Init(std::string& error) {
         error = "particle shader: " + error;
         return false;
     }
-    if (!impl->Post.Build("", PostVertex, PostFragment, error)) {
-        error = "post-processing shader: " + error;
-        return false;
-    }
+    const char* postDefines[PostKindCount] = {"", "#define GRADE\n", "#define GRADE\n#define ABERRATION\n"};
+    for (int i = 0; i < PostKindCount; ++i)
+        if (!impl->Post[i].Build(postDefines[i], PostVertex, PostFragment, error)) {
+            error = "post-processing shader: " + error;
+            return false;
+        }
     const uint8_t white[4] = {255, 255, 255, 255};
     impl->White = MakeTexture(1, 1, white, true, false);
     glGenVertexArrays(1, &impl->EmptyVao);
@@ -549,29 +585,57 @@ bool Renderer::Init(std::string& error) {
     return impl->UI.Init(error);
 }
 
+void Renderer::AddIdleTime(double seconds) {
+    impl->Idle += seconds;
+}
+
+float Renderer::SceneScale() const {
+    return impl->Scaler.Scale();
+}
+
 void Renderer::Render(glm::ivec2 size) {
+    // The last frame's working time: from its start to this one's, less the waits for the frame rate.
+    const auto now = std::chrono::steady_clock::now();
+    if (impl->LastFrame != std::chrono::steady_clock::time_point{}) {
+        const double fps = Application::TargetFrameRate() > 0 ? Application::TargetFrameRate() : 60;
+        const double work = std::chrono::duration<double>(now - impl->LastFrame).count() - impl->Idle;
+        impl->Scaler.AddFrame(work, 1.0 / fps);
+    }
+    impl->LastFrame = now;
+    impl->Idle = 0;
+
     impl->Stats = {};
     if (++impl->Frames % 300 == 0)
         impl->sweepMeshes();
     const QualityPreset& quality = Application::CurrentQuality();
-    const float scale = std::clamp(quality.RenderScale, 0.25f, 1.0f);
-    const glm::ivec2 sceneSize = glm::max(glm::ivec2(1), glm::ivec2(glm::vec2(size) * scale + 0.5f));
+    impl->Scaler.SetRange(std::min(quality.MinRenderScale, quality.RenderScale), quality.RenderScale);
+    auto scaled = [&](float scale) {
+        return glm::clamp(glm::ivec2(glm::vec2(size) * scale + 0.5f), glm::ivec2(1), size);
+    };
+    const glm::ivec2 sceneSize = scaled(impl->Scaler.Scale());
     const PostProcessVolume* volume = quality.PostProcessing ? PostProcessVolume::Active() : nullptr;
     const PostProcessProfile neutral;
-    const PostProcessProfile& profile = volume ? *volume->Profile : neutral;
-    if (sceneSize == size && Impl::isNeutral(profile)) {
+    const PostProcessProfile& profile = volume && volume->Profile ? *volume->Profile : neutral;
+    const PostKind post = Impl::postKind(profile);
+    impl->SceneSize = sceneSize;
+    if (sceneSize == size && post == PostCopy) {
         // Nothing to grade or scale: the scene goes straight to the window, saving a full-screen pass.
         glBindFramebuffer(GL_FRAMEBUFFER, 0);
         glViewport(0, 0, size.x, size.y);
         impl->drawScene(size);
     } else {
-        impl->ensureTarget(sceneSize);
+        // Made once for the largest scale the preset allows, so that the dynamic scale never reallocates.
+        impl->ensureTarget(glm::max(scaled(impl->Scaler.MaxScale()), sceneSize), size);
         glBindFramebuffer(GL_FRAMEBUFFER, impl->Fbo);
         glViewport(0, 0, sceneSize.x, sceneSize.y);
+        // The clear too keeps to the part drawn into (a clear ignores the viewport).
+        glEnable(GL_SCISSOR_TEST);
+        glScissor(0, 0, sceneSize.x, sceneSize.y);
         impl->drawScene(sceneSize);
+        glDisable(GL_SCISSOR_TEST);
         glBindFramebuffer(GL_FRAMEBUFFER, 0);
         glViewport(0, 0, size.x, size.y);
-        impl->postProcess(size, profile);
+        impl->postProcess(size, post, profile);
     }
     impl->Stats.UIElements = impl->UI.Render(size);
 }
@@ -790,27 +854,38 @@ void Renderer::Impl::drawParticles(const glm::mat4& viewProj, const glm::mat4& c
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
 }
 
-bool Renderer::Impl::isNeutral(const PostProcessProfile& profile) {
+PostKind Renderer::Impl::postKind(const PostProcessProfile& profile) {
     const auto& g = profile.ColorGrading;
     const auto& a = profile.ChromaticAberration;
-    const bool gradingNeutral = !g.Enabled || (g.Temperature == 0 && g.Contrast == 0 && g.Saturation == 1);
-    return gradingNeutral && (!a.Enabled || a.Intensity <= 0);
+    // Below these the change stays under one level of an 8-bit channel, or half a pixel of fringe.
+    const bool grades = g.Enabled && (std::abs(g.Temperature) > 0.2f || std::abs(g.Contrast) > 0.004f ||
+                                      std::abs(g.Saturation - 1) > 0.004f);
+    if (a.Enabled && a.Intensity > 0.01f)
+        return PostGradeAberration;
+    return grades ? PostGrade : PostCopy;
 }
 
-void Renderer::Impl::postProcess(glm::ivec2 size, const PostProcessProfile& profile) {
+void Renderer::Impl::postProcess(glm::ivec2 size, PostKind kind, const PostProcessProfile& profile) {
     glDisable(GL_DEPTH_TEST);
     glDisable(GL_BLEND);
-    Post.Use();
+    Program& p = Post[kind];
+    p.Use();
     glActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_2D, FboColor);
-    glUniform1i(Post.Uniform("uScene"), 0);
+    glUniform1i(p.Uniform("uScene"), 0);
+    const glm::vec2 texScale = glm::vec2(SceneSize) / glm::vec2(FboSize);
+    const glm::vec2 texMax = (glm::vec2(SceneSize) - 0.5f) / glm::vec2(FboSize);
+    glUniform2fv(p.Uniform("uTexScale"), 1, glm::value_ptr(texScale));
+    glUniform2fv(p.Uniform("uTexMax"), 1, glm::value_ptr(texMax));
     const auto& grading = profile.ColorGrading;
     const auto& aberration = profile.ChromaticAberration;
-    glUniform1f(Post.Uniform("uAberration"),
+    glUniform1f(p.Uniform("uAberration"),
                 aberration.Enabled ? std::clamp(aberration.Intensity, 0.0f, 1.0f) : 0);
-    glUniform1f(Post.Uniform("uTemperature"), grading.Enabled ? grading.Temperature : 0);
-    glUniform1f(Post.Uniform("uContrast"), grading.Enabled ? grading.Contrast : 0);
-    glUniform1f(Post.Uniform("uSaturation"), grading.Enabled ? grading.Saturation : 1);
+    const float t = grading.Enabled ? std::clamp(grading.Temperature / 100.0f, -1.0f, 1.0f) : 0;
+    const glm::vec3 tint(1 + 0.25f * t, 1 + 0.03f * t, 1 - 0.25f * t);
+    glUniform3fv(p.Uniform("uTint"), 1, glm::value_ptr(tint));
+    glUniform1f(p.Uniform("uContrast"), 1 + (grading.Enabled ? grading.Contrast : 0) * 0.5f);
+    glUniform1f(p.Uniform("uSaturation"), grading.Enabled ? grading.Saturation : 1);
     glViewport(0, 0, size.x, size.y);
     glBindVertexArray(EmptyVao);
     glDrawArrays(GL_TRIANGLES, 0, 3);

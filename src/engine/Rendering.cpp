@@ -181,9 +181,10 @@ namespace {
 
 std::vector<QualityPreset> defaultPresets() {
     return {
-        {"Low", false, 1.0f, 0.5f, false},
-        {"Medium", true, 1.0f, 1.0f, true},
-        {"High", true, 1.0f, 1.0f, true},
+        // Name, post-processing, render scale, particle scale, pixel lighting, lowest render scale.
+        {"Low", false, 1.0f, 0.5f, false, 1.0f},
+        {"Medium", true, 1.0f, 1.0f, true, 0.5f},
+        {"High", true, 1.0f, 1.0f, true, 0.75f},
     };
 }
 

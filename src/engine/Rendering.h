@@ -206,12 +206,17 @@ struct QualityPreset {
     std::string Name;
     // The full-screen post-processing pass (colour grading, chromatic aberration).
     bool PostProcessing = true;
-    // Share of the window's pixels the scene is rendered at, 0.5..1.
+    // Share of each axis of the window the 3D scene is rendered at (0.25..1; the UI always gets the full
+    // resolution): the top of the dynamic range, where the scene starts.
     float RenderScale = 1;
     // Multiplies every emitter's rate and burst.
     float ParticleScale = 1;
     // Lighting per pixel; false lights every surface per vertex (much cheaper on software renderers).
     bool PixelLighting = true;
+    // The bottom of the dynamic range: while frames run longer than the frame-rate target allows, the
+    // scene's scale drops toward it, and climbs back to RenderScale when they have room. Equal to
+    // RenderScale (or above) keeps the scale fixed.
+    float MinRenderScale = 1;
 };
 
 // The application as the engine sees it: screen size, frame-rate target, quality presets, version,

@@ -148,6 +148,62 @@ TEST_F(RendererSmokeTest, GameSceneRunShowsTheTubeWallAroundTheCentre) {
     EXPECT_GT(median, darkest + 20.0f);
 }
 
+// The scene drawn at a lower resolution and scaled up to the window by the post-processing pass, which
+// grades it on the way: the same frame at full and at half scale matches block by block (nothing
+// shifted, stretched or left dark at the edges), and a profile without saturation turns it grey.
+TEST_F(RendererSmokeTest, AScaledSceneFillsTheWindowAndIsGradedOnTheWay) {
+    Autopilot pilot(pilotOptions());
+    Desktop desktop;
+    std::string error;
+    ASSERT_TRUE(desktop.Open(DesktopOptions{}, false, error)) << error;
+    ASSERT_TRUE(pilot.Boot()) << pilot.Error();
+    ASSERT_TRUE(pilot.Start()) << pilot.Error();
+    auto fixedScale = [](float scale) {
+        QualityPreset preset;
+        preset.Name = "Test";
+        preset.RenderScale = preset.MinRenderScale = scale;
+        Application::SetQualityPresets({preset});
+        Application::SetQualityLevel(0);
+    };
+    // Colour fringes on as well, so that the fullest variant of the pass runs.
+    GameObject& volumeObject = GameObject::Create("PostProcess");
+    PostProcessVolume& volume = volumeObject.AddComponent<PostProcessVolume>();
+    volume.Profile = std::make_shared<PostProcessProfile>();
+    volume.Profile->ColorGrading.Saturation = 0;
+    volume.Profile->ChromaticAberration.Intensity = 0.5f;
+    fixedScale(1.0f);
+    for (int i = 0; i < 120; ++i) {
+        pilot.Frame();
+        desktop.Render();
+    }
+    const Picture full = capture(desktop);
+    // The target made for the full scale serves on: the half-scale scene fills only part of it.
+    fixedScale(0.5f);
+    desktop.Render(); // the same frame: the world did not move
+    ASSERT_FLOAT_EQ(desktop.GetRenderer().SceneScale(), 0.5f);
+    ASSERT_TRUE(desktop.Screenshot(std::string(WALLRIDE_TEST_OUTPUT_DIR) + "/game-run-half.png", error))
+        << error;
+    const Picture half = capture(desktop);
+
+    // Blocks of 1/16 of each axis, the outermost ones included.
+    float worst = 0;
+    for (int by = 0; by < 16; ++by)
+        for (int bx = 0; bx < 16; ++bx) {
+            const float x0 = float(bx) / 16, y0 = float(by) / 16, x1 = x0 + 1.0f / 16, y1 = y0 + 1.0f / 16;
+            worst = std::max(worst, std::abs(full.Mean(x0, y0, x1, y1) - half.Mean(x0, y0, x1, y1)));
+        }
+    EXPECT_LT(worst, 20.0f) << "the half-scale picture matches the full one";
+    EXPECT_GT(half.Mean(0.25f, 0.25f, 0.75f, 0.75f), 20.0f) << "a picture, not a cleared frame";
+    double spread = 0;
+    int n = 0;
+    for (int y = half.Height / 4; y < half.Height * 3 / 4; y += 4)
+        for (int x = half.Width / 4; x < half.Width * 3 / 4; x += 4, ++n) {
+            const glm::vec3 c = half.At(x, y);
+            spread += std::max({c.x, c.y, c.z}) - std::min({c.x, c.y, c.z});
+        }
+    EXPECT_LT(spread / n, 4.0) << "grey where the fringes are small";
+}
+
 // The garage menu: the play button is drawn with its label where the UI model places it.
 TEST_F(RendererSmokeTest, MenuShowsThePlayButtonWithItsLabel) {
     Autopilot pilot(pilotOptions());
