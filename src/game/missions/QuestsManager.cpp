@@ -4,11 +4,11 @@ namespace wr {
 
 void QuestsManager::Trigger(QuestType type, int count, int id, std::string_view stringValue,
                             std::string_view nameValue) {
-    reports->push_back(Report{type, count, id, std::string(stringValue), std::string(nameValue)});
+    reports->Add(Report{type, count, id, std::string(stringValue), std::string(nameValue)});
 }
 
 const std::vector<QuestsManager::Report>& QuestsManager::Reports() {
-    return reports.Get();
+    return reports->Entries();
 }
 
 } // namespace wr

@@ -5,12 +5,13 @@
 #include <vector>
 
 #include "engine/PerWorld.h"
+#include "engine/RecentList.h"
 #include "game/missions/QuestData.h"
 
 namespace wr {
 
 // The entry through which every component reports mission progress. Mission tracking itself is not
-// built yet: for now a report is only recorded, so that callers can be checked.
+// built yet: for now a report is only recorded (the latest ones), so that callers can be checked.
 class QuestsManager {
 public:
     // One report as it was made.
@@ -26,11 +27,11 @@ public:
     static void Trigger(QuestType type, int count, int id, std::string_view stringValue = {},
                         std::string_view nameValue = {});
 
-    // The reports made in this world, in order.
+    // The latest reports made in this world, oldest first (older ones are dropped; see RecentList).
     static const std::vector<Report>& Reports();
 
 private:
-    static inline PerWorld<std::vector<Report>> reports{};
+    static inline PerWorld<RecentList<Report>> reports{};
 };
 
 } // namespace wr

@@ -3,11 +3,11 @@
 namespace wr {
 
 void AnalyticsController::SendPlayerEvent(std::string_view name, nlohmann::ordered_json data) {
-    sent->push_back(PlayerEvent{std::string(name), std::move(data)});
+    sent->Add(PlayerEvent{std::string(name), std::move(data)});
 }
 
 const std::vector<AnalyticsController::PlayerEvent>& AnalyticsController::SentEvents() {
-    return sent.Get();
+    return sent->Entries();
 }
 
 } // namespace wr
