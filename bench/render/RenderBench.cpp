@@ -10,6 +10,7 @@
 
 #include "app/Autopilot.h"
 #include "desktop/Desktop.h"
+#include "engine/Application.h"
 #include "engine/Rendering.h"
 
 namespace {

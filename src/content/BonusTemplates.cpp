@@ -3,11 +3,11 @@
 #include "content/ContentParts.h"
 #include "content/Meshes.h"
 #include "content/TrackContent.h"
-#include "engine/PickupAnimationMarker.h"
 #include "engine/Rendering.h"
 #include "engine/Resources.h"
 #include "game/track/BonusController.h"
 #include "game/track/BonusTakeTrigger.h"
+#include "game/track/PickupAnimationMarker.h"
 
 namespace wr::content {
 

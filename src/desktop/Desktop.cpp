@@ -6,6 +6,7 @@
 #include <SDL.h>
 
 #include "desktop/Png.h"
+#include "engine/Application.h"
 #include "engine/Audio.h"
 #include "engine/Input.h"
 #include "engine/Log.h"

@@ -13,6 +13,7 @@
 #include "desktop/ResolutionScaler.h"
 #include "desktop/Textures.h"
 #include "desktop/UIRenderer.h"
+#include "engine/Application.h"
 #include "engine/Log.h"
 #include "engine/Rendering.h"
 #include "engine/World.h"

@@ -7,7 +7,7 @@
 
 #include "engine/Log.h"
 #include "engine/Resources.h"
-#include "engine/RoutineScheduler.h"
+#include "engine/RoutineScheduler_local.h"
 #include "engine/World.h"
 
 namespace wr {

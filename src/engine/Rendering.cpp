@@ -5,6 +5,7 @@
 
 #include <glm/gtc/constants.hpp>
 
+#include "engine/Application.h"
 #include "engine/PerWorld.h"
 #include "engine/World.h"
 
@@ -173,96 +174,6 @@ PostProcessVolume* PostProcessVolume::Active() {
             return volume;
     }
     return nullptr;
-}
-
-// ---- Application ----
-
-namespace {
-
-std::vector<QualityPreset> defaultPresets() {
-    return {
-        // Name, post-processing, render scale, particle scale, pixel lighting, lowest render scale.
-        {"Low", false, 1.0f, 0.5f, false, 1.0f},
-        {"Medium", true, 1.0f, 1.0f, true, 0.5f},
-        {"High", true, 1.0f, 1.0f, true, 0.75f},
-    };
-}
-
-struct ApplicationState {
-    int Width = 1280;
-    int Height = 720;
-    int TargetFrameRate = -1;
-    std::vector<QualityPreset> Presets = defaultPresets();
-    int QualityLevel = 1;
-    std::string Platform = "Headless";
-    bool Paused = false;
-};
-PerWorld<ApplicationState> application;
-
-} // namespace
-
-int Application::ScreenWidth() {
-    return application->Width;
-}
-
-int Application::ScreenHeight() {
-    return application->Height;
-}
-
-void Application::SetScreenSize(int width, int height) {
-    application->Width = std::max(1, width);
-    application->Height = std::max(1, height);
-}
-
-int Application::TargetFrameRate() {
-    return application->TargetFrameRate;
-}
-
-void Application::SetTargetFrameRate(int fps) {
-    application->TargetFrameRate = fps > 0 ? fps : -1;
-}
-
-const std::vector<QualityPreset>& Application::QualityPresets() {
-    return application->Presets;
-}
-
-void Application::SetQualityPresets(std::vector<QualityPreset> presets) {
-    if (presets.empty())
-        presets = defaultPresets();
-    application->Presets = std::move(presets);
-    SetQualityLevel(application->QualityLevel);
-}
-
-int Application::QualityLevel() {
-    return application->QualityLevel;
-}
-
-void Application::SetQualityLevel(int level) {
-    application->QualityLevel = std::clamp(level, 0, int(application->Presets.size()) - 1);
-}
-
-const QualityPreset& Application::CurrentQuality() {
-    return application->Presets[size_t(application->QualityLevel)];
-}
-
-std::string Application::Version() {
-    return WALLRIDE_VERSION;
-}
-
-const std::string& Application::Platform() {
-    return application->Platform;
-}
-
-void Application::SetPlatform(std::string platform) {
-    application->Platform = std::move(platform);
-}
-
-bool Application::IsPaused() {
-    return application->Paused;
-}
-
-void Application::SetPaused(bool paused) {
-    application->Paused = paused;
 }
 
 } // namespace wr

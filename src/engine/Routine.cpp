@@ -5,7 +5,7 @@
 #include <new>
 
 #include "engine/Log.h"
-#include "engine/RoutineScheduler.h"
+#include "engine/RoutineScheduler_local.h"
 #include "engine/World.h"
 
 namespace wr {

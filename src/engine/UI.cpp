@@ -1,4 +1,5 @@
 #include "engine/UI.h"
+#include "engine/Application.h"
 
 #include <algorithm>
 #include <cctype>

@@ -9,7 +9,7 @@
 #include "engine/Random.h"
 #include "engine/Rendering.h"
 #include "engine/Resources.h"
-#include "engine/RoutineScheduler.h"
+#include "engine/RoutineScheduler_local.h"
 #include "engine/Scene.h"
 #include "engine/Settings.h"
 

@@ -8,7 +8,6 @@
 
 #include "content/Content.h"
 #include "engine/Physics.h"
-#include "engine/PickupAnimationMarker.h"
 #include "engine/Rendering.h"
 #include "engine/Resources.h"
 #include "engine/Shatter.h"
@@ -17,6 +16,7 @@
 #include "game/track/BonusController.h"
 #include "game/track/BonusTakeTrigger.h"
 #include "game/track/ObstacleController.h"
+#include "game/track/PickupAnimationMarker.h"
 #include "game/track/PoolsManager.h"
 #include "game/track/SawRotation.h"
 #include "game/track/TubeDynamicObjectsSpawner.h"

@@ -11,6 +11,7 @@
 
 #include "app/Autopilot.h"
 #include "desktop/Desktop.h"
+#include "engine/Application.h"
 #include "engine/Rendering.h"
 #include "engine/UI.h"
 

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "engine/Application.h"
 #include "engine/Rendering.h"
 #include "engine/World.h"
 

@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "engine/RoutineScheduler.h"
+#include "engine/RoutineScheduler_local.h"
 #include "engine/World.h"
 
 namespace wr {

@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/Application.h"
 #include "engine/Rendering.h"
 #include "engine/UI.h"
 #include "engine/World.h"

@@ -5,7 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/World.h"
-#include "platform/FakeGameBackend.h"
+#include "support/FakeGameBackend.h"
 
 namespace wr {
 namespace {

@@ -5,7 +5,6 @@
 #include <string>
 
 #include "engine/Log.h"
-#include "engine/PickupAnimationMarker.h"
 #include "engine/Resources.h"
 #include "engine/World.h"
 #include "game/car/CarBonusController.h"
@@ -14,6 +13,7 @@
 #include "game/track/BonusController.h"
 #include "game/track/BonusesAnimation.h"
 #include "game/track/ObstacleController.h"
+#include "game/track/PickupAnimationMarker.h"
 #include "game/track/TubesData.h"
 
 namespace wr {

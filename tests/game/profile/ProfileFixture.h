@@ -15,7 +15,7 @@
 #include "engine/World.h"
 #include "game/missions/QuestsManager.h"
 #include "game/profile/ProfileManager.h"
-#include "platform/FakeGameBackend.h"
+#include "support/FakeGameBackend.h"
 
 namespace wr::test {
 

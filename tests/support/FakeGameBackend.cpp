@@ -1,4 +1,4 @@
-#include "platform/FakeGameBackend.h"
+#include "support/FakeGameBackend.h"
 
 #include <algorithm>
 

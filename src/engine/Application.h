@@ -1,0 +1,59 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace wr {
+
+// Renderer settings of a quality preset. The renderer reads the preset of Application::QualityLevel().
+struct QualityPreset {
+    std::string Name;
+    // The full-screen post-processing pass (colour grading, chromatic aberration).
+    bool PostProcessing = true;
+    // Share of each axis of the window the 3D scene is rendered at (0.25..1; the UI always gets the full
+    // resolution): the top of the dynamic range, where the scene starts.
+    float RenderScale = 1;
+    // Multiplies every emitter's rate and burst.
+    float ParticleScale = 1;
+    // Lighting per pixel; false lights every surface per vertex (much cheaper on software renderers).
+    bool PixelLighting = true;
+    // The bottom of the dynamic range: while frames run longer than the frame-rate target allows, the
+    // scene's scale drops toward it, and climbs back to RenderScale when they have room. Equal to
+    // RenderScale (or above) keeps the scale fixed.
+    float MinRenderScale = 1;
+};
+
+// The application as the engine sees it: screen size, frame-rate target, quality presets, version,
+// platform and pause state. The front end writes the screen size and pause state; game code writes
+// the frame-rate target and quality level.
+class Application {
+public:
+    // Screen size in pixels; 1280×720 until the front end sets it (headless runs keep it).
+    static int ScreenWidth();
+    static int ScreenHeight();
+    static void SetScreenSize(int width, int height);
+
+    // Frames per second the front end aims for; -1 lets it run as fast as it can.
+    static int TargetFrameRate();
+    static void SetTargetFrameRate(int fps);
+
+    // Quality presets by index: "Low", "Medium", "High" unless replaced.
+    static const std::vector<QualityPreset>& QualityPresets();
+    static void SetQualityPresets(std::vector<QualityPreset> presets);
+    // The preset in use; clamped into the presets' range. Default 1.
+    static int QualityLevel();
+    static void SetQualityLevel(int level);
+    static const QualityPreset& CurrentQuality();
+
+    static std::string Version();
+    // "Desktop" in the window, "Headless" without it (set by the front end).
+    static const std::string& Platform();
+    static void SetPlatform(std::string platform);
+
+    // Whether the application is paused (the window lost focus). The front end sets it together with
+    // World::SetApplicationPaused, which calls every OnApplicationPause hook.
+    static bool IsPaused();
+    static void SetPaused(bool paused);
+};
+
+} // namespace wr
