@@ -198,18 +198,9 @@ void AudioDevice::Update(double realSeconds) {
     alListenerf(AL_GAIN, AudioListener::Paused() ? 0.0f : std::clamp(AudioListener::Volume(), 0.0f, 1.0f));
     for (auto& [src, v] : a.Voices)
         v.Seen = false;
-    if (World* world = World::CurrentOrNull()) {
-        std::vector<AudioSource*> sources;
-        for (auto& o : world->Objects()) {
-            if (o->IsDestroying() || !o->ActiveInHierarchy())
-                continue;
-            sources.clear();
-            o->GetComponents(sources);
-            for (AudioSource* s : sources)
-                if (s->Enabled())
-                    a.sync(*s);
-        }
-    }
+    if (World* world = World::CurrentOrNull())
+        for (AudioSource* s : world->Enabled<AudioSource>())
+            a.sync(*s);
     // Voices whose source is gone or switched off stop and go.
     for (auto it = a.Voices.begin(); it != a.Voices.end();) {
         if (!it->second.Seen) {

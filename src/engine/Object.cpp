@@ -233,13 +233,8 @@ void Component::SetEnabled(bool value) {
     if (enabled == value)
         return;
     enabled = value;
-    if (!awoken || destroyed || !owner->ActiveInHierarchy())
-        return;
-    World& w = owner->GetWorld();
-    if (value)
-        w.enableComponent(*this);
-    else
-        w.disableComponent(*this);
+    if (!destroyed)
+        owner->GetWorld().refresh(*this);
 }
 
 RoutineHandle Component::StartRoutine(Routine routine) {
@@ -325,44 +320,17 @@ void GameObject::SetActive(bool value) {
 }
 
 void GameObject::propagateActive(bool wasActive) {
-    bool now = ActiveInHierarchy();
-    if (now == wasActive)
-        return;
-    // Walk the hierarchy: children whose own flag is off stay inactive either way.
-    auto visit = [&](auto& self, GameObject& o) -> void {
-        if (&o != this && !o.activeSelf)
-            return;
-        for (size_t i = 0; i < o.components.size(); ++i) {
-            Component& c = *o.components[i];
-            if (c.destroyed)
-                continue;
-            if (now) {
-                if (!c.awoken)
-                    world->wake(c);
-                else if (c.enabled)
-                    world->enableComponent(c);
-            } else if (c.awoken) {
-                if (c.live)
-                    world->disableComponent(c);
-                world->Routines().StopAll(&c);
-            }
-        }
-        for (size_t i = 0; i < o.transform.children.size(); ++i)
-            self(self, o.transform.children[i]->Object());
-    };
-    visit(visit, *this);
+    const bool now = ActiveInHierarchy();
+    if (now != wasActive)
+        world->activationChanged(*this, now);
 }
 
-void GameObject::attach(std::shared_ptr<Component> component) {
+void GameObject::attach(std::shared_ptr<Component> component, uint8_t hooks) {
     Component& c = *component;
     c.owner = this;
+    c.hooks = hooks;
     components.push_back(std::move(component));
-    world->componentsDirty = true;
-    world->liveComponents.push_back(&c);
-    if (world->Building())
-        world->pendingWake.push_back(&c);
-    else if (ActiveInHierarchy())
-        world->wake(c);
+    world->attach(c);
 }
 
 } // namespace wr

@@ -3,6 +3,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <vector>
 
 #include <glm/glm.hpp>
@@ -18,6 +19,22 @@ class Component;
 class GameObject;
 class Template;
 class World;
+namespace detail {
+struct TypeKinds;
+// Which of the frame's hooks a component type overrides (a type that does not gets no call).
+enum Hook : uint8_t { HookUpdate = 1, HookLateUpdate = 2, HookFixedUpdate = 4 };
+template <class T>
+constexpr uint8_t HooksOf() {
+    uint8_t hooks = 0;
+    if constexpr (!std::is_same_v<decltype(&T::Update), void (Component::*)()>)
+        hooks |= HookUpdate;
+    if constexpr (!std::is_same_v<decltype(&T::LateUpdate), void (Component::*)()>)
+        hooks |= HookLateUpdate;
+    if constexpr (!std::is_same_v<decltype(&T::FixedUpdate), void (Component::*)()>)
+        hooks |= HookFixedUpdate;
+    return hooks;
+}
+} // namespace detail
 
 // Position, rotation and scale of an object, relative to its parent. Axes: +x right, +y up, +z forward.
 // Euler angles are in degrees and compose as rotate z, then x, then y.
@@ -153,10 +170,14 @@ private:
     friend class GameObject;
     friend class World;
     GameObject* owner = nullptr;
+    detail::TypeKinds* kinds = nullptr; // the live lists this component's type belongs to
+    uint64_t order = 0;                 // place in the live lists: the object's creation, then the slot
+    uint8_t hooks = 0;                  // detail::Hook bits of the type
     bool enabled = true;
     bool awoken = false;
     bool started = false;
-    bool live = false; // OnEnable has run without a matching OnDisable
+    bool live = false;   // OnEnable has run without a matching OnDisable
+    bool listed = false; // in the live lists of its kinds
     bool destroyed = false;
 };
 
@@ -219,10 +240,11 @@ public:
 private:
     friend class World;
     friend class Transform;
-    void attach(std::shared_ptr<Component> component);
+    void attach(std::shared_ptr<Component> component, uint8_t hooks);
     void propagateActive(bool wasActive);
 
     World* world;
+    uint64_t serial = 0; // creation number in its world
     std::string name;
     std::string tag = "Untagged";
     int layer = 0;
@@ -236,7 +258,7 @@ template <class T, class... A>
 T& GameObject::AddComponent(A&&... args) {
     auto component = std::make_shared<T>(std::forward<A>(args)...);
     T& ref = *component;
-    attach(std::move(component));
+    attach(std::move(component), detail::HooksOf<T>());
     return ref;
 }
 

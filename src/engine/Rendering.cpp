@@ -166,13 +166,9 @@ PostProcessVolume* PostProcessVolume::Active() {
     World* w = World::CurrentOrNull();
     if (!w)
         return nullptr;
-    for (auto& o : w->Objects()) {
-        if (o->IsDestroying() || !o->ActiveInHierarchy())
-            continue;
-        if (auto* volume = o->GetComponent<PostProcessVolume>();
-            volume && volume->Enabled() && volume->Profile)
+    for (PostProcessVolume* volume : w->Enabled<PostProcessVolume>())
+        if (volume->Profile)
             return volume;
-    }
     return nullptr;
 }
 

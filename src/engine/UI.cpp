@@ -115,16 +115,10 @@ std::vector<Canvas*> Canvas::All() {
     World* w = World::CurrentOrNull();
     if (!w)
         return out;
-    for (auto& o : w->Objects()) {
-        if (o->IsDestroying() || !o->ActiveInHierarchy())
-            continue;
-        auto* canvas = o->GetComponent<Canvas>();
-        if (!canvas || !canvas->Enabled())
-            continue;
+    for (Canvas* canvas : w->Enabled<Canvas>()) {
         bool nested = false;
-        for (const Transform* up = o->GetTransform().Parent(); up; up = up->Parent())
-            if (up->Object().GetComponent<Canvas>())
-                nested = true;
+        for (const Transform* up = canvas->GetTransform().Parent(); up && !nested; up = up->Parent())
+            nested = up->Object().GetComponent<Canvas>() != nullptr;
         if (!nested)
             out.push_back(canvas);
     }
@@ -467,20 +461,16 @@ bool EventSystem::KeyDown(std::string_view key) {
     World* w = World::CurrentOrNull();
     if (!w || dispatch->Keys.contains(lowered(key)))
         return false;
+    // Pressing raises events that may enable or disable components: the bound buttons are taken first.
+    std::vector<Ref<Button>> bound;
+    for (Button* b : w->Enabled<Button>())
+        if (std::any_of(b->Keys.begin(), b->Keys.end(),
+                        [&](const std::string& k) { return sameKey(k, key); }))
+            bound.push_back(b->Self<Button>());
     std::vector<Ref<Button>> pressed;
-    std::vector<Button*> buttons;
-    for (auto& o : w->Objects()) {
-        if (o->IsDestroying() || !o->ActiveInHierarchy())
-            continue;
-        buttons.clear();
-        o->GetComponents<Button>(buttons);
-        for (Button* b : buttons) {
-            bool bound = std::any_of(b->Keys.begin(), b->Keys.end(),
-                                     [&](const std::string& k) { return sameKey(k, key); });
-            if (bound && b->PointerDown())
-                pressed.push_back(b->Self<Button>());
-        }
-    }
+    for (const Ref<Button>& ref : bound)
+        if (Button* b = ref.Get(); b && b->PointerDown())
+            pressed.push_back(ref);
     if (pressed.empty())
         return false;
     dispatch->Keys.emplace(lowered(key), std::move(pressed));

@@ -24,6 +24,11 @@ uint64_t WorldGeneration() {
     return generation;
 }
 
+size_t detail::NextComponentKind() {
+    static size_t next = 0;
+    return next++;
+}
+
 // ---- Time ----
 
 static World::Clock& clockOf() {
@@ -77,6 +82,9 @@ World::World(WorldOptions options) {
     scenes = std::make_unique<SceneManager>();
     objects.reserve(1024);
     liveComponents.reserve(4096);
+    updaters.reserve(1024);
+    lateUpdaters.reserve(256);
+    fixedUpdaters.reserve(256);
     pendingStart.reserve(1024);
     destroyQueue.reserve(256);
     posted.reserve(64);
@@ -95,6 +103,10 @@ World::~World() {
     destroyQueue.clear();
     objects.clear();
     liveComponents.clear();
+    updaters.clear();
+    lateUpdaters.clear();
+    fixedUpdaters.clear();
+    kinds.clear();
     routines.reset();
     physics.reset();
     current = previous;
@@ -153,9 +165,9 @@ void World::PhysicsStep() {
     inFrame = true;
     clock.InFixedStep = true;
     runStarts();
-    size_t count = liveComponents.size();
+    size_t count = fixedUpdaters.size();
     for (size_t i = 0; i < count; ++i) {
-        Component* c = liveComponents[i];
+        Component* c = fixedUpdaters[i];
         if (c->live && c->started && !c->destroyed)
             c->FixedUpdate();
     }
@@ -181,16 +193,16 @@ void World::Frame(double realSeconds) {
     drainPosted();
     scenes->Advance();
     runStarts();
-    size_t count = liveComponents.size();
+    size_t count = updaters.size();
     for (size_t i = 0; i < count; ++i) {
-        Component* c = liveComponents[i];
+        Component* c = updaters[i];
         if (c->live && c->started && !c->destroyed)
             c->Update();
     }
     routines->Poll();
-    count = liveComponents.size();
+    count = lateUpdaters.size();
     for (size_t i = 0; i < count; ++i) {
-        Component* c = liveComponents[i];
+        Component* c = lateUpdaters[i];
         if (c->live && c->started && !c->destroyed)
             c->LateUpdate();
     }
@@ -210,7 +222,82 @@ void World::SetApplicationPaused(bool paused) {
 }
 
 void World::registerObject(std::shared_ptr<GameObject> object) {
+    object->serial = ++objectSerial;
     objects.push_back(std::move(object));
+}
+
+void World::attach(Component& c) {
+    GameObject& o = *c.owner;
+    c.order = (o.serial << 20) | static_cast<uint64_t>(o.components.size() - 1);
+    c.kinds = &typeKinds[std::type_index(typeid(c))];
+    liveComponents.push_back(&c);
+    if (c.hooks & detail::HookUpdate)
+        updaters.push_back(&c);
+    if (c.hooks & detail::HookLateUpdate)
+        lateUpdaters.push_back(&c);
+    if (c.hooks & detail::HookFixedUpdate)
+        fixedUpdaters.push_back(&c);
+    if (Building())
+        pendingWake.push_back(&c);
+    else if (o.ActiveInHierarchy())
+        wake(c);
+}
+
+// ---- live lists ----
+
+const std::vector<Component*>& World::makeKind(size_t kind, bool (*matches)(const Component&)) {
+    if (kind >= kinds.size())
+        kinds.resize(kind + 1);
+    kinds[kind] = std::make_unique<KindList>();
+    KindList& made = *kinds[kind];
+    made.Matches = matches;
+    made.Items.reserve(64);
+    for (Component* c : liveComponents)
+        if (c->listed && matches(*c))
+            made.Items.push_back(c);
+    std::sort(made.Items.begin(), made.Items.end(),
+              [](const Component* a, const Component* b) { return a->order < b->order; });
+    ++kindsVersion; // every type works out its kinds again
+    return made.Items;
+}
+
+const std::vector<size_t>& World::kindsOf(Component& c) {
+    detail::TypeKinds& t = *c.kinds;
+    if (t.Version != kindsVersion) {
+        t.Kinds.clear();
+        for (size_t k = 0; k < kinds.size(); ++k)
+            if (kinds[k] && kinds[k]->Matches(c))
+                t.Kinds.push_back(k);
+        t.Version = kindsVersion;
+    }
+    return t.Kinds;
+}
+
+void World::list(Component& c) {
+    if (c.listed || c.owner->destroying)
+        return;
+    c.listed = true;
+    for (size_t k : kindsOf(c)) {
+        std::vector<Component*>& items = kinds[k]->Items;
+        auto at =
+            std::upper_bound(items.begin(), items.end(), c.order,
+                             [](uint64_t order, const Component* other) { return order < other->order; });
+        items.insert(at, &c);
+    }
+}
+
+void World::unlist(Component& c) {
+    if (!c.listed)
+        return;
+    c.listed = false;
+    for (size_t k : kindsOf(c)) {
+        std::vector<Component*>& items = kinds[k]->Items;
+        auto at =
+            std::lower_bound(items.begin(), items.end(), c.order,
+                             [](const Component* other, uint64_t order) { return other->order < order; });
+        if (at != items.end() && *at == &c)
+            items.erase(at);
+    }
 }
 
 void World::BeginBuild() {
@@ -234,14 +321,47 @@ void World::wake(Component& c) {
         return;
     c.awoken = true;
     c.Awake();
-    if (c.enabled && !c.destroyed && c.owner->ActiveInHierarchy())
+    refresh(c);
+}
+
+void World::refresh(Component& c) {
+    const bool live = c.awoken && c.enabled && !c.destroyed && c.owner->ActiveInHierarchy();
+    if (live)
         enableComponent(c);
+    else
+        disableComponent(c);
+}
+
+void World::activationChanged(GameObject& root, bool active) {
+    // Walk the hierarchy: children whose own flag is off stay inactive either way.
+    auto visit = [&](auto& self, GameObject& o) -> void {
+        if (&o != &root && !o.activeSelf)
+            return;
+        for (size_t i = 0; i < o.components.size(); ++i) {
+            Component& c = *o.components[i];
+            if (c.destroyed)
+                continue;
+            if (active) {
+                if (!c.awoken)
+                    wake(c);
+                else
+                    refresh(c);
+            } else if (c.awoken) {
+                refresh(c);
+                routines->StopAll(&c);
+            }
+        }
+        for (size_t i = 0; i < o.transform.children.size(); ++i)
+            self(self, o.transform.children[i]->Object());
+    };
+    visit(visit, root);
 }
 
 void World::enableComponent(Component& c) {
     if (c.live)
         return;
     c.live = true;
+    list(c);
     c.OnEnable();
     if (!c.started)
         pendingStart.push_back(&c);
@@ -251,6 +371,7 @@ void World::disableComponent(Component& c) {
     if (!c.live)
         return;
     c.live = false;
+    unlist(c);
     c.OnDisable();
 }
 
@@ -268,8 +389,11 @@ void World::runStarts() {
 void World::scheduleDestroy(GameObject& object) {
     if (object.destroying)
         return;
-    auto mark = [](auto& self, GameObject& o) -> void {
+    // Marked objects leave the live lists at once; OnDisable and OnDestroy come at the end of the frame.
+    auto mark = [this](auto& self, GameObject& o) -> void {
         o.destroying = true;
+        for (auto& c : o.components)
+            unlist(*c);
         for (Transform* child : o.GetTransform().Children())
             self(self, child->Object());
     };
@@ -298,7 +422,6 @@ void World::destroyNow(GameObject& root) {
         root.transform.parent = nullptr;
     }
     std::erase(survivors, &root);
-    componentsDirty = true;
 }
 
 void World::flushDestroys() {
@@ -307,12 +430,15 @@ void World::flushDestroys() {
     for (size_t i = 0; i < destroyQueue.size(); ++i)
         destroyNow(*destroyQueue[i]);
     destroyQueue.clear();
-    std::erase_if(liveComponents, [](Component* c) { return c->destroyed; });
-    std::erase_if(pendingStart, [](Component* c) { return c->destroyed; });
-    std::erase_if(pendingWake, [](Component* c) { return c->destroyed; });
+    auto gone = [](Component* c) { return c->destroyed; };
+    std::erase_if(liveComponents, gone);
+    std::erase_if(updaters, gone);
+    std::erase_if(lateUpdaters, gone);
+    std::erase_if(fixedUpdaters, gone);
+    std::erase_if(pendingStart, gone);
+    std::erase_if(pendingWake, gone);
     // Dropping the last owning pointers frees the objects; weak handles to them now test false.
     std::erase_if(objects, [](const std::shared_ptr<GameObject>& o) { return o->destroying; });
-    componentsDirty = false;
 }
 
 void World::DestroySceneObjects() {
@@ -338,12 +464,9 @@ Camera* Camera::Main() {
     World* w = World::CurrentOrNull();
     if (!w)
         return nullptr;
-    for (auto& o : w->Objects()) {
-        if (o->IsDestroying() || !o->CompareTag("MainCamera") || !o->ActiveInHierarchy())
-            continue;
-        if (auto* cam = o->GetComponent<Camera>())
-            return cam;
-    }
+    for (Camera* camera : w->Enabled<Camera>())
+        if (camera->Object().CompareTag("MainCamera"))
+            return camera;
     return nullptr;
 }
 

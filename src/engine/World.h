@@ -1,12 +1,17 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <iterator>
 #include <map>
 #include <memory>
 #include <mutex>
 #include <string>
+#include <type_traits>
+#include <typeindex>
+#include <unordered_map>
 #include <vector>
 
 #include "engine/Object.h"
@@ -25,6 +30,61 @@ struct WorldOptions {
     std::unique_ptr<SettingsStore> Settings;
     // Resource root; empty keeps the current one.
     std::filesystem::path ResourceRoot;
+};
+
+namespace detail {
+// Index of a component kind, given out on first use (kinds are the types walked with World::Enabled).
+size_t NextComponentKind();
+template <class T>
+size_t ComponentKind() {
+    static const size_t kind = NextComponentKind();
+    return kind;
+}
+// The kinds a concrete component type belongs to, worked out again when a kind is added.
+struct TypeKinds {
+    std::vector<size_t> Kinds;
+    uint64_t Version = ~0ull; // the world's kind count when Kinds was worked out
+};
+} // namespace detail
+
+// The enabled components of one kind, as World::Enabled gives them: a range of T*.
+template <class T>
+class EnabledComponents {
+public:
+    class Iterator {
+    public:
+        using iterator_category = std::forward_iterator_tag;
+        using value_type = T*;
+        using difference_type = std::ptrdiff_t;
+        using pointer = T* const*;
+        using reference = T*;
+        Iterator() = default;
+        explicit Iterator(std::vector<Component*>::const_iterator at) : at(at) {}
+        T* operator*() const { return static_cast<T*>(*at); }
+        Iterator& operator++() {
+            ++at;
+            return *this;
+        }
+        Iterator operator++(int) {
+            Iterator before = *this;
+            ++at;
+            return before;
+        }
+        bool operator==(const Iterator& other) const { return at == other.at; }
+
+    private:
+        std::vector<Component*>::const_iterator at;
+    };
+
+    explicit EnabledComponents(const std::vector<Component*>& items) : items(&items) {}
+    Iterator begin() const { return Iterator(items->begin()); }
+    Iterator end() const { return Iterator(items->end()); }
+    size_t size() const { return items->size(); }
+    bool empty() const { return items->empty(); }
+    T* operator[](size_t index) const { return static_cast<T*>((*items)[index]); }
+
+private:
+    const std::vector<Component*>* items;
 };
 
 // Clocks of the running world. Inside FixedUpdate, DeltaTime() is the physics step length.
@@ -81,6 +141,22 @@ public:
 
     // Every object, in creation order (destroyed ones leave at the end of the frame).
     const std::vector<std::shared_ptr<GameObject>>& Objects() const { return objects; }
+
+    // Every enabled component that is a T (its own kind or derived from it): awake, enabled, in an active
+    // object that is not being destroyed. In the order of the objects' creation, then of the components
+    // on each object. The world keeps one live list per kind walked, updated as components are enabled,
+    // disabled and destroyed, so a walk scans no objects and allocates nothing (the first walk of a kind
+    // makes its list). The range stays valid until the next enable, disable or destroy: code that may
+    // cause one while walking copies the components first.
+    template <class T>
+    EnabledComponents<T> Enabled() {
+        static_assert(std::is_base_of_v<Component, T>, "Enabled<T>() walks components");
+        const size_t kind = detail::ComponentKind<T>();
+        if (kind < kinds.size() && kinds[kind])
+            return EnabledComponents<T>(kinds[kind]->Items);
+        return EnabledComponents<T>(
+            makeKind(kind, [](const Component& c) { return dynamic_cast<const T*>(&c) != nullptr; }));
+    }
     // Destroys every object that is not marked to survive scene loads, at once.
     void DestroySceneObjects();
     // Keeps the object (a root) alive across scene loads.
@@ -114,8 +190,24 @@ public:
 private:
     friend class GameObject;
     friend class Component;
+    // The live list of one kind, and which kinds each concrete component type belongs to.
+    struct KindList {
+        bool (*Matches)(const Component&) = nullptr;
+        std::vector<Component*> Items; // by Component::order
+    };
+    const std::vector<Component*>& makeKind(size_t kind, bool (*matches)(const Component&));
+    const std::vector<size_t>& kindsOf(Component& component);
+    void list(Component& component);
+    void unlist(Component& component);
+
     void registerObject(std::shared_ptr<GameObject> object);
+    void attach(Component& component);
     void wake(Component& component);
+    // The one place that decides whether a component is live: awake, enabled, not destroyed and its
+    // object active in the hierarchy. Brings it there (OnEnable) or out (OnDisable).
+    void refresh(Component& component);
+    // The object's activity in the hierarchy became `active`: wakes, enables or disables what is below.
+    void activationChanged(GameObject& object, bool active);
     void enableComponent(Component& component);
     void disableComponent(Component& component);
     void scheduleDestroy(GameObject& object);
@@ -128,6 +220,12 @@ private:
     std::unique_ptr<SettingsStore> settings;
     std::vector<std::shared_ptr<GameObject>> objects;
     std::vector<Component*> liveComponents; // creation order; destroyed ones are compacted away
+    // The components that override Update, LateUpdate and FixedUpdate, in creation order.
+    std::vector<Component*> updaters, lateUpdaters, fixedUpdaters;
+    std::vector<std::unique_ptr<KindList>> kinds; // by detail::ComponentKind; null until walked
+    std::unordered_map<std::type_index, detail::TypeKinds> typeKinds;
+    uint64_t kindsVersion = 0;
+    uint64_t objectSerial = 0;
     std::vector<Component*> pendingStart;
     std::vector<Component*> pendingWake;
     std::vector<GameObject*> destroyQueue;
@@ -141,7 +239,6 @@ private:
     std::vector<std::function<void()>> running;
     int buildDepth = 0;
     bool inFrame = false;
-    bool componentsDirty = false;
     World* previous = nullptr;
 };
 

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <glm/gtc/constants.hpp>
 #include <string>
 #include <vector>
@@ -103,6 +104,66 @@ TEST_F(ObjectTest, PhysicsStepsAccumulateFromScaledTime) {
         world.Tick(1.0 / 60.0);
     EXPECT_EQ(steps(), 51);
     EXPECT_NEAR(Time::RealTime(), 2.02, 1e-6);
+}
+
+struct Shape : Component {
+    std::string Id;
+    explicit Shape(std::string id) : Id(std::move(id)) {}
+};
+struct Round : Shape {
+    using Shape::Shape;
+};
+
+template <class T>
+std::string walked(World& world) {
+    std::string ids;
+    for (T* c : world.Enabled<T>())
+        ids += c->Id;
+    return ids;
+}
+
+TEST_F(ObjectTest, LiveListsHoldTheEnabledComponentsOfEachKindInObjectOrder) {
+    GameObject& a = GameObject::Create("a");
+    GameObject& parent = GameObject::Create("p");
+    GameObject& b = GameObject::Create("b", &parent.GetTransform());
+    a.AddComponent<Shape>("a");
+    b.AddComponent<Round>("b");
+    Round& c = b.AddComponent<Round>("c");
+    c.SetEnabled(false);
+    // The first walk of a kind finds what is enabled already; a base kind walks its subclasses too.
+    EXPECT_EQ(walked<Shape>(world), "ab");
+    EXPECT_EQ(walked<Round>(world), "b");
+
+    struct Step {
+        const char* What;
+        std::function<void()> Do;
+        const char* Shapes;
+        const char* Rounds;
+    };
+    const std::vector<Step> steps = {
+        {"parent deactivated", [&] { parent.SetActive(false); }, "a", ""},
+        {"component enabled under an inactive parent", [&] { c.SetEnabled(true); }, "a", ""},
+        {"parent activated: back in object order", [&] { parent.SetActive(true); }, "abc", "bc"},
+        {"component disabled", [&] { c.SetEnabled(false); }, "ab", "b"},
+        {"added to an older object", [&] { a.AddComponent<Round>("d"); }, "adb", "db"},
+        {"object marked for destruction leaves at once", [&] { GameObject::Destroy(parent); }, "ad", "d"},
+        {"end of frame", [&] { world.Frame(0.01); }, "ad", "d"},
+        {"object deactivated", [&] { a.SetActive(false); }, "", ""},
+    };
+    for (const Step& step : steps) {
+        step.Do();
+        EXPECT_EQ(walked<Shape>(world), step.Shapes) << step.What;
+        EXPECT_EQ(walked<Round>(world), step.Rounds) << step.What;
+    }
+}
+
+TEST_F(ObjectTest, LiveListsSkipObjectsBeingBuiltUntilTheyWake) {
+    World::Current().BeginBuild();
+    GameObject& o = GameObject::Create("o");
+    o.AddComponent<Shape>("a");
+    EXPECT_EQ(walked<Shape>(world), "") << "not awake yet";
+    World::Current().EndBuild();
+    EXPECT_EQ(walked<Shape>(world), "a");
 }
 
 TEST(TransformTest, ParentsLookAtTranslateAndEuler) {
