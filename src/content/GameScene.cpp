@@ -171,7 +171,7 @@ void addBoosterButton(GameObject& parent, const char* item, const char* icon, fl
     SingleUseManager& manager = object.AddComponent<SingleUseManager>();
     manager.SingleUseName = item;
     manager.count = count.Self<Text>();
-    button.AddListener([&manager] { manager.onClick_use(); });
+    manager.Hold(button.OnClick.Subscribe([&manager] { manager.onClick_use(); }));
 }
 
 // The in-run panel's read-outs: the score at the top centre with its factor badge, the coins at the top
@@ -288,15 +288,15 @@ void buildMenu() {
     Button& play = addButton(*mainContent, "PlayButton", "PLAY", accent);
     play.Object().GetComponent<RectTransform>()->Place({0.5f, 0.85f}, {0.5f, 0.5f}, {0, 0}, {320, 110});
     play.Keys = {"Return", "Space"};
-    play.AddListener([&menu] { menu.onClick_play(); });
+    menu.Hold(play.OnClick.Subscribe([&menu] { menu.onClick_play(); }));
     Button& left = addButton(*mainContent, "LeftCarButton", "<", quiet);
     left.Object().GetComponent<RectTransform>()->Place({0.1f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {110, 110});
     left.Keys = {"Left"};
-    left.AddListener([&menu] { menu.onClick_leftCar(); });
+    menu.Hold(left.OnClick.Subscribe([&menu] { menu.onClick_leftCar(); }));
     Button& right = addButton(*mainContent, "RightCarButton", ">", quiet);
     right.Object().GetComponent<RectTransform>()->Place({0.9f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {110, 110});
     right.Keys = {"Right"};
-    right.AddListener([&menu] { menu.onClick_rightCar(); });
+    menu.Hold(right.OnClick.Subscribe([&menu] { menu.onClick_rightCar(); }));
 
     // The in-run panel takes its PanelUI last: the controls inside wake (and subscribe) first, then the
     // panel hides them.
@@ -313,16 +313,16 @@ void buildMenu() {
     leftRect.AnchorMax = {0.5f, 1.0f};
     leftRect.SetOffsets({0, 0}, {0, 0});
     steerLeft.Keys = {"Left", "A"};
-    steerLeft.AddPressListener(&InputController::onPressLeft);
-    steerLeft.AddReleaseListener(&InputController::onReleaseLeft);
+    steerLeft.Hold(steerLeft.OnPointerDown.Subscribe(&InputController::onPressLeft));
+    steerLeft.Hold(steerLeft.OnPointerUp.Subscribe(&InputController::onReleaseLeft));
     Button& steerRight = addButton(*runContent, "SteerRight", "", clear);
     RectTransform& rightRect = *steerRight.Object().GetComponent<RectTransform>();
     rightRect.AnchorMin = {0.5f, 0.0f};
     rightRect.AnchorMax = {1.0f, 1.0f};
     rightRect.SetOffsets({0, 0}, {0, 0});
     steerRight.Keys = {"Right", "D"};
-    steerRight.AddPressListener(&InputController::onPressRight);
-    steerRight.AddReleaseListener(&InputController::onReleaseRight);
+    steerRight.Hold(steerRight.OnPointerDown.Subscribe(&InputController::onPressRight));
+    steerRight.Hold(steerRight.OnPointerUp.Subscribe(&InputController::onReleaseRight));
     addRunHud(runPanel, *runContent);
     PanelUI& inGamePanel = runPanel.AddComponent<PanelUI>();
 

@@ -254,6 +254,10 @@ void Component::StopAllRoutines() {
     owner->GetWorld().Routines().StopAll(this);
 }
 
+void Component::Hold(EventToken token) {
+    held.push_back(std::move(token));
+}
+
 // ---- GameObject ----
 
 GameObject::GameObject(World& world, std::string name)

@@ -9,6 +9,7 @@
 #include <glm/glm.hpp>
 #include <glm/gtc/quaternion.hpp>
 
+#include "engine/Event.h"
 #include "engine/Ref.h"
 #include "engine/Routine.h"
 
@@ -160,6 +161,10 @@ public:
     void StopRoutine(RoutineHandle& handle);
     void StopAllRoutines();
 
+    // Keeps a subscription for as long as this component lives: the bindings a scene makes (a button's
+    // click bound to a handler). A subscription that must end earlier is held as a member token instead.
+    void Hold(EventToken token);
+
     // A weak handle to this component.
     template <class T = Component>
     Ref<T> Self() {
@@ -170,6 +175,7 @@ private:
     friend class GameObject;
     friend class World;
     GameObject* owner = nullptr;
+    std::vector<EventToken> held;       // Hold: ended when the component is destroyed
     detail::TypeKinds* kinds = nullptr; // the live lists this component's type belongs to
     uint64_t order = 0;                 // place in the live lists: the object's creation, then the slot
     uint8_t hooks = 0;                  // detail::Hook bits of the type

@@ -251,18 +251,6 @@ void Text::SetContent(std::string value) {
 
 // ---- Button ----
 
-void Button::AddListener(std::function<void()> onClick) {
-    bindings.push_back(OnClick.Subscribe(std::move(onClick)));
-}
-
-void Button::AddPressListener(std::function<void()> onDown) {
-    bindings.push_back(OnPointerDown.Subscribe(std::move(onDown)));
-}
-
-void Button::AddReleaseListener(std::function<void()> onUp) {
-    bindings.push_back(OnPointerUp.Subscribe(std::move(onUp)));
-}
-
 bool Button::IsInteractable() const {
     return Interactable && IsActiveAndEnabled() && !Object().IsDestroying() && GroupInteractable(Object());
 }
@@ -318,10 +306,6 @@ void Toggle::SetIsOn(bool value) {
 void Toggle::SetIsOnWithoutNotify(bool value) {
     isOn = value;
     apply();
-}
-
-void Toggle::AddValueListener(std::function<void(bool)> onChange) {
-    valueBindings.push_back(OnValueChanged.Subscribe(std::move(onChange)));
 }
 
 void Toggle::click() {

@@ -171,11 +171,6 @@ public:
     Event<> OnPointerUp;
     std::vector<std::string> Keys;
 
-    // Listeners that live as long as the button (the bindings a scene makes).
-    void AddListener(std::function<void()> onClick);
-    void AddPressListener(std::function<void()> onDown);
-    void AddReleaseListener(std::function<void()> onUp);
-
     // Does what a tap does: raises OnClick when the button can be used.
     void Press();
     // Interactable, active and enabled, and every canvas group above is interactable.
@@ -194,7 +189,6 @@ protected:
     virtual void click();
 
 private:
-    std::vector<EventToken> bindings;
     int holds = 0;
 };
 
@@ -209,7 +203,6 @@ public:
     bool IsOn() const { return isOn; }
     void SetIsOn(bool value);
     void SetIsOnWithoutNotify(bool value);
-    void AddValueListener(std::function<void(bool)> onChange);
 
 protected:
     void click() override;
@@ -217,7 +210,6 @@ protected:
 private:
     void apply();
     bool isOn = false;
-    std::vector<EventToken> valueBindings;
 };
 
 // Size of an element inside a layout row. IgnoreLayout takes it out of the row.

@@ -411,6 +411,7 @@ void World::destroyNow(GameObject& root) {
             routines->StopAll(c.get());
             if (c->awoken)
                 c->OnDestroy();
+            c->held.clear();
             c->destroyed = true;
         }
         for (size_t i = 0; i < o.transform.children.size(); ++i)

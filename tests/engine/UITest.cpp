@@ -123,7 +123,7 @@ TEST_F(UITest, CanvasGroupsMultiplyAlphaAndGateInteraction) {
     outerGroup.Interactable = false;
     EXPECT_FALSE(button.IsInteractable());
     int clicks = 0;
-    button.AddListener([&] { ++clicks; });
+    button.Hold(button.OnClick.Subscribe([&] { ++clicks; }));
     button.Press();
     EXPECT_EQ(clicks, 0) << "a group that is not interactable blocks Press()";
     outerGroup.Interactable = true;
@@ -135,10 +135,10 @@ TEST_F(UITest, PointerClicksTheTopmostButtonOnReleaseOverIt) {
     Button& below = makeButton("below", {0, 0}, {200, 200});
     Button& above = makeButton("above", {50, 50}, {100, 100});
     std::vector<std::string> events;
-    below.AddListener([&] { events.push_back("below.click"); });
-    above.AddListener([&] { events.push_back("above.click"); });
-    above.AddPressListener([&] { events.push_back("above.down"); });
-    above.AddReleaseListener([&] { events.push_back("above.up"); });
+    below.Hold(below.OnClick.Subscribe([&] { events.push_back("below.click"); }));
+    above.Hold(above.OnClick.Subscribe([&] { events.push_back("above.click"); }));
+    above.Hold(above.OnPointerDown.Subscribe([&] { events.push_back("above.down"); }));
+    above.Hold(above.OnPointerUp.Subscribe([&] { events.push_back("above.up"); }));
 
     EXPECT_TRUE(EventSystem::PointerDown(0, {100, 100}));
     EXPECT_TRUE(above.IsHeld());
@@ -181,8 +181,8 @@ TEST_F(UITest, HeldControlsFollowKeysAndLetGoWhenHidden) {
     Button& left = makeButton("left", {0, 0}, {100, 100});
     left.Keys = {"Left", "A"};
     std::vector<std::string> events;
-    left.AddPressListener([&] { events.push_back("down"); });
-    left.AddReleaseListener([&] { events.push_back("up"); });
+    left.Hold(left.OnPointerDown.Subscribe([&] { events.push_back("down"); }));
+    left.Hold(left.OnPointerUp.Subscribe([&] { events.push_back("up"); }));
 
     EXPECT_TRUE(EventSystem::KeyDown("left")) << "key names match without case";
     EXPECT_FALSE(EventSystem::KeyDown("Left")) << "a key held down repeats nothing";
@@ -210,7 +210,7 @@ TEST_F(UITest, TogglesFlipOnClickAndShowTheirCheckmark) {
     toggle.SetIsOnWithoutNotify(false);
     EXPECT_FALSE(mark.ActiveSelf());
     std::vector<bool> values;
-    toggle.AddValueListener([&](bool v) { values.push_back(v); });
+    toggle.Hold(toggle.OnValueChanged.Subscribe([&](bool v) { values.push_back(v); }));
     EventSystem::PointerDown(0, {25, 25});
     EventSystem::PointerUp(0, {25, 25});
     toggle.Press();
