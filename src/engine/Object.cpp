@@ -9,6 +9,7 @@
 #include "engine/Resources.h"
 #include "engine/RoutineScheduler_local.h"
 #include "engine/World.h"
+#include "engine/World_local.h"
 
 namespace wr {
 
@@ -277,11 +278,11 @@ GameObject& GameObject::Create(std::string name, Transform* parent) {
 
 GameObject& GameObject::Instantiate(const Template& source, Transform* parent) {
     World& w = World::Current();
-    w.BeginBuild();
+    WorldInternals::BeginBuild(w);
     GameObject& root = source.Build();
     if (parent)
         root.transform.SetParent(parent, false);
-    w.EndBuild();
+    WorldInternals::EndBuild(w);
     return root;
 }
 

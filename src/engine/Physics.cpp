@@ -10,6 +10,7 @@
 #include "engine/Log.h"
 #include "engine/PhysicsWorld_local.h"
 #include "engine/World.h"
+#include "engine/World_local.h"
 
 namespace wr {
 
@@ -776,12 +777,12 @@ void PhysicsWorldLocal::syncAll() {
         syncCollider(*registered[i]);
     syncedStep = stepCount;
     if (World* w = World::CurrentOrNull())
-        syncedFrame = w->Clocks().FrameCount;
+        syncedFrame = WorldInternals::Clocks(*w).FrameCount;
 }
 
 void PhysicsWorldLocal::syncForQuery() {
     World* w = World::CurrentOrNull();
-    int64_t frame = w ? w->Clocks().FrameCount : 0;
+    int64_t frame = w ? WorldInternals::Clocks(*w).FrameCount : 0;
     if (syncedStep != stepCount || syncedFrame != frame)
         syncAll();
 }

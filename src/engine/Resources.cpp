@@ -6,6 +6,7 @@
 #include <sstream>
 
 #include "engine/World.h"
+#include "engine/World_local.h"
 
 namespace wr {
 
@@ -136,14 +137,14 @@ std::shared_ptr<const void> Resources::cached(std::string_view path, const std::
     World* world = World::CurrentOrNull();
     if (!world)
         return nullptr;
-    auto& cache = world->AssetCache();
+    auto& cache = WorldInternals::Assets(*world);
     auto it = cache.find(cacheKey(path, type));
     return it != cache.end() ? it->second : nullptr;
 }
 
 void Resources::store(std::string_view path, const std::type_info& type, std::shared_ptr<const void> asset) {
     if (World* world = World::CurrentOrNull())
-        world->AssetCache().insert_or_assign(cacheKey(path, type), std::move(asset));
+        WorldInternals::Assets(*world).insert_or_assign(cacheKey(path, type), std::move(asset));
 }
 
 } // namespace wr

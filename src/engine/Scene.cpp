@@ -4,6 +4,7 @@
 
 #include "engine/Log.h"
 #include "engine/World.h"
+#include "engine/World_local.h"
 
 namespace wr {
 
@@ -33,9 +34,9 @@ void SceneManager::activate(const std::string& name) {
     World& w = World::Current();
     w.DestroySceneObjects();
     active = name;
-    w.BeginBuild();
+    WorldInternals::BeginBuild(w);
     it->second();
-    w.EndBuild();
+    WorldInternals::EndBuild(w);
 }
 
 void SceneManager::LoadScene(std::string_view name) {

@@ -12,6 +12,7 @@
 #include "engine/RoutineScheduler_local.h"
 #include "engine/Scene.h"
 #include "engine/Settings.h"
+#include "engine/World_local.h"
 
 namespace wr {
 
@@ -31,8 +32,8 @@ size_t detail::NextComponentKind() {
 
 // ---- Time ----
 
-static World::Clock& clockOf() {
-    return World::Current().Clocks();
+static auto& clockOf() {
+    return WorldInternals::Clocks(World::Current());
 }
 float Time::DeltaTime() {
     auto& c = clockOf();

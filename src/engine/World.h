@@ -163,16 +163,12 @@ public:
     void DontDestroyOnLoad(GameObject& object);
     bool SurvivesSceneLoad(const GameObject& object) const;
 
-    // Cache of typed data assets (Resources::Load).
-    std::map<std::string, std::shared_ptr<const void>, std::less<>>& AssetCache() { return assets; }
-
-    // Template building: components added while building wake when the build ends.
-    void BeginBuild();
-    void EndBuild();
-    bool Building() const { return buildDepth > 0; }
     // True while a frame or a physics step is running.
     bool InFrame() const { return inFrame; }
 
+private:
+    // The engine's own access to the clocks, the asset cache and template builds (World_local.h).
+    friend struct WorldInternals;
     struct Clock {
         float DeltaTime = 0;
         float UnscaledDeltaTime = 0;
@@ -185,9 +181,11 @@ public:
         double Accumulator = 0;
         bool InFixedStep = false;
     };
-    Clock& Clocks() { return clock; }
+    // Template building: components added while building wake when the build ends.
+    void BeginBuild();
+    void EndBuild();
+    bool Building() const { return buildDepth > 0; }
 
-private:
     friend class GameObject;
     friend class Component;
     // The live list of one kind, and which kinds each concrete component type belongs to.

@@ -7,6 +7,7 @@
 
 #include "engine/Resources.h"
 #include "engine/World.h"
+#include "engine/World_local.h"
 
 namespace wr {
 namespace {
@@ -158,11 +159,11 @@ TEST_F(ObjectTest, LiveListsHoldTheEnabledComponentsOfEachKindInObjectOrder) {
 }
 
 TEST_F(ObjectTest, LiveListsSkipObjectsBeingBuiltUntilTheyWake) {
-    World::Current().BeginBuild();
+    WorldInternals::BeginBuild(World::Current());
     GameObject& o = GameObject::Create("o");
     o.AddComponent<Shape>("a");
     EXPECT_EQ(walked<Shape>(world), "") << "not awake yet";
-    World::Current().EndBuild();
+    WorldInternals::EndBuild(World::Current());
     EXPECT_EQ(walked<Shape>(world), "a");
 }
 
