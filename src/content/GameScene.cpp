@@ -4,8 +4,10 @@
 #include <string>
 #include <utility>
 
+#include "content/AdvertScreens.h"
 #include "content/ContentParts.h"
 #include "content/TubeSegmentTemplate.h"
+#include "content/UIParts.h"
 #include "engine/Animation.h"
 #include "engine/Log.h"
 #include "engine/Rendering.h"
@@ -84,37 +86,6 @@ void buildGarage() {
     CreateChild("PlatformRight", carousel, {1.25f, CarSpawnY, 0.0f});
 }
 
-RectTransform& uiElement(GameObject& object) {
-    return object.AddComponent<RectTransform>();
-}
-
-Button& addButton(GameObject& parent, std::string name, const std::string& label, const glm::vec4& color) {
-    GameObject& object = GameObject::Create(std::move(name), &parent.GetTransform());
-    uiElement(object);
-    Image& image = object.AddComponent<Image>();
-    image.Sprite = "rounded";
-    image.Color = color;
-    image.CornerRadius = 18;
-    Button& button = object.AddComponent<Button>();
-    GameObject& text = GameObject::Create("Label", &object.GetTransform());
-    uiElement(text).Stretch();
-    text.AddComponent<Text>().SetContent(label);
-    return button;
-}
-
-Text& addLabel(GameObject& parent, std::string name, const std::string& content, float size,
-               TextAnchor align) {
-    GameObject& object = GameObject::Create(std::move(name), &parent.GetTransform());
-    uiElement(object);
-    Text& text = object.AddComponent<Text>();
-    text.SetContent(content);
-    text.FontSize = size;
-    text.Bold = true;
-    text.Alignment = align;
-    text.Wrap = false;
-    return text;
-}
-
 // The new-best effect on the HUD's object: the trigger "Show" brings up the label for 2 s, fading out
 // over its last half second.
 void addNewBestAnimation(GameObject& hudObject, GameObject& label) {
@@ -149,24 +120,24 @@ void addNewBestAnimation(GameObject& hudObject, GameObject& label) {
 // One booster button: the item's picture, how many are held, and the manager that offers and uses it.
 void addBoosterButton(GameObject& parent, const char* item, const char* icon, float x) {
     GameObject& object = GameObject::Create(std::string("Booster_") + item, &parent.GetTransform());
-    uiElement(object).Place({0.5f, 1.0f}, {0.5f, 1.0f}, {x, -24}, {96, 96});
+    AddUIElement(object).Place({0.5f, 1.0f}, {0.5f, 1.0f}, {x, -24}, {96, 96});
     Image& back = object.AddComponent<Image>();
     back.Sprite = "rounded";
     back.Color = {0.12f, 0.13f, 0.18f, 0.85f};
     back.CornerRadius = 18;
     Button& button = object.AddComponent<Button>();
     GameObject& picture = GameObject::Create("Icon", &object.GetTransform());
-    uiElement(picture).Place({0.5f, 0.0f}, {0.5f, 0.0f}, {0, 8}, {56, 56});
+    AddUIElement(picture).Place({0.5f, 0.0f}, {0.5f, 0.0f}, {0, 8}, {56, 56});
     if (*icon) {
         Image& image = picture.AddComponent<Image>();
         image.Sprite = icon;
         image.RaycastTarget = false;
     } else {
-        addLabel(picture, "Label", "?", 44, TextAnchor::MiddleCenter)
+        AddLabel(picture, "Label", "?", 44, TextAnchor::MiddleCenter)
             .GetComponent<RectTransform>()
             ->Stretch();
     }
-    Text& count = addLabel(object, "Count", "", 24, TextAnchor::LowerCenter);
+    Text& count = AddLabel(object, "Count", "", 24, TextAnchor::LowerCenter);
     count.GetComponent<RectTransform>()->Stretch(4);
     SingleUseManager& manager = object.AddComponent<SingleUseManager>();
     manager.SingleUseName = item;
@@ -181,28 +152,28 @@ void addBoosterButton(GameObject& parent, const char* item, const char* icon, fl
 // catches pointers: touches reach the steering controls below.
 void addRunHud(GameObject& panel, GameObject& runContent) {
     GameObject& hud = GameObject::Create("Hud", &runContent.GetTransform());
-    uiElement(hud).Stretch();
+    AddUIElement(hud).Stretch();
 
-    Text& score = addLabel(hud, "ScoreText", "0", 56, TextAnchor::UpperCenter);
+    Text& score = AddLabel(hud, "ScoreText", "0", 56, TextAnchor::UpperCenter);
     score.GetComponent<RectTransform>()->Place({0.5f, 0.0f}, {0.5f, 0.0f}, {0, 18}, {420, 70});
     GameObject& scoreBadge = GameObject::Create("ScoreFactorGroup", &hud.GetTransform());
-    uiElement(scoreBadge).Place({0.5f, 0.0f}, {0.0f, 0.0f}, {120, 26}, {90, 44});
+    AddUIElement(scoreBadge).Place({0.5f, 0.0f}, {0.0f, 0.0f}, {120, 26}, {90, 44});
     scoreBadge.AddComponent<CanvasGroup>().Alpha = 0;
-    Text& scoreFactor = addLabel(scoreBadge, "ScoreFactor", "", 30, TextAnchor::MiddleLeft);
+    Text& scoreFactor = AddLabel(scoreBadge, "ScoreFactor", "", 30, TextAnchor::MiddleLeft);
     scoreFactor.GetComponent<RectTransform>()->Stretch();
 
     GameObject& coinIcon = GameObject::Create("CoinIcon", &hud.GetTransform());
-    uiElement(coinIcon).Place({1.0f, 0.0f}, {1.0f, 0.0f}, {-24, 24}, {44, 44});
+    AddUIElement(coinIcon).Place({1.0f, 0.0f}, {1.0f, 0.0f}, {-24, 24}, {44, 44});
     Image& coinImage = coinIcon.AddComponent<Image>();
     coinImage.Sprite = "coin";
     coinImage.RaycastTarget = false;
-    Text& coins = addLabel(hud, "CoinsText", "0", 40, TextAnchor::MiddleRight);
+    Text& coins = AddLabel(hud, "CoinsText", "0", 40, TextAnchor::MiddleRight);
     coins.Color = {1.0f, 0.85f, 0.3f, 1.0f};
     coins.GetComponent<RectTransform>()->Place({1.0f, 0.0f}, {1.0f, 0.0f}, {-80, 20}, {240, 52});
     GameObject& coinsBadge = GameObject::Create("CoinsFactorGroup", &hud.GetTransform());
-    uiElement(coinsBadge).Place({1.0f, 0.0f}, {1.0f, 0.0f}, {-24, 74}, {90, 36});
+    AddUIElement(coinsBadge).Place({1.0f, 0.0f}, {1.0f, 0.0f}, {-24, 74}, {90, 36});
     coinsBadge.AddComponent<CanvasGroup>().Alpha = 0;
-    Text& coinsFactor = addLabel(coinsBadge, "CoinsFactor", "", 26, TextAnchor::MiddleRight);
+    Text& coinsFactor = AddLabel(coinsBadge, "CoinsFactor", "", 26, TextAnchor::MiddleRight);
     coinsFactor.GetComponent<RectTransform>()->Stretch();
 
     ScoreController& readOuts = panel.AddComponent<ScoreController>();
@@ -213,14 +184,14 @@ void addRunHud(GameObject& panel, GameObject& runContent) {
     readOuts.scoreFactorGroup = scoreBadge.GetComponent<CanvasGroup>()->Self<CanvasGroup>();
     readOuts.coinsFactorGroup = coinsBadge.GetComponent<CanvasGroup>()->Self<CanvasGroup>();
 
-    Text& best = addLabel(hud, "NewBest", "NEW BEST!", 44, TextAnchor::MiddleCenter);
+    Text& best = AddLabel(hud, "NewBest", "NEW BEST!", 44, TextAnchor::MiddleCenter);
     best.Color = {1.0f, 0.85f, 0.3f, 1.0f};
     best.GetComponent<RectTransform>()->Place({0.5f, 0.0f}, {0.5f, 0.0f}, {0, 92}, {420, 56});
     best.Object().AddComponent<CanvasGroup>();
     addNewBestAnimation(panel, best.Object());
 
     GameObject& row = GameObject::Create("PowerUpRow", &hud.GetTransform());
-    uiElement(row).Place({0.0f, 0.0f}, {0.0f, 0.0f}, {24, 24}, {480, 72});
+    AddUIElement(row).Place({0.0f, 0.0f}, {0.0f, 0.0f}, {24, 24}, {480, 72});
     row.AddComponent<HorizontalLayoutGroup>().Spacing = 12;
     PowerUpViewsManager& timers = row.AddComponent<PowerUpViewsManager>();
     const std::pair<const char*, BonusType> powerUps[] = {{"magnet", BonusType::Magnet},
@@ -230,16 +201,16 @@ void addRunHud(GameObject& panel, GameObject& runContent) {
                                                           {"coins2x", BonusType::CoinsX2}};
     for (const auto& [bonus, type] : powerUps) {
         GameObject& view = GameObject::Create(std::string("PowerUp_") + bonus, &row.GetTransform());
-        uiElement(view).SizeDelta = {72, 72};
+        AddUIElement(view).SizeDelta = {72, 72};
         view.AddComponent<CanvasGroup>().Alpha = 0;
         view.AddComponent<LayoutElement>().IgnoreLayout = true;
         GameObject& icon = GameObject::Create("Icon", &view.GetTransform());
-        uiElement(icon).Stretch(10);
+        AddUIElement(icon).Stretch(10);
         Image& iconImage = icon.AddComponent<Image>();
         iconImage.Sprite = bonus;
         iconImage.RaycastTarget = false;
         GameObject& ring = GameObject::Create("Timer", &view.GetTransform());
-        uiElement(ring).Stretch();
+        AddUIElement(ring).Stretch();
         Image& timer = ring.AddComponent<Image>();
         timer.Sprite = "ring";
         timer.Type = Image::ImageType::Filled;
@@ -253,47 +224,38 @@ void addRunHud(GameObject& panel, GameObject& runContent) {
     }
 
     GameObject& boosters = GameObject::Create("Boosters", &hud.GetTransform());
-    uiElement(boosters).Stretch();
+    AddUIElement(boosters).Stretch();
     addBoosterButton(boosters, "score_multiplayer", "score2x", -168);
     addBoosterButton(boosters, "coins_multiplayer", "coins2x", -56);
     addBoosterButton(boosters, "start_nitro", "nitro", 56);
     addBoosterButton(boosters, "random", "", 168);
 
-    Text& hint = addLabel(hud, "ShieldHint", "", 26, TextAnchor::MiddleCenter);
+    Text& hint = AddLabel(hud, "ShieldHint", "", 26, TextAnchor::MiddleCenter);
     hint.Bold = false;
     hint.Color = {0.6f, 0.9f, 1.0f, 0.9f};
     hint.GetComponent<RectTransform>()->Place({0.5f, 1.0f}, {0.5f, 1.0f}, {0, -132}, {640, 36});
     hint.Object().AddComponent<SingleUseShieldAlert>().count = hint.Self<Text>();
 }
 
-PanelUI& addPanel(GameObject& canvas, std::string name, GameObject*& content) {
-    GameObject& panel = GameObject::Create(std::move(name), &canvas.GetTransform());
-    uiElement(panel).Stretch();
-    PanelUI& ui = panel.AddComponent<PanelUI>();
-    content = &GameObject::Create("Content", &panel.GetTransform());
-    uiElement(*content).Stretch();
-    return ui;
-}
-
 void buildMenu() {
     GameObject& canvasObject = GameObject::Create("MenuCanvas");
-    uiElement(canvasObject);
+    AddUIElement(canvasObject);
     canvasObject.AddComponent<Canvas>();
     MenuUI& menu = canvasObject.AddComponent<MenuUI>();
 
     GameObject* mainContent = nullptr;
-    PanelUI& mainPanel = addPanel(canvasObject, "MainPanel", mainContent);
+    PanelUI& mainPanel = AddPanel(canvasObject, "MainPanel", mainContent);
     const glm::vec4 accent{0.95f, 0.55f, 0.10f, 1.0f};
     const glm::vec4 quiet{0.15f, 0.16f, 0.20f, 0.85f};
-    Button& play = addButton(*mainContent, "PlayButton", "PLAY", accent);
+    Button& play = AddButton(*mainContent, "PlayButton", "PLAY", accent);
     play.Object().GetComponent<RectTransform>()->Place({0.5f, 0.85f}, {0.5f, 0.5f}, {0, 0}, {320, 110});
     play.Keys = {"Return", "Space"};
     menu.Hold(play.OnClick.Subscribe([&menu] { menu.onClick_play(); }));
-    Button& left = addButton(*mainContent, "LeftCarButton", "<", quiet);
+    Button& left = AddButton(*mainContent, "LeftCarButton", "<", quiet);
     left.Object().GetComponent<RectTransform>()->Place({0.1f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {110, 110});
     left.Keys = {"Left"};
     menu.Hold(left.OnClick.Subscribe([&menu] { menu.onClick_leftCar(); }));
-    Button& right = addButton(*mainContent, "RightCarButton", ">", quiet);
+    Button& right = AddButton(*mainContent, "RightCarButton", ">", quiet);
     right.Object().GetComponent<RectTransform>()->Place({0.9f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {110, 110});
     right.Keys = {"Right"};
     menu.Hold(right.OnClick.Subscribe([&menu] { menu.onClick_rightCar(); }));
@@ -301,13 +263,13 @@ void buildMenu() {
     // The in-run panel takes its PanelUI last: the controls inside wake (and subscribe) first, then the
     // panel hides them.
     GameObject& runPanel = GameObject::Create("InGamePanel", &canvasObject.GetTransform());
-    uiElement(runPanel).Stretch();
+    AddUIElement(runPanel).Stretch();
     GameObject* runContent = &GameObject::Create("Content", &runPanel.GetTransform());
-    uiElement(*runContent).Stretch();
+    AddUIElement(*runContent).Stretch();
     // The steering controls: each half of the screen, held to steer. Invisible (a faint veil over the
     // whole view costs a blended full-screen pass on slow GPUs) but still hit by touches.
     const glm::vec4 clear{1.0f, 1.0f, 1.0f, 0.0f};
-    Button& steerLeft = addButton(*runContent, "SteerLeft", "", clear);
+    Button& steerLeft = AddButton(*runContent, "SteerLeft", "", clear);
     RectTransform& leftRect = *steerLeft.Object().GetComponent<RectTransform>();
     leftRect.AnchorMin = {0.0f, 0.0f};
     leftRect.AnchorMax = {0.5f, 1.0f};
@@ -315,7 +277,7 @@ void buildMenu() {
     steerLeft.Keys = {"Left", "A"};
     steerLeft.Hold(steerLeft.OnPointerDown.Subscribe(&InputController::onPressLeft));
     steerLeft.Hold(steerLeft.OnPointerUp.Subscribe(&InputController::onReleaseLeft));
-    Button& steerRight = addButton(*runContent, "SteerRight", "", clear);
+    Button& steerRight = AddButton(*runContent, "SteerRight", "", clear);
     RectTransform& rightRect = *steerRight.Object().GetComponent<RectTransform>();
     rightRect.AnchorMin = {0.5f, 0.0f};
     rightRect.AnchorMax = {1.0f, 1.0f};
@@ -348,6 +310,7 @@ void buildGameScene() {
     buildCamera();
     buildTrack();
     buildGarage();
+    BuildAdvertScreens();
     // Last, so that the menu reacts to each state change after the scene around it.
     buildMenu();
 }

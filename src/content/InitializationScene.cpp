@@ -3,6 +3,8 @@
 #include "content/GameScene.h"
 #include "engine/Scene.h"
 #include "engine/World.h"
+#include "game/online/AdvController.h"
+#include "game/online/TitleDataService.h"
 #include "game/profile/CarsData.h"
 #include "game/profile/ContentData.h"
 #include "game/profile/GameData.h"
@@ -36,6 +38,8 @@ private:
 void buildInitializationScene() {
     GameObject& services = GameObject::Create("Services");
     services.AddComponent<ProfileManager>();
+    services.AddComponent<TitleDataService>();
+    services.AddComponent<AdvController>();
     // Every segment of the ring holds a layout at once, so the pools cover the whole ring.
     PoolsManager::SegmentsCovered = RingSegments;
     GameObject::Create("Pools").AddComponent<PoolsManager>();

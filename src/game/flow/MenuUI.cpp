@@ -85,7 +85,7 @@ Routine MenuUI::playSequence() {
 
 Routine MenuUI::restartSequence() {
     co_await WaitForSeconds(0.15);
-    if (ShowAdvEachNLoads::IsAdsNeeded) {
+    if (ShowAdvEachNLoads::IsAdsNeeded()) {
         co_await WaitForSeconds(2.0);
         WaitForAdv::Show(nullptr);
     }

@@ -126,19 +126,22 @@ TEST_F(MenuUITest, RestartPressesPlayAfterItsWait) {
     };
     for (Case c : {Case{false, 0.15}, Case{true, 2.15}}) {
         SCOPED_TRACE(c.advertDue ? "advert due" : "no advert");
-        ShowAdvEachNLoads::IsAdsNeeded = c.advertDue;
-        WaitForAdv::ShowCalls = 0;
+        // An interstitial is due from the second menu return of a run once ten have been counted; no
+        // advertising service is initialised here, so none is shown and the count stays.
+        ShowAdvEachNLoads::SessionScriptLoadsNumber = c.advertDue ? 5 : 0;
+        ShowAdvEachNLoads::SetScriptLoadsNumber(c.advertDue ? 20 : 0);
         MenuUI::Restart = true;
         GameManager::ResetGameScene();
+        ASSERT_EQ(ShowAdvEachNLoads::IsAdsNeeded(), c.advertDue);
         Run(c.wait - 0.015);
         EXPECT_EQ(GameManager::GameState(), GameState::Menu);
         EXPECT_TRUE(MenuUI::Restart);
-        EXPECT_EQ(WaitForAdv::ShowCalls, 0);
+        EXPECT_FALSE(WaitForAdv::IsShowing());
         // Each wait resumes in the first frame at or past its end: within a frame or two of 0.01 s.
         Run(0.04);
         EXPECT_EQ(GameManager::GameState(), GameState::Playing);
         EXPECT_FALSE(MenuUI::Restart) << "cleared as the run starts";
-        EXPECT_EQ(WaitForAdv::ShowCalls, c.advertDue ? 1 : 0);
+        EXPECT_EQ(WaitForAdv::IsShowing(), c.advertDue);
         GameManager::ResetGameScene();
     }
 }

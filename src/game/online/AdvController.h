@@ -1,0 +1,44 @@
+#pragma once
+
+#include <functional>
+#include <string>
+#include <string_view>
+
+#include "engine/Event.h"
+#include "engine/Object.h"
+#include "engine/PerWorld.h"
+#include "platform/Advertising.h"
+
+namespace wr {
+
+// Shows rewarded and interstitial adverts through the advertising service and reports every rewarded
+// one watched to the end. Its object survives scene loads; creating it initialises the service with the
+// platform's game id.
+class AdvController : public Component {
+public:
+    // Raised after a rewarded advert was watched to the end.
+    static inline Event<> onShown;
+    // The success callback of the last rewarded request; kept after it ran, replaced by the next request.
+    static inline PerWorld<std::function<void()>> callback{};
+    // The screen that made the last rewarded request; "unknown" once its advert finished.
+    static inline PerWorld<std::string> source{std::string("unknown")};
+
+    // A rewarded advert is ready.
+    static bool IsReady();
+    // Shows a rewarded advert for the screen `callSource`; successCallback runs when it is watched to the
+    // end. With no advert ready it logs and drops the request.
+    static void ShowRewardedAd(std::function<void()> successCallback, std::string_view callSource);
+    // Shows an interstitial advert when one is ready; its result is not followed.
+    static void ShowSimpleAd();
+    // The result handler of rewarded adverts.
+    static void HandleShowResult(ShowResult result);
+    // Adverts (rewarded and interstitial) handed to the service for showing in this application run.
+    static int ShownCount() { return shown; }
+
+    void Awake() override;
+
+private:
+    static inline PerWorld<int> shown{0};
+};
+
+} // namespace wr
