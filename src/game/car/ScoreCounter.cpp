@@ -70,13 +70,13 @@ void ScoreCounter::Activate2XFactor() {
 void ScoreCounter::ActivateSingleUseFactor(int usesCount) {
     switch (usesCount) {
     case 1:
-        BaseScoreFactor += 5;
+        BaseScoreFactor = SaturatingAdd(BaseScoreFactor, 5);
         break;
     case 2:
-        BaseScoreFactor += 2;
+        BaseScoreFactor = SaturatingAdd(BaseScoreFactor, 2);
         break;
     case 3:
-        BaseScoreFactor += 3;
+        BaseScoreFactor = SaturatingAdd(BaseScoreFactor, 3);
         break;
     default:
         break;
@@ -102,10 +102,11 @@ void ScoreCounter::Update() {
         if (dz > 1) {
             const int d = static_cast<int>(std::floor(dz));
             prevWritingZ = z;
-            meters += d;
-            score += d * ScoreFactor();
+            const int gained = SaturatingMul(d, ScoreFactor());
+            meters = SaturatingAdd(meters, d);
+            score = SaturatingAdd(score, gained);
             QuestsManager::Trigger(QuestType::DriveMeters, d, 0);
-            QuestsManager::Trigger(QuestType::ReachScore, d * ScoreFactor(), 0);
+            QuestsManager::Trigger(QuestType::ReachScore, gained, 0);
             ScoreController::SetScore(score);
         }
     }

@@ -5,6 +5,7 @@
 #include "engine/Event.h"
 #include "engine/Object.h"
 #include "game/flow/GameState.h"
+#include "game/profile/Saturating.h"
 
 namespace wr {
 
@@ -27,7 +28,8 @@ public:
     bool IsScoreBonus() const { return scoreBonusTimer > 0; }
     int Meters() const { return meters; }
     int Score() const { return score; }
-    int ScoreFactor() const { return BaseScoreFactor * BonusScoreFactor; }
+    // The product, at most INT_MAX (a stored mission level can be as large as that).
+    int ScoreFactor() const { return SaturatingMul(BaseScoreFactor, BonusScoreFactor); }
 
     // Score x2 for the full duration of the car's upgrade, whatever is left.
     void Activate2XFactor();

@@ -1,7 +1,10 @@
 #pragma once
 
 #include <array>
+#include <cmath>
 #include <cstddef>
+#include <cstdint>
+#include <limits>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -10,6 +13,8 @@
 #include <vector>
 
 #include <nlohmann/json.hpp>
+
+#include "game/profile/KeyIndex.h"
 
 namespace wr::data {
 
@@ -42,6 +47,60 @@ inline void RequireObject(const Json& j, std::string_view what) {
         throw DataError("", std::string(what) + " must be a JSON object, not " + j.type_name());
 }
 
+// A JSON number into the integer type T; throws a DataError when the value is not a whole number in
+// T's range ("4294967396 does not fit a 32-bit integer"). Non-numbers convert as the library does.
+template <class T>
+T ReadInteger(const Json& j) {
+    static_assert(std::is_integral_v<T> && !std::is_same_v<T, bool>);
+    constexpr auto lowest = std::numeric_limits<T>::min();
+    constexpr auto highest = std::numeric_limits<T>::max();
+    auto tooLarge = [&j] {
+        return DataError("", j.dump() + " does not fit a " + std::to_string(sizeof(T) * 8) + "-bit " +
+                                 (std::is_signed_v<T> ? "integer" : "unsigned integer"));
+    };
+    if (j.is_number_unsigned()) {
+        const uint64_t value = j.get<uint64_t>();
+        if (value > uint64_t(highest))
+            throw tooLarge();
+        return T(value);
+    }
+    if (j.is_number_integer()) {
+        const int64_t value = j.get<int64_t>();
+        if constexpr (std::is_signed_v<T>) {
+            if (value < int64_t(lowest) || value > int64_t(highest))
+                throw tooLarge();
+        } else {
+            if (value < 0 || uint64_t(value) > uint64_t(highest))
+                throw tooLarge();
+        }
+        return T(value);
+    }
+    if (j.is_number_float()) {
+        const double value = j.get<double>();
+        if (!std::isfinite(value) || value != std::trunc(value))
+            throw DataError("", j.dump() + " is not a whole number");
+        // Both limits as doubles: the lowest is exact (a power of two), the highest + 1 is too.
+        if (value < double(lowest) || value >= std::ldexp(1.0, std::numeric_limits<T>::digits))
+            throw tooLarge();
+        return T(value);
+    }
+    return j.get<T>();
+}
+
+// A JSON number into the floating-point type T; throws a DataError when it lies beyond T's range.
+template <class T>
+T ReadFloat(const Json& j) {
+    static_assert(std::is_floating_point_v<T>);
+    if (j.is_number()) {
+        const double value = j.get<double>();
+        if (std::abs(value) > double(std::numeric_limits<T>::max()))
+            throw DataError("", j.dump() + " does not fit a " + std::to_string(sizeof(T) * 8) +
+                                    "-bit floating-point number");
+        return T(value);
+    }
+    return j.get<T>();
+}
+
 template <class T>
 struct IsVector : std::false_type {};
 template <class T, class A>
@@ -66,6 +125,10 @@ void ReadValue(const Json& j, T& out) {
             }
             out.push_back(std::move(element));
         }
+    } else if constexpr (std::is_integral_v<T> && !std::is_same_v<T, bool>) {
+        out = ReadInteger<T>(j);
+    } else if constexpr (std::is_floating_point_v<T>) {
+        out = ReadFloat<T>(j);
     } else {
         j.get_to(out);
     }
@@ -90,8 +153,8 @@ void Read(const Json& j, const char* name, T& out) {
 // outside the list are kept as they are (they match nothing); an unknown name is an error.
 template <class E, size_t N>
 E ParseEnum(const Json& j, const std::array<std::pair<E, const char*>, N>& names, std::string_view typeName) {
-    if (j.is_number_integer())
-        return static_cast<E>(j.get<int>());
+    if (j.is_number())
+        return static_cast<E>(ReadInteger<std::underlying_type_t<E>>(j));
     if (j.is_string()) {
         const auto& text = j.get_ref<const std::string&>();
         for (const auto& [value, name] : names)
@@ -100,6 +163,103 @@ E ParseEnum(const Json& j, const std::array<std::pair<E, const char*>, N>& names
         throw DataError("", "\"" + text + "\" is no " + std::string(typeName));
     }
     throw DataError("", std::string(typeName) + " must be a name or an integer, not " + j.type_name());
+}
+
+// Parses a JSON text as Json::parse does (strict, no comments; of members with the same name the last
+// value is kept, at the place of the first), in time linear in the text: the library's own parser looks
+// every member name up among the object's earlier members. Throws a DataError with the parser's message.
+Json ParseJson(std::string_view text);
+
+namespace detail {
+
+// Builds the document from the parser's events, appending members to their object and finding repeated
+// names through a hash index over the object's members.
+class LinearDomBuilder {
+public:
+    explicit LinearDomBuilder(Json& root) : root(root) {}
+
+    bool null() { return put(nullptr); }
+    bool boolean(bool value) { return put(value); }
+    bool number_integer(Json::number_integer_t value) { return put(value); }
+    bool number_unsigned(Json::number_unsigned_t value) { return put(value); }
+    bool number_float(Json::number_float_t value, const Json::string_t&) { return put(value); }
+    bool string(Json::string_t& value) { return put(std::move(value)); }
+    bool binary(Json::binary_t& value) { return put(Json::binary(std::move(value))); }
+    bool start_object(std::size_t) { return open(Json::object()); }
+    bool start_array(std::size_t) { return open(Json::array()); }
+    bool end_object() { return close(); }
+    bool end_array() { return close(); }
+
+    bool key(Json::string_t& name) {
+        Level& level = levels.back();
+        Json::object_t& members = level.value->get_ref<Json::object_t&>();
+        auto keyAt = [&members](std::size_t i) -> const std::string& {
+            return (members.begin() + std::ptrdiff_t(i))->first;
+        };
+        if (const std::size_t found = level.index.Find(name, keyAt); found != KeyIndex::None) {
+            member = &(members.begin() + std::ptrdiff_t(found))->second;
+            return true;
+        }
+        members.emplace_back(std::move(name), nullptr);
+        level.index.Add(members.size() - 1, keyAt);
+        member = &members.back().second;
+        return true;
+    }
+
+    bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception& e) {
+        Error = e.what();
+        return false;
+    }
+
+    std::string Error;
+
+private:
+    struct Level {
+        Json* value;
+        KeyIndex index; // the object's member names; empty for an array
+    };
+
+    // The place of the next value: the root, the array's next element or the member just named.
+    Json* place() {
+        if (levels.empty())
+            return &root;
+        Json& parent = *levels.back().value;
+        if (parent.is_array()) {
+            Json::array_t& elements = parent.get_ref<Json::array_t&>();
+            elements.emplace_back();
+            return &elements.back();
+        }
+        return member;
+    }
+    template <class V>
+    bool put(V&& value) {
+        *place() = Json(std::forward<V>(value));
+        return true;
+    }
+    bool open(Json value) {
+        Json* at = place();
+        *at = std::move(value);
+        levels.push_back(Level{at, {}});
+        return true;
+    }
+    bool close() {
+        levels.pop_back();
+        return true;
+    }
+
+    Json& root;
+    std::vector<Level> levels;
+    Json* member = nullptr;
+};
+
+} // namespace detail
+
+inline Json ParseJson(std::string_view text) {
+    Json root;
+    detail::LinearDomBuilder builder(root);
+    if (!Json::sax_parse(text, &builder))
+        throw DataError("", builder.Error);
+    return root;
 }
 
 // The name of an enumeration value, or null for a value outside the list.

@@ -17,17 +17,31 @@ void readMap(const Json& j, const char* name, InsertionOrderedMap<T>& out) {
     if (!it->is_object())
         throw data::DataError(name, std::string("must be a JSON object, not ") + it->type_name());
     out.clear();
-    for (const auto& [key, value] : it->items()) {
+    const Json::object_t& members = it->get_ref<const Json::object_t&>();
+    out.reserve(members.size());
+    for (const auto& [key, value] : members) {
         T element{};
         try {
             data::ReadValue(value, element);
         } catch (const data::DataError& e) {
-            throw e.Under(name).Under(key);
+            throw e.Under(key).Under(name);
         } catch (const std::exception& e) {
             throw data::DataError(std::string(name) + "." + key, e.what());
         }
-        out[key] = element;
+        out[key] = std::move(element);
     }
+}
+
+// An object holding the map's entries in order. The keys are unique already: each entry is appended
+// (the library's operator[] would look every key up among the earlier ones).
+template <class T, class F>
+Json writeMap(const InsertionOrderedMap<T>& map, F&& value) {
+    Json j = Json::object();
+    Json::object_t& members = j.get_ref<Json::object_t&>();
+    members.reserve(map.size());
+    for (const auto& [key, entry] : map)
+        members.emplace_back(key, value(entry));
+    return j;
 }
 
 } // namespace
@@ -71,15 +85,11 @@ std::string ProfileData::ToJson() const {
     j["KeysNumber"] = KeysNumber;
     j["SoftMoneyNumber"] = SoftMoneyNumber;
     j["ChestsNumber"] = ChestsNumber;
-    Json& details = j["DetailsNumber"] = Json::object();
-    for (const auto& [key, count] : DetailsNumber)
-        details[key] = count;
-    Json& upgrades = j["Upgrades"] = Json::object();
-    for (const auto& [name, progress] : Upgrades)
-        upgrades[name] = Json{{"Level", progress.Level}};
-    Json& singleUse = j["SingleUseProducts"] = Json::object();
-    for (const auto& [name, stock] : SingleUseProducts)
-        singleUse[name] = stock;
+    j["DetailsNumber"] = writeMap(DetailsNumber, [](int32_t count) { return Json(count); });
+    j["Upgrades"] = writeMap(Upgrades, [](const UpgradeProgress& progress) {
+        return Json{{"Level", progress.Level}};
+    });
+    j["SingleUseProducts"] = writeMap(SingleUseProducts, [](int32_t stock) { return Json(stock); });
     j["ActiveQuests"] = ActiveQuests ? Json(*ActiveQuests) : Json(nullptr);
     j["CompletedPacksOfQuests"] = CompletedPacksOfQuests;
     j["doubleCoinsBonus"] = doubleCoinsBonus;
@@ -98,8 +108,8 @@ std::optional<ProfileData> ProfileData::FromJson(std::string_view text, std::str
     };
     Json j;
     try {
-        j = Json::parse(text);
-    } catch (const Json::exception& e) {
+        j = data::ParseJson(text);
+    } catch (const std::exception& e) {
         return fail(e.what());
     }
     if (!j.is_object())

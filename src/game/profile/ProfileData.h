@@ -10,12 +10,9 @@
 #include <nlohmann/json.hpp>
 
 #include "game/missions/QuestData.h"
+#include "game/profile/InsertionOrderedMap.h"
 
 namespace wr {
-
-// A map that iterates in the order its keys were first added (the order they are stored in).
-template <class T>
-using InsertionOrderedMap = nlohmann::ordered_map<std::string, T>;
 
 // The level reached in one upgrade.
 struct UpgradeProgress {
@@ -59,7 +56,8 @@ struct ProfileData {
     std::string ToJson() const;
     // Reads a stored text: members by name in any order, unknown ones ignored, absent ones left at zero.
     // None, with the reason in `error` when given, for a text that is not a JSON object or whose members
-    // do not fit their fields.
+    // do not fit their fields (a number beyond its field's range or not a whole number included; the
+    // reason names the member by its path, "Upgrades.magnet.Level: ..."). Takes time linear in the text.
     static std::optional<ProfileData> FromJson(std::string_view text, std::string* error = nullptr);
 };
 

@@ -6,19 +6,37 @@
 
 #include "engine/Log.h"
 #include "game/missions/QuestsManager.h"
+#include "game/profile/CarsData.h"
 #include "game/profile/ContentData.h"
 #include "game/profile/GameData.h"
+#include "game/profile/Saturating.h"
 #include "game/ui/UIAudio.h"
 
 namespace wr {
 
 namespace {
 
-UpgradeProgress& upgradeOf(ProfileData& profile, const std::string& name) {
+// The upgrade's table in the content, or null.
+const UpgradeInfo* tableOf(const std::string& name) {
+    for (const UpgradeInfo& info : ContentData::Instance().UpgradesInfo)
+        if (info.Name == name)
+            return &info;
+    return nullptr;
+}
+
+// The level the upgrade reads as: the stored one, 0 when the profile does not hold the name or holds a
+// negative level, and the table's top level for a level beyond the table. The load check has logged each
+// of these cases once (CheckStored).
+int32_t levelOf(const ProfileData& profile, const std::string& name) {
     auto it = profile.Upgrades.find(name);
-    if (it == profile.Upgrades.end())
-        throw std::out_of_range("The profile has no upgrade Name=" + name);
-    return it->second;
+    int32_t level = it == profile.Upgrades.end() ? 0 : std::max(it->second.Level, 0);
+    if (const UpgradeInfo* table = tableOf(name); table && !table->LevelsInfo.empty())
+        level = int32_t(std::min<int64_t>(level, int64_t(table->LevelsInfo.size()) - 1));
+    return level;
+}
+
+bool inCatalogue(int carId) {
+    return CarsData::Instance().GetCarByID(carId) != nullptr;
 }
 
 int detailsOf(const ProfileData& profile, int carId) {
@@ -74,7 +92,13 @@ int ProfileManager::GetDetails(int carId) {
 
 int ProfileManager::GetCurrentCarId() {
     ProfileData* profile = loaded("GetCurrentCarId");
-    return profile ? profile->ChosenCarId : 0;
+    if (!profile)
+        return 0;
+    // A stored car the catalogue does not know stays stored; the start car drives in its place.
+    const int startCarId = GameData::Instance().StartCarId;
+    if (!inCatalogue(profile->ChosenCarId) && inCatalogue(startCarId))
+        return startCarId;
+    return profile->ChosenCarId;
 }
 
 bool ProfileManager::IsCarPurchased(int id) {
@@ -90,7 +114,7 @@ const CarUpgrade* ProfileManager::GetUpgrades(int carId) {
 
 UpgradeProgress ProfileManager::GetUpgradeInfo(const std::string& name) {
     ProfileData* profile = loaded("GetUpgradeInfo");
-    return profile ? upgradeOf(*profile, name) : UpgradeProgress(0);
+    return profile ? UpgradeProgress(levelOf(*profile, name)) : UpgradeProgress(0);
 }
 
 const UpgradeLevelInfo& ProfileManager::GetUpgradePrice(const std::string& name) {
@@ -98,7 +122,8 @@ const UpgradeLevelInfo& ProfileManager::GetUpgradePrice(const std::string& name)
 }
 
 bool ProfileManager::IsBonusMaxed(const std::string& name) {
-    const size_t levels = ContentData::Instance().GetUpgradeInfo(name).LevelsInfo.size();
+    const UpgradeInfo* table = tableOf(name);
+    const size_t levels = table ? table->LevelsInfo.size() : 0;
     return int64_t(GetUpgradeInfo(name).Level) + 1 >= int64_t(levels);
 }
 
@@ -117,7 +142,11 @@ float ProfileManager::GetBonusInfo(const std::string& name) {
         else if (name == "shield")
             base = car->shieldSeconds;
     }
-    return base + ContentData::Instance().GetUpgradePrice(name, level).Value;
+    // An upgrade without a table (a content fault, checked at start-up) adds nothing.
+    const UpgradeInfo* table = tableOf(name);
+    if (!table || table->LevelsInfo.empty())
+        return base;
+    return base + table->LevelsInfo[size_t(level)].Value;
 }
 
 int ProfileManager::GetSingleUse(const std::string& product) {
@@ -159,7 +188,7 @@ void ProfileManager::AddMoney(int number, MoneyType type) {
     if (!profile)
         return;
     if (type == MoneyType::Soft)
-        profile->SoftMoneyNumber += number;
+        profile->SoftMoneyNumber = SaturatingAdd(profile->SoftMoneyNumber, number);
     saveAndAnnounce();
 }
 
@@ -167,7 +196,7 @@ void ProfileManager::AddKeys(int number) {
     ProfileData* profile = loaded("AddKeys");
     if (!profile)
         return;
-    profile->KeysNumber += number;
+    profile->KeysNumber = SaturatingAdd(profile->KeysNumber, number);
     saveAndAnnounce();
 }
 
@@ -175,7 +204,7 @@ void ProfileManager::AddChests(int number) {
     ProfileData* profile = loaded("AddChests");
     if (!profile)
         return;
-    profile->ChestsNumber += number;
+    profile->ChestsNumber = SaturatingAdd(profile->ChestsNumber, number);
     saveAndAnnounce();
 }
 
@@ -183,7 +212,8 @@ void ProfileManager::AddDetails(int number, int carId) {
     ProfileData* profile = loaded("AddDetails");
     if (!profile)
         return;
-    profile->DetailsNumber[DetailsKey(carId)] += number;
+    int32_t& details = profile->DetailsNumber[DetailsKey(carId)];
+    details = SaturatingAdd(details, number);
     saveAndAnnounce();
 }
 
@@ -191,7 +221,8 @@ void ProfileManager::AddSingleUse(const std::string& product, int count) {
     ProfileData* profile = loaded("AddSingleUse");
     if (!profile)
         return;
-    profile->SingleUseProducts[product] += count;
+    int32_t& stock = profile->SingleUseProducts[product];
+    stock = SaturatingAdd(stock, count);
     saveAndAnnounce();
 }
 
@@ -240,7 +271,7 @@ void ProfileManager::IncrementCompletedQuestsPack() {
     ProfileData* profile = loaded("IncrementCompletedQuestsPack");
     if (!profile)
         return;
-    profile->CompletedPacksOfQuests += 1;
+    profile->CompletedPacksOfQuests = SaturatingAdd(profile->CompletedPacksOfQuests, 1);
     saveAndAnnounce();
 }
 
@@ -260,10 +291,12 @@ void ProfileManager::UpgradeDetail(const std::string& name) {
     ProfileData* profile = loaded("UpgradeDetail");
     if (!profile)
         return;
-    UpgradeProgress& upgrade = upgradeOf(*profile, name);
-    if (upgrade.Level >= GameData::Instance().MaxUpgradeLevel)
+    // A name the profile does not hold reads as level 0 and is added with its first level.
+    auto held = profile->Upgrades.find(name);
+    const int32_t level = held == profile->Upgrades.end() ? 0 : std::max(held->second.Level, 0);
+    if (level >= GameData::Instance().MaxUpgradeLevel)
         return;
-    upgrade.Level += 1;
+    profile->Upgrades[name].Level = level + 1;
     Save(true);
 }
 
@@ -283,7 +316,7 @@ bool ProfileManager::SpendKey(int number) {
     ProfileData* profile = loaded("SpendKey");
     if (!profile || int64_t(profile->KeysNumber) - number < 0)
         return false;
-    profile->KeysNumber -= number;
+    profile->KeysNumber = SaturatingSub(profile->KeysNumber, number);
     saveAndAnnounce();
     onPurchase.Raise();
     QuestsManager::Trigger(QuestType::UseKeys, number, 0);
@@ -330,18 +363,20 @@ MoneyStatus ProfileManager::SpendMoney(const Price& price) {
     ProfileData& profile = *Data();
     switch (price.Type) {
     case MoneyType::Keys:
-        profile.KeysNumber -= price.Count;
+        profile.KeysNumber = SaturatingSub(profile.KeysNumber, price.Count);
         saveAndAnnounce();
         onPurchase.Raise();
         QuestsManager::Trigger(QuestType::UseKeys, price.Count, 0);
         break;
-    case MoneyType::Details:
-        profile.DetailsNumber[DetailsKey(price.SubValue)] -= price.Count;
+    case MoneyType::Details: {
+        int32_t& details = profile.DetailsNumber[DetailsKey(price.SubValue)];
+        details = SaturatingSub(details, price.Count);
         saveAndAnnounce();
         onPurchase.Raise();
         break;
+    }
     case MoneyType::Soft:
-        profile.SoftMoneyNumber -= price.Count;
+        profile.SoftMoneyNumber = SaturatingSub(profile.SoftMoneyNumber, price.Count);
         saveAndAnnounce();
         onPurchase.Raise();
         QuestsManager::Trigger(QuestType::SpendCoins, price.Count, 0);

@@ -2,6 +2,7 @@
 
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "engine/Event.h"
 #include "engine/Object.h"
@@ -51,18 +52,21 @@ public:
     static int GetHighScore();
     // Details of the car: 0 when none are held.
     static int GetDetails(int carId);
+    // The car driven: ChosenCarId, or GameData.StartCarId while the catalogue does not know ChosenCarId
+    // (the stored id is kept).
     static int GetCurrentCarId();
     static bool IsCarPurchased(int id);
     // The car's base power-up durations; null for an unknown car.
     static const CarUpgrade* GetUpgrades(int carId);
-    // The level of the upgrade; throws std::out_of_range for a name the profile does not hold.
+    // The level the upgrade reads as: the stored level, 0 for a name the profile does not hold (or a
+    // negative level), the top level of the upgrade's table for a level beyond it.
     static UpgradeProgress GetUpgradeInfo(const std::string& name);
     // The price of the upgrade's next level (check IsBonusMaxed first).
     static const UpgradeLevelInfo& GetUpgradePrice(const std::string& name);
     // Whether the upgrade's table has no further level.
     static bool IsBonusMaxed(const std::string& name);
-    // The upgrade's effect for the chosen car: its base duration (seconds; 0 for "keys") plus the value
-    // of the upgrade's level.
+    // The upgrade's effect for the car driven: its base duration (seconds; 0 for "keys") plus the value
+    // of the upgrade's level (nothing for an upgrade without a table).
     static float GetBonusInfo(const std::string& name);
     // Stock of the single-use item; 0 for a name the profile does not hold.
     static int GetSingleUse(const std::string& product);
@@ -75,6 +79,8 @@ public:
     static bool IsAdsDisabled();
 
     // --- Changing (each saves, then raises onUpdateProfile, unless said otherwise) ---
+
+    // Counts, money and the version saturate at the limits of their fields instead of overflowing.
 
     // Adds coins for Soft; other types change nothing but still save and announce.
     static void AddMoney(int number, MoneyType type);
@@ -93,7 +99,8 @@ public:
     static void IncrementCompletedQuestsPack();
     // Makes a copy of the pack active, or none for null.
     static void SetActiveQuests(const QuestsLevel* questsLevel);
-    // Raises the upgrade by one level up to GameData.MaxUpgradeLevel; saves but announces nothing.
+    // Raises the upgrade by one level up to GameData.MaxUpgradeLevel (a name not held is added at level 1);
+    // saves but announces nothing.
     static void UpgradeDetail(const std::string& name);
     // Takes one item from the stock, in memory only (the next save stores it); false when none is held.
     static bool SpendSingleUse(const std::string& product);
@@ -128,8 +135,16 @@ public:
     // Loads the profile at start-up: the local copy at once, then, when signed in, the backend copy,
     // keeping the one with the higher version. Initialized is set when this has finished.
     static void Load();
-    // The stored local profile, or a default one when there is none or it cannot be read.
+    // The stored local profile, checked (CheckStored, each warning logged), or a default one when there is
+    // none or it cannot be read.
     static ProfileData LoadFromLocal();
+    // The check of a stored profile when it is taken into use. Counts that cannot be negative (keys, coins,
+    // chests, details, single-use stocks, upgrade levels, mission counters, the best score) are raised to
+    // 0 and a mission level below 1 to 1. Kept as stored, and read as GetUpgradeInfo and GetCurrentCarId
+    // say: absent upgrades, levels beyond their tables, upgrade and single-use names that nothing knows,
+    // car ids that the catalogue does not know. One warning for each case, naming the member by its path
+    // ("Upgrades.magnet.Level: ..."); the entries of a map case past the tenth are counted in one more.
+    static std::vector<std::string> CheckStored(ProfileData& profile);
     // A new player's profile.
     static ProfileData ResetToDefault();
     // Sends a finished run's score as the backend statistic "Score".
@@ -148,6 +163,8 @@ private:
     // Saves with the version raised and raises onUpdateProfile.
     static void saveAndAnnounce();
     static void applyVersionGate();
+    // Runs CheckStored on a stored copy and logs its warnings, each after `source` and a space.
+    static void checkAndLog(ProfileData& profile, const char* source);
     static void uploadIfDue();
 
     static inline PerWorld<std::optional<ProfileData>> data{};

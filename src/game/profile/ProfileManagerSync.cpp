@@ -9,6 +9,7 @@
 #include "engine/World.h"
 #include "game/profile/GameData.h"
 #include "game/profile/ProfileManager.h"
+#include "game/profile/Saturating.h"
 #include "platform/GameBackend.h"
 
 namespace wr {
@@ -38,7 +39,7 @@ void ProfileManager::Save(bool incVersion) {
     if (!profile)
         profile = ResetToDefault();
     if (incVersion)
-        profile->version += 1;
+        profile->version = SaturatingAdd(profile->version, 1);
     // The settings store commits with a full sync: the profile is on disk when this returns.
     Settings::SetString(SettingsKey, profile->ToJson());
     request = true;
@@ -49,8 +50,10 @@ ProfileData ProfileManager::LoadFromLocal() {
     const std::string text = Settings::GetString(SettingsKey);
     if (!text.empty()) {
         std::string error;
-        if (auto profile = ProfileData::FromJson(text, &error))
+        if (auto profile = ProfileData::FromJson(text, &error)) {
+            checkAndLog(*profile, SettingsKey);
             return std::move(*profile);
+        }
         Log::Error("Error while parsing ProfileData " + error);
         // The next save overwrites the stored text; keep it where the player's progress can be recovered.
         Settings::SetString(UnreadableKey, text);
@@ -58,6 +61,11 @@ ProfileData ProfileManager::LoadFromLocal() {
                      UnreadableKey);
     }
     return ResetToDefault();
+}
+
+void ProfileManager::checkAndLog(ProfileData& profile, const char* source) {
+    for (const std::string& warning : CheckStored(profile))
+        Log::Warning(std::string(source) + " " + warning);
 }
 
 void ProfileManager::applyVersionGate() {
@@ -85,8 +93,10 @@ void ProfileManager::Load() {
                 std::string error;
                 if (auto remote = ProfileData::FromJson(found->second.Value, &error)) {
                     std::optional<ProfileData>& local = data.Get();
-                    if (!local || remote->version > local->version)
+                    if (!local || remote->version > local->version) {
+                        checkAndLog(*remote, BackendKey);
                         local = std::move(*remote);
+                    }
                 } else {
                     // The next upload replaces the backend copy; keep its text on the device.
                     Log::Error("Error while parsing the backend PlayerData " + error);

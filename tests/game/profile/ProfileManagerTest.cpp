@@ -494,7 +494,8 @@ TEST(ProfileManagerTest, UpgradeValuesPricesAndLimits) {
     EXPECT_EQ(ProfileManager::GetUpgradeInfo("nitro").Level, 7);
     EXPECT_FALSE(ProfileManager::IsBonusMaxed("nitro"));
 
-    EXPECT_THROW(ProfileManager::GetUpgradeInfo("turbo"), std::out_of_range);
+    // A name the profile does not hold reads as level 0.
+    EXPECT_EQ(ProfileManager::GetUpgradeInfo("turbo").Level, 0);
     ASSERT_NE(ProfileManager::GetUpgrades(2), nullptr);
     EXPECT_FLOAT_EQ(ProfileManager::GetUpgrades(2)->magnetSeconds, 10.0f);
     EXPECT_EQ(ProfileManager::GetUpgrades(42), nullptr);
