@@ -104,15 +104,24 @@ std::string AutopilotReport::ToJson() const {
     else
         j["crashTime"] = nullptr;
     j["powerUps"] = PowerUps;
+    j["saveErrors"] = SaveErrors;
     return j.dump();
+}
+
+int AutopilotReport::ExitStatus() const {
+    return Ok ? 0 : DataFolderLocked ? 2 : 1;
 }
 
 Autopilot::Autopilot(const AutopilotOptions& opts) : options(opts) {
     WorldOptions worldOptions;
     worldOptions.Seed = options.Seed;
     if (!options.DataDir.empty()) {
-        worldOptions.Settings = SettingsStore::Open(options.DataDir);
-        if (!worldOptions.Settings)
+        SettingsStore::OpenStatus status = SettingsStore::OpenStatus::Failed;
+        worldOptions.Settings = SettingsStore::Open(options.DataDir, &status);
+        dataFolderLocked = status == SettingsStore::OpenStatus::Locked;
+        if (dataFolderLocked)
+            error = "the data folder " + options.DataDir + " is in use by another game";
+        else if (!worldOptions.Settings)
             error = "cannot open the settings store in " + options.DataDir;
     }
     world = std::make_unique<World>(std::move(worldOptions));
@@ -303,8 +312,14 @@ void Autopilot::Drive(double seconds) {
 
 AutopilotReport Autopilot::Report() const {
     AutopilotReport report;
-    report.Ok = error.empty();
-    report.Error = error;
+    if (const SettingsStore* store = world->Settings())
+        report.SaveErrors = static_cast<int>(store->WriteErrors());
+    report.Ok = error.empty() && report.SaveErrors == 0;
+    report.Error = !error.empty() || report.Ok
+                       ? error
+                       : std::to_string(report.SaveErrors) +
+                             " writes to the settings store failed: the run's progress is not saved";
+    report.DataFolderLocked = dataFolderLocked;
     report.Seed = options.Seed;
     report.SimulatedSeconds = Time::GameTime();
     report.DrivingSeconds = static_cast<double>(DrivenSteps()) * Time::FixedDeltaTime();

@@ -53,9 +53,15 @@ struct AutopilotReport {
     double CrashTime = 0;
     // Pickups collected, by type name ("Magnet", "Nitro", ...); coins are counted in Coins.
     std::map<std::string, int> PowerUps;
+    // Writes to the settings store that failed (saves of the profile among them): any makes the run not Ok.
+    int SaveErrors = 0;
+    // The data folder was in use by another game: nothing ran.
+    bool DataFolderLocked = false;
 
     // One line of JSON with the fields above (Error only when not Ok).
     std::string ToJson() const;
+    // The program's exit status for this run: 0 when Ok, 2 when the data folder was locked, else 1.
+    int ExitStatus() const;
 };
 
 // Plays the game without a window: boots the world and the game scene, presses play, and drives in frames
@@ -92,6 +98,7 @@ public:
     int64_t DrivenSteps() const;
     AutopilotReport Report() const;
     const std::string& Error() const { return error; }
+    bool DataFolderLocked() const { return dataFolderLocked; }
 
     // Lanes looked at around the tube: one every 5 degrees.
     static constexpr int Lanes = 72;
@@ -123,6 +130,7 @@ private:
     Ref<DriveClock> clock;
     EventToken stateToken;
     std::string error;
+    bool dataFolderLocked = false;
 };
 
 // Boots, starts and drives a whole run.

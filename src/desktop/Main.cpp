@@ -18,6 +18,9 @@
 
 namespace {
 
+// The desktop game's log file, in its data folder.
+constexpr const char* LogFileName = "wallride.log";
+
 std::string usage() {
     return wr::Usage("wallride") + wr::desktop::DesktopUsage();
 }
@@ -38,7 +41,13 @@ int runHeadless(const wr::CommandLine& options) {
     autopilot.DataDir = options.DataDir;
     wr::AutopilotReport report = wr::RunAutopilot(autopilot);
     std::printf("%s\n", report.ToJson().c_str());
-    return report.Ok ? 0 : 1;
+    return report.ExitStatus();
+}
+
+// The exit status of a windowed run that could not start on the autopilot.
+int pilotFailed(const wr::Autopilot& pilot) {
+    std::fprintf(stderr, "wallride: %s\n", pilot.Error().c_str());
+    return pilot.DataFolderLocked() ? 2 : 1;
 }
 
 // Esc returns to the garage from a run (the pause screen takes this over once it exists).
@@ -61,10 +70,8 @@ int runScreenshot(const wr::CommandLine& options, const wr::desktop::DesktopOpti
                      error.c_str());
         return 1;
     }
-    if (!pilot.Boot() || (options.Autoplay && !pilot.Start())) {
-        std::fprintf(stderr, "wallride: %s\n", pilot.Error().c_str());
-        return 1;
-    }
+    if (!pilot.Boot() || (options.Autoplay && !pilot.Start()))
+        return pilotFailed(pilot);
     for (int i = 0; i < window.Frames; ++i) {
         desktop.PollEvents(pilot.GetWorld());
         if (options.Autoplay)
@@ -87,6 +94,16 @@ int runScreenshot(const wr::CommandLine& options, const wr::desktop::DesktopOpti
 int runWindow(const wr::CommandLine& options, const wr::desktop::DesktopOptions& window) {
     std::unique_ptr<wr::Autopilot> pilot;
     std::unique_ptr<wr::World> ownWorld;
+    // The log file lives in the data folder; it is opened first, so that it also tells why the store
+    // could not be opened. An autoplay run without --data-dir plays on a temporary store and keeps no log.
+    const std::filesystem::path dir = !options.DataDir.empty() ? std::filesystem::path(options.DataDir)
+                                      : options.Autoplay       ? std::filesystem::path()
+                                                               : wr::SettingsStore::DefaultDirectory();
+    if (!dir.empty()) {
+        std::error_code ec;
+        std::filesystem::create_directories(dir, ec);
+        wr::Log::SetFile((dir / LogFileName).string());
+    }
     if (options.Autoplay) {
         wr::AutopilotOptions autopilot;
         autopilot.Seed = options.Seed;
@@ -96,11 +113,19 @@ int runWindow(const wr::CommandLine& options, const wr::desktop::DesktopOptions&
     } else {
         wr::WorldOptions worldOptions;
         worldOptions.Seed = 0;
-        const std::filesystem::path dir = options.DataDir.empty() ? wr::SettingsStore::DefaultDirectory()
-                                                                  : std::filesystem::path(options.DataDir);
-        worldOptions.Settings = wr::SettingsStore::Open(dir);
-        if (worldOptions.Settings)
-            wr::Log::SetFile((dir / "wallride.log").string());
+        wr::SettingsStore::OpenStatus status = wr::SettingsStore::OpenStatus::Failed;
+        worldOptions.Settings = wr::SettingsStore::Open(dir, &status);
+        if (status == wr::SettingsStore::OpenStatus::Locked) {
+            std::fprintf(stderr, "wallride: the data folder %s is in use by another game\n", dir.c_str());
+            return 2;
+        }
+        if (!worldOptions.Settings) {
+            // The game still plays, on a temporary store: say so before the first frame.
+            const std::string message = "The settings store in " + dir.string() +
+                                        " cannot be opened: nothing this session changes will be kept";
+            wr::Log::Error(message);
+            std::fprintf(stderr, "wallride: %s\n", message.c_str());
+        }
         ownWorld = std::make_unique<wr::World>(std::move(worldOptions));
         wr::RegisterContent();
     }
@@ -114,10 +139,8 @@ int runWindow(const wr::CommandLine& options, const wr::desktop::DesktopOptions&
         return 1;
     }
     if (pilot) {
-        if (!pilot->Boot() || !pilot->Start()) {
-            std::fprintf(stderr, "wallride: %s\n", pilot->Error().c_str());
-            return 1;
-        }
+        if (!pilot->Boot() || !pilot->Start())
+            return pilotFailed(*pilot);
     } else {
         world.Scenes().LoadScene(wr::content::InitializationSceneName);
     }

@@ -3,12 +3,19 @@
 #include <cerrno>
 #include <charconv>
 #include <cstdlib>
+#include <cstring>
+#include <ctime>
 #include <limits>
+#include <map>
 #include <mutex>
+#include <set>
 #include <system_error>
+#include <vector>
 
+#include <fcntl.h>
 #include <pwd.h>
 #include <sqlite3.h>
+#include <sys/file.h>
 #include <unistd.h>
 
 #include "engine/Log.h"
@@ -18,12 +25,29 @@ namespace wr {
 
 namespace {
 
-// How long a write waits for another connection (another process) holding the database lock.
+// How long a write waits for another connection holding the database lock.
 constexpr int BusyTimeoutMs = 2000;
+// Reading a damaged table steps past rows that cannot be read one rowid at a time; this many failures
+// in a row end the search when the table's last rowid cannot be read either.
+constexpr int MaxFailedProbes = 1 << 16;
+// Keys named in the log line about a salvage.
+constexpr size_t MaxLoggedKeys = 20;
+
+const char* const DatabaseSuffixes[] = {"", "-wal", "-shm"};
 
 void finalize(sqlite3_stmt*& statement) {
     sqlite3_finalize(statement);
     statement = nullptr;
+}
+
+// The database is damaged (as opposed to unreachable, full or refused).
+bool isDamage(int code) {
+    const int primary = code & 0xff;
+    return primary == SQLITE_CORRUPT || primary == SQLITE_NOTADB;
+}
+
+std::string errnoText(int error) {
+    return std::generic_category().message(error);
 }
 
 // Text of a value as an int when all of it is one, in the int range.
@@ -38,46 +62,383 @@ std::optional<int> parseInt(std::string_view text) {
     return value;
 }
 
+// Makes the renames and creations in a directory durable.
+void syncDirectory(const std::filesystem::path& dir) {
+    const int fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd >= 0) {
+        fsync(fd);
+        ::close(fd);
+    }
+}
+
+// The exclusive lock of one process on a data directory: flock on its lock file, held while any store
+// of this process is open on the directory and released by the kernel when the process ends.
+class DirectoryLock {
+public:
+    static std::shared_ptr<DirectoryLock> Acquire(const std::filesystem::path& dir,
+                                                  SettingsStore::OpenStatus& status);
+    ~DirectoryLock() {
+        std::lock_guard lock(mutex());
+        ::close(fd);
+    }
+    DirectoryLock(const DirectoryLock&) = delete;
+    DirectoryLock& operator=(const DirectoryLock&) = delete;
+
+private:
+    explicit DirectoryLock(int fd) : fd(fd) {}
+    static std::mutex& mutex() {
+        static std::mutex m;
+        return m;
+    }
+    // Locks this process holds, by the directory's canonical path.
+    static std::map<std::filesystem::path, std::weak_ptr<DirectoryLock>>& held() {
+        static std::map<std::filesystem::path, std::weak_ptr<DirectoryLock>> locks;
+        return locks;
+    }
+    int fd;
+};
+
+std::shared_ptr<DirectoryLock> DirectoryLock::Acquire(const std::filesystem::path& dir,
+                                                      SettingsStore::OpenStatus& status) {
+    std::error_code ec;
+    std::filesystem::path key = std::filesystem::canonical(dir, ec);
+    if (ec)
+        key = std::filesystem::absolute(dir, ec);
+    std::lock_guard lock(mutex());
+    auto& locks = held();
+    if (auto it = locks.find(key); it != locks.end()) {
+        if (auto existing = it->second.lock())
+            return existing;
+        locks.erase(it);
+    }
+
+    const std::filesystem::path file = dir / SettingsStore::LockFileName;
+    const int fd = ::open(file.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+    if (fd < 0) {
+        Log::Error("Settings store cannot open the lock file " + file.string() + ": " + errnoText(errno));
+        status = SettingsStore::OpenStatus::Failed;
+        return nullptr;
+    }
+    if (flock(fd, LOCK_EX | LOCK_NB) != 0) {
+        const int error = errno;
+        if (error == EWOULDBLOCK) {
+            // The holder wrote its process id into the file.
+            char text[32] = {};
+            const ssize_t size = pread(fd, text, sizeof text - 1, 0);
+            const auto pid = parseInt(std::string_view(text, size > 0 ? size_t(size) : 0));
+            Log::Error("The data folder " + dir.string() + " is in use by another game" +
+                       (pid ? " (process " + std::to_string(*pid) + ")" : std::string()) +
+                       ": one game at a time per data folder");
+            status = SettingsStore::OpenStatus::Locked;
+        } else {
+            Log::Error("Settings store cannot lock " + file.string() + ": " + errnoText(error));
+            status = SettingsStore::OpenStatus::Failed;
+        }
+        ::close(fd);
+        return nullptr;
+    }
+    const std::string pid = std::to_string(getpid());
+    if (ftruncate(fd, 0) != 0 || pwrite(fd, pid.data(), pid.size(), 0) != ssize_t(pid.size()))
+        Log::Warning("Settings store cannot write the process id into " + file.string());
+    std::shared_ptr<DirectoryLock> acquired(new DirectoryLock(fd));
+    locks[key] = acquired;
+    return acquired;
+}
+
+using Value = std::unique_ptr<sqlite3_value, decltype(&sqlite3_value_free)>;
+
+struct Row {
+    std::string Key;
+    Value Stored;
+};
+
+// Every row of the table that can still be read, in rowid order. A full scan stops at the first damaged
+// page; the search then steps past it one rowid at a time, so that the rows beyond are read as well.
+std::vector<Row> readableRows(sqlite3* db) {
+    std::vector<Row> rows;
+    sqlite3_stmt* last = nullptr;
+    sqlite3_stmt* from = nullptr;
+    std::optional<sqlite3_int64> lastRowid;
+    if (sqlite3_prepare_v2(db, "SELECT max(rowid) FROM settings NOT INDEXED", -1, &last, nullptr) ==
+            SQLITE_OK &&
+        sqlite3_step(last) == SQLITE_ROW && sqlite3_column_type(last, 0) == SQLITE_INTEGER)
+        lastRowid = sqlite3_column_int64(last, 0);
+    finalize(last);
+    if (sqlite3_prepare_v2(
+            db, "SELECT rowid, key, value FROM settings NOT INDEXED WHERE rowid >= ?1 ORDER BY rowid", -1,
+            &from, nullptr) != SQLITE_OK)
+        return rows;
+
+    sqlite3_int64 next = std::numeric_limits<sqlite3_int64>::min();
+    int failedProbes = 0;
+    for (;;) {
+        sqlite3_reset(from);
+        sqlite3_bind_int64(from, 1, next);
+        int rc = SQLITE_OK;
+        bool atEnd = false;
+        while ((rc = sqlite3_step(from)) == SQLITE_ROW) {
+            const sqlite3_int64 rowid = sqlite3_column_int64(from, 0);
+            if (rowid >= next && sqlite3_column_type(from, 1) != SQLITE_NULL) {
+                const auto* key = reinterpret_cast<const char*>(sqlite3_column_text(from, 1));
+                Value value(sqlite3_value_dup(sqlite3_column_value(from, 2)), &sqlite3_value_free);
+                if (key && value)
+                    rows.push_back(
+                        {std::string(key, size_t(sqlite3_column_bytes(from, 1))), std::move(value)});
+            }
+            // A damaged page may read as rows out of order: the search only ever moves on.
+            if (rowid < next)
+                continue;
+            failedProbes = 0;
+            if (rowid == std::numeric_limits<sqlite3_int64>::max()) {
+                atEnd = true;
+                break;
+            }
+            next = rowid + 1;
+        }
+        if (rc == SQLITE_DONE || atEnd)
+            break;
+        // The row at `next` or the page holding it cannot be read: look from the rowid after it. Rowids
+        // start at 1 unless a row was given another one.
+        if (next < 1 && rows.empty())
+            next = 1;
+        else
+            ++next;
+        if (++failedProbes > MaxFailedProbes || (lastRowid && next > *lastRowid))
+            break;
+    }
+    finalize(from);
+    return rows;
+}
+
+// "20261223-191500": the time of a move, UTC.
+std::string timestamp() {
+    const std::time_t now = std::time(nullptr);
+    std::tm utc{};
+    gmtime_r(&now, &utc);
+    char text[32];
+    std::strftime(text, sizeof text, "%Y%m%d-%H%M%S", &utc);
+    return text;
+}
+
+void removeDatabaseFiles(const std::filesystem::path& file) {
+    std::error_code ec;
+    for (const char* suffix : DatabaseSuffixes)
+        std::filesystem::remove(file.string() + suffix, ec);
+}
+
 } // namespace
 
 struct SettingsStore::Impl {
     std::filesystem::path directory;
     bool temporary = false;
+    std::shared_ptr<DirectoryLock> lock;
     sqlite3* db = nullptr;
     sqlite3_stmt* select = nullptr;
     sqlite3_stmt* upsert = nullptr;
     sqlite3_stmt* remove = nullptr;
     std::mutex mutex;
+    // Keys whose stored value could not be read: never overwritten while the store is open.
+    std::set<std::string, std::less<>> unreadable;
+    size_t writeErrors = 0;
+
+    enum class Opened { Yes, Damaged, Failed };
 
     ~Impl() {
-        finalize(select);
-        finalize(upsert);
-        finalize(remove);
-        if (db)
-            sqlite3_close(db);
+        close();
         if (temporary) {
             std::error_code ec;
             std::filesystem::remove_all(directory, ec);
         }
     }
 
+    std::filesystem::path file() const { return directory / FileName; }
     std::string error() const { return db ? sqlite3_errmsg(db) : "out of memory"; }
 
-    bool exec(const char* sql) {
-        char* message = nullptr;
-        if (sqlite3_exec(db, sql, nullptr, nullptr, &message) == SQLITE_OK)
-            return true;
-        Log::Error("Settings store " + (directory / "settings.db").string() + ": " +
-                   (message ? message : error()));
-        sqlite3_free(message);
-        return false;
+    void close() {
+        finalize(select);
+        finalize(upsert);
+        finalize(remove);
+        if (db)
+            sqlite3_close(db);
+        db = nullptr;
     }
 
-    bool prepare(const char* sql, sqlite3_stmt*& statement) {
-        if (sqlite3_prepare_v3(db, sql, -1, SQLITE_PREPARE_PERSISTENT, &statement, nullptr) == SQLITE_OK)
-            return true;
-        Log::Error("Settings store " + (directory / "settings.db").string() + ": " + error());
-        return false;
+    // Runs SQL that returns no rows that matter; on failure the result code, with the message in
+    // `problem`.
+    int exec(const char* sql, std::string& problem) {
+        char* message = nullptr;
+        const int rc = sqlite3_exec(db, sql, nullptr, nullptr, &message);
+        if (rc != SQLITE_OK)
+            problem = message ? message : error();
+        sqlite3_free(message);
+        return rc;
+    }
+
+    int prepare(const char* sql, sqlite3_stmt*& statement, std::string& problem) {
+        const int rc = sqlite3_prepare_v3(db, sql, -1, SQLITE_PREPARE_PERSISTENT, &statement, nullptr);
+        if (rc != SQLITE_OK)
+            problem = error();
+        return rc;
+    }
+
+    // The first line of the integrity check: "ok", or what is wrong.
+    int checkIntegrity(std::string& problem) {
+        sqlite3_stmt* check = nullptr;
+        int rc = sqlite3_prepare_v2(db, "PRAGMA integrity_check", -1, &check, nullptr);
+        int lines = 0;
+        std::string first;
+        while (rc == SQLITE_OK || rc == SQLITE_ROW) {
+            rc = sqlite3_step(check);
+            if (rc == SQLITE_ROW && lines++ == 0) {
+                const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(check, 0));
+                first = text ? text : "";
+            }
+        }
+        finalize(check);
+        if (rc != SQLITE_DONE) {
+            problem = error();
+            return rc;
+        }
+        if (lines == 1 && first == "ok")
+            return SQLITE_OK;
+        problem = first + (lines > 1 ? " (and " + std::to_string(lines - 1) + " more problems)" : "");
+        return SQLITE_CORRUPT;
+    }
+
+    // Opens (creating when needed) the database file and checks it.
+    Opened open(std::string& problem) {
+        const std::string path = file().string();
+        int rc = sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+        if (rc == SQLITE_OK) {
+            sqlite3_busy_timeout(db, BusyTimeoutMs);
+            sqlite3_extended_result_codes(db, 1);
+            // Setting the journal mode reads the header: a file that is not a database fails here.
+            rc = exec("PRAGMA journal_mode=WAL", problem);
+        } else {
+            problem = error();
+        }
+        if (rc == SQLITE_OK)
+            rc = checkIntegrity(problem);
+        // WAL with a full sync on every commit: a write is on disk before the setter returns.
+        if (rc == SQLITE_OK)
+            rc = exec("PRAGMA synchronous=FULL", problem);
+        if (rc == SQLITE_OK)
+            rc = exec("CREATE TABLE IF NOT EXISTS settings(key TEXT PRIMARY KEY, value)", problem);
+        if (rc == SQLITE_OK)
+            rc = prepare("SELECT value FROM settings WHERE key = ?1", select, problem);
+        if (rc == SQLITE_OK)
+            rc = prepare("INSERT INTO settings(key, value) VALUES(?1, ?2) "
+                         "ON CONFLICT(key) DO UPDATE SET value = excluded.value",
+                         upsert, problem);
+        if (rc == SQLITE_OK)
+            rc = prepare("DELETE FROM settings WHERE key = ?1", remove, problem);
+        if (rc == SQLITE_OK)
+            return Opened::Yes;
+        close();
+        return isDamage(rc) ? Opened::Damaged : Opened::Failed;
+    }
+
+    // The rows that can still be read from the damaged database, read from a copy of it so that the
+    // damaged files stay exactly as they were.
+    std::vector<Row> salvage() {
+        const std::filesystem::path copy = directory / "settings.db.salvage";
+        removeDatabaseFiles(copy);
+        std::error_code ec;
+        for (const char* suffix : {"", "-wal"}) {
+            const std::filesystem::path from = file().string() + suffix;
+            if (std::filesystem::exists(from, ec))
+                std::filesystem::copy_file(from, copy.string() + suffix, ec);
+            if (ec) {
+                Log::Error("Settings store cannot copy " + from.string() + ": " + ec.message());
+                removeDatabaseFiles(copy);
+                return {};
+            }
+        }
+        std::vector<Row> rows;
+        sqlite3* source = nullptr;
+        // With a writable schema SQLite reads a file shorter than its header says (a truncated one) up to
+        // where it ends, instead of refusing all of it.
+        if (sqlite3_open_v2(copy.c_str(), &source, SQLITE_OPEN_READWRITE, nullptr) == SQLITE_OK &&
+            sqlite3_exec(source, "PRAGMA writable_schema=ON", nullptr, nullptr, nullptr) == SQLITE_OK)
+            rows = readableRows(source);
+        sqlite3_close(source);
+        removeDatabaseFiles(copy);
+        return rows;
+    }
+
+    // A fresh database at `path` holding the rows (the first of two rows with one key); false when it
+    // cannot be written in full.
+    bool writeFresh(const std::filesystem::path& path, const std::vector<Row>& rows) {
+        removeDatabaseFiles(path);
+        sqlite3* fresh = nullptr;
+        sqlite3_stmt* insert = nullptr;
+        bool written = sqlite3_open_v2(path.c_str(), &fresh, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE,
+                                       nullptr) == SQLITE_OK &&
+                       sqlite3_exec(fresh,
+                                    "PRAGMA synchronous=FULL; BEGIN; "
+                                    "CREATE TABLE settings(key TEXT PRIMARY KEY, value)",
+                                    nullptr, nullptr, nullptr) == SQLITE_OK &&
+                       sqlite3_prepare_v2(fresh, "INSERT OR IGNORE INTO settings(key, value) VALUES(?1, ?2)",
+                                          -1, &insert, nullptr) == SQLITE_OK;
+        for (size_t i = 0; written && i < rows.size(); ++i) {
+            sqlite3_reset(insert);
+            sqlite3_bind_text(insert, 1, rows[i].Key.data(), int(rows[i].Key.size()), SQLITE_STATIC);
+            sqlite3_bind_value(insert, 2, rows[i].Stored.get());
+            written = sqlite3_step(insert) == SQLITE_DONE;
+            if (written && sqlite3_changes(fresh) == 0)
+                Log::Warning("Settings store: the damaged database held \"" + rows[i].Key +
+                             "\" more than once; the oldest row is kept");
+        }
+        finalize(insert);
+        written = written && sqlite3_exec(fresh, "COMMIT", nullptr, nullptr, nullptr) == SQLITE_OK;
+        if (!written)
+            Log::Error("Settings store cannot write the fresh database " + path.string() + ": " +
+                       (fresh ? sqlite3_errmsg(fresh) : "out of memory"));
+        sqlite3_close(fresh);
+        if (!written)
+            removeDatabaseFiles(path);
+        return written;
+    }
+
+    // Moves the damaged database aside whole (with its -wal and -shm files) under a timestamped name and
+    // puts a fresh one with every row that can still be read in its place.
+    bool replaceDamaged() {
+        const std::vector<Row> rows = salvage();
+        const std::filesystem::path fresh = directory / "settings.db.new";
+        if (!writeFresh(fresh, rows))
+            return false;
+
+        std::error_code ec;
+        std::filesystem::path aside = directory / ("settings.db.damaged-" + timestamp());
+        for (int n = 2; std::filesystem::exists(aside, ec); ++n)
+            aside = directory / ("settings.db.damaged-" + timestamp() + "-" + std::to_string(n));
+        for (const char* suffix : DatabaseSuffixes) {
+            const std::filesystem::path from = file().string() + suffix;
+            if (!std::filesystem::exists(from, ec))
+                continue;
+            std::filesystem::rename(from, aside.string() + suffix, ec);
+            if (ec) {
+                Log::Error("Settings store cannot move " + from.string() + " aside: " + ec.message());
+                removeDatabaseFiles(fresh);
+                return false;
+            }
+        }
+        std::filesystem::rename(fresh, file(), ec);
+        if (ec) {
+            Log::Error("Settings store cannot put the fresh database in place of " + file().string() + ": " +
+                       ec.message());
+            return false;
+        }
+        syncDirectory(directory);
+
+        std::string keys;
+        for (size_t i = 0; i < rows.size() && i < MaxLoggedKeys; ++i)
+            keys += (i ? ", " : ": ") + rows[i].Key;
+        if (rows.size() > MaxLoggedKeys)
+            keys += ", ...";
+        Log::Error("Settings store: the damaged database is kept as " + aside.string() + "; " +
+                   std::to_string(rows.size()) + " readable rows were carried into a fresh one" + keys);
+        return true;
     }
 
     // Binds the key to the statement's first parameter; statements are reset before and after use.
@@ -87,18 +448,46 @@ struct SettingsStore::Impl {
         sqlite3_bind_text(statement, 1, key.data(), int(key.size()), SQLITE_TRANSIENT);
     }
 
-    // Runs a write statement to completion; a failure is logged with the key.
-    void step(sqlite3_stmt* statement, std::string_view key) {
-        if (sqlite3_step(statement) != SQLITE_DONE)
-            Log::Error("Settings store cannot write \"" + std::string(key) + "\": " + error());
+    // Steps the select statement for the key: SQLITE_ROW, SQLITE_DONE (absent) or an error, which is
+    // logged and keeps the key from being overwritten. The caller resets the statement.
+    int find(std::string_view key, std::string* problem = nullptr) {
+        bindKey(select, key);
+        const int rc = sqlite3_step(select);
+        if (rc == SQLITE_ROW || rc == SQLITE_DONE)
+            return rc;
+        const std::string message = error();
+        Log::Error("Settings store cannot read \"" + std::string(key) + "\": " + message);
+        unreadable.emplace(key);
+        if (problem)
+            *problem = message;
+        return rc;
+    }
+
+    // Runs a write statement to completion; a failure is logged with the key and counted. `mustChange`:
+    // the statement always changes one row when it succeeds (a trigger that ignores it changes none).
+    void write(sqlite3_stmt* statement, std::string_view key, bool mustChange) {
+        std::string problem;
+        if (unreadable.contains(key))
+            problem = "its stored value could not be read, and is kept";
+        else if (sqlite3_step(statement) != SQLITE_DONE)
+            problem = error();
+        else if (mustChange && sqlite3_changes(db) == 0)
+            problem = "the database refused the change";
         sqlite3_reset(statement);
+        if (problem.empty())
+            return;
+        ++writeErrors;
+        Log::Error("Settings store cannot write \"" + std::string(key) + "\": " + problem);
     }
 };
 
 SettingsStore::SettingsStore(std::unique_ptr<Impl> impl) : impl(std::move(impl)) {}
 SettingsStore::~SettingsStore() = default;
 
-std::unique_ptr<SettingsStore> SettingsStore::Open(const std::filesystem::path& dir) {
+std::unique_ptr<SettingsStore> SettingsStore::Open(const std::filesystem::path& dir, OpenStatus* status) {
+    OpenStatus ignored = OpenStatus::Failed;
+    OpenStatus& result = status ? *status : ignored;
+    result = OpenStatus::Failed;
     std::error_code ec;
     std::filesystem::create_directories(dir, ec);
     if (ec) {
@@ -108,26 +497,23 @@ std::unique_ptr<SettingsStore> SettingsStore::Open(const std::filesystem::path& 
 
     auto impl = std::make_unique<Impl>();
     impl->directory = dir;
-    const std::string file = (dir / "settings.db").string();
-    if (sqlite3_open_v2(file.c_str(), &impl->db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) !=
-        SQLITE_OK) {
-        Log::Error("Settings store cannot open " + file + ": " + impl->error());
+    impl->lock = DirectoryLock::Acquire(dir, result);
+    if (!impl->lock)
+        return nullptr;
+    const std::string file = impl->file().string();
+    std::string problem;
+    Impl::Opened opened = impl->open(problem);
+    if (opened == Impl::Opened::Damaged) {
+        Log::Error("Settings store " + file + " is damaged: " + problem);
+        if (!impl->replaceDamaged())
+            return nullptr;
+        opened = impl->open(problem);
+    }
+    if (opened != Impl::Opened::Yes) {
+        Log::Error("Settings store cannot open " + file + ": " + problem);
         return nullptr;
     }
-    sqlite3_busy_timeout(impl->db, BusyTimeoutMs);
-    sqlite3_extended_result_codes(impl->db, 1);
-
-    // WAL with a full sync on every commit: a write is on disk before the setter returns.
-    if (!impl->exec("PRAGMA journal_mode=WAL") || !impl->exec("PRAGMA synchronous=FULL") ||
-        !impl->exec("CREATE TABLE IF NOT EXISTS settings(key TEXT PRIMARY KEY, value)"))
-        return nullptr;
-    if (!impl->prepare("SELECT value FROM settings WHERE key = ?1", impl->select) ||
-        !impl->prepare("INSERT INTO settings(key, value) VALUES(?1, ?2) "
-                       "ON CONFLICT(key) DO UPDATE SET value = excluded.value",
-                       impl->upsert) ||
-        !impl->prepare("DELETE FROM settings WHERE key = ?1", impl->remove))
-        return nullptr;
-
+    result = OpenStatus::Opened;
     return std::unique_ptr<SettingsStore>(new SettingsStore(std::move(impl)));
 }
 
@@ -139,7 +525,7 @@ std::unique_ptr<SettingsStore> SettingsStore::OpenTemporary() {
     std::string pattern = (base / "wallride-settings-XXXXXX").string();
     if (!mkdtemp(pattern.data())) {
         Log::Error("Settings store cannot create a temporary directory in " + base.string() + ": " +
-                   std::generic_category().message(errno));
+                   errnoText(errno));
         return nullptr;
     }
     auto store = Open(pattern);
@@ -162,31 +548,33 @@ std::filesystem::path SettingsStore::DefaultDirectory() {
     return std::filesystem::path(home) / ".local" / "share" / "wallride";
 }
 
+StoredString SettingsStore::ReadString(std::string_view key) const {
+    std::lock_guard lock(impl->mutex);
+    StoredString read;
+    if (impl->find(key, &read.Error) == SQLITE_ROW && sqlite3_column_type(impl->select, 0) != SQLITE_NULL) {
+        const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(impl->select, 0));
+        read.Value.emplace(text ? text : "", size_t(sqlite3_column_bytes(impl->select, 0)));
+    }
+    sqlite3_reset(impl->select);
+    return read;
+}
+
 bool SettingsStore::HasKey(std::string_view key) const {
     std::lock_guard lock(impl->mutex);
-    impl->bindKey(impl->select, key);
-    const bool found = sqlite3_step(impl->select) == SQLITE_ROW;
+    const bool found = impl->find(key) == SQLITE_ROW;
     sqlite3_reset(impl->select);
     return found;
 }
 
 std::string SettingsStore::GetString(std::string_view key, std::string_view defaultValue) const {
-    std::lock_guard lock(impl->mutex);
-    impl->bindKey(impl->select, key);
-    std::string value(defaultValue);
-    if (sqlite3_step(impl->select) == SQLITE_ROW && sqlite3_column_type(impl->select, 0) != SQLITE_NULL) {
-        const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(impl->select, 0));
-        value.assign(text ? text : "", size_t(sqlite3_column_bytes(impl->select, 0)));
-    }
-    sqlite3_reset(impl->select);
-    return value;
+    StoredString read = ReadString(key);
+    return read.Value ? std::move(*read.Value) : std::string(defaultValue);
 }
 
 int SettingsStore::GetInt(std::string_view key, int defaultValue) const {
     std::lock_guard lock(impl->mutex);
-    impl->bindKey(impl->select, key);
     int value = defaultValue;
-    if (sqlite3_step(impl->select) == SQLITE_ROW) {
+    if (impl->find(key) == SQLITE_ROW) {
         switch (sqlite3_column_type(impl->select, 0)) {
         case SQLITE_INTEGER: {
             const sqlite3_int64 stored = sqlite3_column_int64(impl->select, 0);
@@ -212,20 +600,25 @@ void SettingsStore::SetString(std::string_view key, std::string_view value) {
     std::lock_guard lock(impl->mutex);
     impl->bindKey(impl->upsert, key);
     sqlite3_bind_text(impl->upsert, 2, value.data(), int(value.size()), SQLITE_TRANSIENT);
-    impl->step(impl->upsert, key);
+    impl->write(impl->upsert, key, true);
 }
 
 void SettingsStore::SetInt(std::string_view key, int value) {
     std::lock_guard lock(impl->mutex);
     impl->bindKey(impl->upsert, key);
     sqlite3_bind_int64(impl->upsert, 2, value);
-    impl->step(impl->upsert, key);
+    impl->write(impl->upsert, key, true);
 }
 
 void SettingsStore::DeleteKey(std::string_view key) {
     std::lock_guard lock(impl->mutex);
     impl->bindKey(impl->remove, key);
-    impl->step(impl->remove, key);
+    impl->write(impl->remove, key, false);
+}
+
+size_t SettingsStore::WriteErrors() const {
+    std::lock_guard lock(impl->mutex);
+    return impl->writeErrors;
 }
 
 const std::filesystem::path& SettingsStore::Directory() const {
@@ -235,6 +628,11 @@ const std::filesystem::path& SettingsStore::Directory() const {
 SettingsStore* Settings::Store() {
     World* world = World::CurrentOrNull();
     return world ? world->Settings() : nullptr;
+}
+
+StoredString Settings::ReadString(std::string_view key) {
+    SettingsStore* store = Store();
+    return store ? store->ReadString(key) : StoredString{};
 }
 
 bool Settings::HasKey(std::string_view key) {

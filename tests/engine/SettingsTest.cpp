@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include "StoreDamage.h"
 #include "TempDir.h"
 #include "engine/Log.h"
 #include "engine/Settings.h"
@@ -162,15 +163,136 @@ TEST_F(SettingsStoreTest, UnusableLocationLogsAndGivesNoStore) {
     EXPECT_TRUE(Log::Contains(LogLevel::Error, (dir.Path() / "file" / "sub").string()));
 }
 
-TEST_F(SettingsStoreTest, CorruptDatabaseLogsAndIsLeftAlone) {
+// The one file in the folder whose name starts with `prefix`, or an empty path.
+std::filesystem::path onlyFileStartingWith(const std::filesystem::path& dir, std::string_view prefix) {
+    std::filesystem::path found;
+    int count = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(dir))
+        if (entry.path().filename().string().starts_with(prefix)) {
+            found = entry.path();
+            ++count;
+        }
+    return count == 1 ? found : std::filesystem::path();
+}
+
+TEST_F(SettingsStoreTest, AFileThatIsNoDatabaseIsMovedAsideWholeAndAFreshStoreOpens) {
     const std::string garbage(4096, 'x');
     dir.Write("settings.db", garbage);
-    EXPECT_EQ(SettingsStore::Open(dir.Path()), nullptr);
-    EXPECT_TRUE(Log::Contains(LogLevel::Error, "settings.db"));
+    {
+        auto store = open();
+        ASSERT_NE(store, nullptr);
+        EXPECT_FALSE(store->HasKey("ProfileData"));
+        store->SetInt("FPS60", 1);
+        EXPECT_EQ(store->WriteErrors(), 0u);
+    }
+    const auto aside = onlyFileStartingWith(dir.Path(), "settings.db.damaged-");
+    ASSERT_FALSE(aside.empty());
+    EXPECT_EQ(test::ReadFile(aside), garbage);
+    EXPECT_TRUE(Log::Contains(LogLevel::Error, aside.string()));
+    EXPECT_TRUE(Log::Contains(LogLevel::Error, "0 readable rows"));
 
-    std::ifstream in(dir.Path() / "settings.db", std::ios::binary);
-    const std::string kept((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    EXPECT_EQ(kept, garbage);
+    // The fresh store is sound: opening it again moves nothing.
+    Log::Clear();
+    EXPECT_EQ(open()->GetInt("FPS60"), 1);
+    EXPECT_EQ(Log::Count(LogLevel::Error), 0u);
+    EXPECT_EQ(onlyFileStartingWith(dir.Path(), "settings.db.damaged-"), aside);
+}
+
+// A value whose page is damaged while the store is open: the read fails, which is not the key being
+// absent, and the value is not overwritten.
+TEST_F(SettingsStoreTest, AReadThatFailsIsToldFromAnAbsentKeyAndItsValueIsKept) {
+    auto store = open();
+    store->SetString("ProfileData", "first");
+    store->SetString("Language", "English");
+    // Another connection writes a new value; its page in the WAL is then damaged.
+    test::ExecSql(dir.Path() / "settings.db",
+                  "UPDATE settings SET value = 'second' WHERE key = 'ProfileData'");
+    test::ZeroWalFrameHolding(dir.Path() / "settings.db-wal", "second");
+
+    const StoredString read = store->ReadString("ProfileData");
+    EXPECT_TRUE(read.Failed());
+    EXPECT_FALSE(read.Value.has_value());
+    EXPECT_TRUE(Log::Contains(LogLevel::Error, "Settings store cannot read \"ProfileData\""));
+    const StoredString absent = store->ReadString("Missing");
+    EXPECT_FALSE(absent.Failed());
+    EXPECT_FALSE(absent.Value.has_value());
+
+    EXPECT_EQ(store->WriteErrors(), 0u);
+    store->SetString("ProfileData", "a default");
+    store->DeleteKey("ProfileData");
+    EXPECT_EQ(store->WriteErrors(), 2u);
+    EXPECT_TRUE(Log::Contains(LogLevel::Error, "Settings store cannot write \"ProfileData\""));
+}
+
+// Writes the database refuses (here a trigger; a full disk or a read-only file alike) are logged and
+// counted, and the stored value stays.
+TEST_F(SettingsStoreTest, WritesThatFailAreLoggedAndCounted) {
+    const struct {
+        const char* name;
+        const char* action;
+    } refusals[] = {{"raises", "SELECT RAISE(ABORT, 'writes refused')"}, {"ignores", "SELECT RAISE(IGNORE)"}};
+    for (const auto& refusal : refusals) {
+        SCOPED_TRACE(refusal.name);
+        test::TempDir folder;
+        SettingsStore::Open(folder.Path())->SetString("ProfileData", "551 coins");
+        std::string sql;
+        for (const char* event : {"INSERT", "UPDATE", "DELETE"})
+            sql += std::string("CREATE TRIGGER refuse_") + event + " BEFORE " + event +
+                   " ON settings BEGIN " + refusal.action + "; END;";
+        test::ExecSql(folder.Path() / "settings.db", sql);
+        Log::Clear();
+
+        auto store = SettingsStore::Open(folder.Path());
+        ASSERT_NE(store, nullptr);
+        store->SetString("ProfileData", "0 coins");
+        store->SetInt("FPS60", 1);
+        EXPECT_EQ(store->WriteErrors(), 2u);
+        EXPECT_EQ(Log::Count(LogLevel::Error), 2u);
+        EXPECT_TRUE(Log::Contains(LogLevel::Error, "Settings store cannot write \"ProfileData\""));
+        EXPECT_EQ(store->GetString("ProfileData"), "551 coins");
+        EXPECT_FALSE(store->HasKey("FPS60"));
+    }
+}
+
+// One process at a time opens a data folder; the lock goes with the process, however it ends.
+TEST_F(SettingsStoreTest, ASecondProcessFindsTheFolderLockedUntilTheFirstEnds) {
+    int ready[2];
+    ASSERT_EQ(pipe(ready), 0);
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        close(ready[0]);
+        Log::SetEcho(false);
+        auto store = SettingsStore::Open(dir.Path());
+        const char done = store ? 'o' : 'f';
+        if (write(ready[1], &done, 1) != 1)
+            _exit(3);
+        for (;;)
+            pause();
+    }
+    close(ready[1]);
+    char opened = 0;
+    const bool answered = read(ready[0], &opened, 1) == 1;
+    close(ready[0]);
+
+    SettingsStore::OpenStatus status = SettingsStore::OpenStatus::Opened;
+    auto refused = SettingsStore::Open(dir.Path(), &status);
+    kill(child, SIGKILL);
+    int exitStatus = 0;
+    waitpid(child, &exitStatus, 0);
+    ASSERT_TRUE(answered && opened == 'o') << "the child did not open the store";
+    EXPECT_EQ(refused, nullptr);
+    EXPECT_EQ(status, SettingsStore::OpenStatus::Locked);
+    EXPECT_TRUE(Log::Contains(LogLevel::Error, "The data folder " + dir.Path().string() + " is in use"));
+    EXPECT_TRUE(Log::Contains(LogLevel::Error, "(process " + std::to_string(child) + ")"));
+
+    // The killed process left its lock file; it blocks nothing.
+    EXPECT_TRUE(std::filesystem::exists(dir.Path() / SettingsStore::LockFileName));
+    auto store = SettingsStore::Open(dir.Path(), &status);
+    ASSERT_NE(store, nullptr);
+    EXPECT_EQ(status, SettingsStore::OpenStatus::Opened);
+    // Stores of one process share its lock.
+    EXPECT_NE(SettingsStore::Open(dir.Path()), nullptr);
 }
 
 TEST_F(SettingsStoreTest, TemporaryStoreIsRemovedWithIt) {

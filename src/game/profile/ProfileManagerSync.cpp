@@ -47,7 +47,14 @@ void ProfileManager::Save(bool incVersion) {
 }
 
 ProfileData ProfileManager::LoadFromLocal() {
-    const std::string text = Settings::GetString(SettingsKey);
+    const StoredString stored = Settings::ReadString(SettingsKey);
+    if (stored.Failed()) {
+        // The store keeps the unreadable value and refuses to overwrite it: this session's saves fail.
+        Log::Error("The stored ProfileData cannot be read (" + stored.Error +
+                   "): the game runs on a default profile and leaves the stored one as it is");
+        return ResetToDefault();
+    }
+    const std::string text = stored.Value.value_or("");
     if (!text.empty()) {
         std::string error;
         if (auto profile = ProfileData::FromJson(text, &error)) {
