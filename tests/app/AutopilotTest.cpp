@@ -1,9 +1,18 @@
+#include <csignal>
+
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <gtest/gtest.h>
 
 #include <nlohmann/json.hpp>
 
 #include "app/Autopilot.h"
+#include "engine/Log.h"
 #include "engine/Physics.h"
+#include "engine/Settings.h"
+#include "engine/StoreDamage.h"
+#include "engine/TempDir.h"
 #include "game/car/TubeCarController.h"
 #include "game/flow/GameManager.h"
 #include "game/profile/MoneyType.h"
@@ -38,8 +47,9 @@ TEST(AutopilotTest, BootsPressesPlayAndDrivesForTheGivenSeconds) {
     EXPECT_FALSE(report.Crashed);
 
     auto json = nlohmann::json::parse(report.ToJson());
-    for (const char* key : {"simulatedSeconds", "distance", "speedThreshold", "segmentsRecycled",
-                            "tubesCounter", "score", "meters", "coins", "crashed", "crashTime", "powerUps"})
+    for (const char* key :
+         {"simulatedSeconds", "distance", "speedThreshold", "segmentsRecycled", "tubesCounter", "score",
+          "meters", "coins", "crashed", "crashTime", "powerUps", "saveErrors"})
         EXPECT_TRUE(json.contains(key)) << key;
     EXPECT_EQ(json["speedThreshold"], 26.0);
     EXPECT_EQ(json["crashed"], false);
@@ -106,6 +116,67 @@ TEST(AutopilotTest, ASettingsStoreThatCannotOpenIsReported) {
     EXPECT_FALSE(report.Ok);
     EXPECT_NE(report.Error.find("settings store"), std::string::npos);
     EXPECT_NE(report.ToJson().find("\"ok\":false"), std::string::npos);
+    EXPECT_EQ(report.ExitStatus(), 1);
+}
+
+// A store whose writes all fail (as on a full disk or a read-only file): the run's saves are counted,
+// and the run is not reported as a success.
+TEST(AutopilotTest, FailedSavesMakeTheRunFail) {
+    test::TempDir dir;
+    ASSERT_NE(SettingsStore::Open(dir.Path()), nullptr);
+    test::ExecSql(
+        dir.Path() / SettingsStore::FileName,
+        "CREATE TRIGGER refuse BEFORE INSERT ON settings BEGIN SELECT RAISE(ABORT, 'disk full'); END");
+    AutopilotOptions options;
+    options.DataDir = dir.Path().string();
+    Autopilot pilot(options);
+    ASSERT_TRUE(pilot.Boot() && pilot.Start()) << pilot.Error();
+    pilot.Drive(3);
+    BlockTheTubeAhead(pilot);
+    pilot.Drive(20);
+    ASSERT_TRUE(pilot.Finished()) << "the finish saves the run's coins";
+    const AutopilotReport report = pilot.Report();
+    EXPECT_GT(report.SaveErrors, 0);
+    EXPECT_FALSE(report.Ok);
+    EXPECT_EQ(report.ExitStatus(), 1);
+    const auto json = nlohmann::json::parse(report.ToJson());
+    EXPECT_EQ(json["ok"], false);
+    EXPECT_EQ(json["saveErrors"], report.SaveErrors);
+    EXPECT_NE(json["error"].get<std::string>().find("not saved"), std::string::npos);
+}
+
+// Another game holds the data folder: nothing runs, and the exit status is 2.
+TEST(AutopilotTest, ALockedDataFolderStopsTheRun) {
+    test::TempDir dir;
+    int ready[2];
+    ASSERT_EQ(pipe(ready), 0);
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        close(ready[0]);
+        Log::SetEcho(false);
+        auto store = SettingsStore::Open(dir.Path());
+        if (!store || write(ready[1], "o", 1) != 1)
+            _exit(3);
+        for (;;)
+            pause();
+    }
+    close(ready[1]);
+    char opened = 0;
+    const bool answered = read(ready[0], &opened, 1) == 1;
+    close(ready[0]);
+    AutopilotOptions options;
+    options.DataDir = dir.Path().string();
+    const AutopilotReport report = RunAutopilot(options);
+    kill(child, SIGKILL);
+    waitpid(child, nullptr, 0);
+    ASSERT_TRUE(answered) << "the child did not open the store";
+
+    EXPECT_FALSE(report.Ok);
+    EXPECT_TRUE(report.DataFolderLocked);
+    EXPECT_EQ(report.ExitStatus(), 2);
+    EXPECT_NE(report.Error.find(dir.Path().string()), std::string::npos);
+    EXPECT_EQ(report.Frames, 0);
 }
 
 } // namespace
