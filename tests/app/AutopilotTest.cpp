@@ -1,17 +1,11 @@
-#include <csignal>
-
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <gtest/gtest.h>
 
 #include <nlohmann/json.hpp>
 
 #include "app/Autopilot.h"
-#include "engine/Log.h"
 #include "engine/Physics.h"
 #include "engine/Settings.h"
-#include "engine/StoreDamage.h"
+#include "engine/StoreTools.h"
 #include "engine/TempDir.h"
 #include "game/car/TubeCarController.h"
 #include "game/flow/GameManager.h"
@@ -148,30 +142,11 @@ TEST(AutopilotTest, FailedSavesMakeTheRunFail) {
 // Another game holds the data folder: nothing runs, and the exit status is 2.
 TEST(AutopilotTest, ALockedDataFolderStopsTheRun) {
     test::TempDir dir;
-    int ready[2];
-    ASSERT_EQ(pipe(ready), 0);
-    const pid_t child = fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-        close(ready[0]);
-        Log::SetEcho(false);
-        auto store = SettingsStore::Open(dir.Path());
-        if (!store || write(ready[1], "o", 1) != 1)
-            _exit(3);
-        for (;;)
-            pause();
-    }
-    close(ready[1]);
-    char opened = 0;
-    const bool answered = read(ready[0], &opened, 1) == 1;
-    close(ready[0]);
+    test::StoreHolder other(dir.Path());
+    ASSERT_TRUE(other.Opened());
     AutopilotOptions options;
     options.DataDir = dir.Path().string();
     const AutopilotReport report = RunAutopilot(options);
-    kill(child, SIGKILL);
-    waitpid(child, nullptr, 0);
-    ASSERT_TRUE(answered) << "the child did not open the store";
-
     EXPECT_FALSE(report.Ok);
     EXPECT_TRUE(report.DataFolderLocked);
     EXPECT_EQ(report.ExitStatus(), 2);

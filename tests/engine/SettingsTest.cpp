@@ -8,7 +8,7 @@
 
 #include <gtest/gtest.h>
 
-#include "StoreDamage.h"
+#include "StoreTools.h"
 #include "TempDir.h"
 #include "engine/Log.h"
 #include "engine/Settings.h"
@@ -163,18 +163,6 @@ TEST_F(SettingsStoreTest, UnusableLocationLogsAndGivesNoStore) {
     EXPECT_TRUE(Log::Contains(LogLevel::Error, (dir.Path() / "file" / "sub").string()));
 }
 
-// The one file in the folder whose name starts with `prefix`, or an empty path.
-std::filesystem::path onlyFileStartingWith(const std::filesystem::path& dir, std::string_view prefix) {
-    std::filesystem::path found;
-    int count = 0;
-    for (const auto& entry : std::filesystem::directory_iterator(dir))
-        if (entry.path().filename().string().starts_with(prefix)) {
-            found = entry.path();
-            ++count;
-        }
-    return count == 1 ? found : std::filesystem::path();
-}
-
 TEST_F(SettingsStoreTest, AFileThatIsNoDatabaseIsMovedAsideWholeAndAFreshStoreOpens) {
     const std::string garbage(4096, 'x');
     dir.Write("settings.db", garbage);
@@ -185,7 +173,7 @@ TEST_F(SettingsStoreTest, AFileThatIsNoDatabaseIsMovedAsideWholeAndAFreshStoreOp
         store->SetInt("FPS60", 1);
         EXPECT_EQ(store->WriteErrors(), 0u);
     }
-    const auto aside = onlyFileStartingWith(dir.Path(), "settings.db.damaged-");
+    const auto aside = test::OnlyFileStartingWith(dir.Path(), "settings.db.damaged-");
     ASSERT_FALSE(aside.empty());
     EXPECT_EQ(test::ReadFile(aside), garbage);
     EXPECT_TRUE(Log::Contains(LogLevel::Error, aside.string()));
@@ -195,7 +183,7 @@ TEST_F(SettingsStoreTest, AFileThatIsNoDatabaseIsMovedAsideWholeAndAFreshStoreOp
     Log::Clear();
     EXPECT_EQ(open()->GetInt("FPS60"), 1);
     EXPECT_EQ(Log::Count(LogLevel::Error), 0u);
-    EXPECT_EQ(onlyFileStartingWith(dir.Path(), "settings.db.damaged-"), aside);
+    EXPECT_EQ(test::OnlyFileStartingWith(dir.Path(), "settings.db.damaged-"), aside);
 }
 
 // A value whose page is damaged while the store is open: the read fails, which is not the key being
@@ -256,35 +244,16 @@ TEST_F(SettingsStoreTest, WritesThatFailAreLoggedAndCounted) {
 
 // One process at a time opens a data folder; the lock goes with the process, however it ends.
 TEST_F(SettingsStoreTest, ASecondProcessFindsTheFolderLockedUntilTheFirstEnds) {
-    int ready[2];
-    ASSERT_EQ(pipe(ready), 0);
-    const pid_t child = fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-        close(ready[0]);
-        Log::SetEcho(false);
-        auto store = SettingsStore::Open(dir.Path());
-        const char done = store ? 'o' : 'f';
-        if (write(ready[1], &done, 1) != 1)
-            _exit(3);
-        for (;;)
-            pause();
-    }
-    close(ready[1]);
-    char opened = 0;
-    const bool answered = read(ready[0], &opened, 1) == 1;
-    close(ready[0]);
-
+    test::StoreHolder other(dir.Path());
+    ASSERT_TRUE(other.Opened());
     SettingsStore::OpenStatus status = SettingsStore::OpenStatus::Opened;
     auto refused = SettingsStore::Open(dir.Path(), &status);
-    kill(child, SIGKILL);
-    int exitStatus = 0;
-    waitpid(child, &exitStatus, 0);
-    ASSERT_TRUE(answered && opened == 'o') << "the child did not open the store";
+    const pid_t holder = other.Pid();
+    other.Kill();
     EXPECT_EQ(refused, nullptr);
     EXPECT_EQ(status, SettingsStore::OpenStatus::Locked);
     EXPECT_TRUE(Log::Contains(LogLevel::Error, "The data folder " + dir.Path().string() + " is in use"));
-    EXPECT_TRUE(Log::Contains(LogLevel::Error, "(process " + std::to_string(child) + ")"));
+    EXPECT_TRUE(Log::Contains(LogLevel::Error, "(process " + std::to_string(holder) + ")"));
 
     // The killed process left its lock file; it blocks nothing.
     EXPECT_TRUE(std::filesystem::exists(dir.Path() / SettingsStore::LockFileName));

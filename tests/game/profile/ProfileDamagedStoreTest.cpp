@@ -7,7 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "ProfileFixture.h"
-#include "engine/StoreDamage.h"
+#include "engine/StoreTools.h"
 
 namespace wr {
 namespace {
@@ -33,18 +33,6 @@ void saveProfileAndMore(const std::filesystem::path& dir) {
     auto store = SettingsStore::Open(dir);
     for (int i = 0; i < Fillers; ++i)
         store->SetString(fillerKey(i), std::string(1500, char('a' + i % 26)));
-}
-
-// The one file in the folder whose name starts with `prefix`, or an empty path.
-std::filesystem::path onlyFileStartingWith(const std::filesystem::path& dir, std::string_view prefix) {
-    std::filesystem::path found;
-    int count = 0;
-    for (const auto& entry : std::filesystem::directory_iterator(dir))
-        if (entry.path().filename().string().starts_with(prefix)) {
-            found = entry.path();
-            ++count;
-        }
-    return count == 1 ? found : std::filesystem::path();
 }
 
 struct Damage {
@@ -96,7 +84,7 @@ TEST(ProfileDamagedStoreTest, TheSavedProfileIsFoundAgainInADamagedStore) {
         auto store = SettingsStore::Open(dir.Path());
         ASSERT_NE(store, nullptr);
         // The damaged file is kept whole, under a name the log gives.
-        const auto aside = onlyFileStartingWith(dir.Path(), "settings.db.damaged-");
+        const auto aside = test::OnlyFileStartingWith(dir.Path(), "settings.db.damaged-");
         ASSERT_FALSE(aside.empty());
         EXPECT_EQ(test::ReadFile(aside), damaged);
         EXPECT_TRUE(Log::Contains(LogLevel::Error, "is damaged"));

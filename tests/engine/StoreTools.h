@@ -1,6 +1,8 @@
 #pragma once
 
-// Damage done to a settings store's files the way a failing disk or a crash leaves them, for tests.
+// Settings store files in tests: damage done the way a failing disk or a crash leaves it, another process
+// holding a store, files found by name.
+#include <csignal>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
@@ -11,6 +13,11 @@
 #include <vector>
 
 #include <sqlite3.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include "engine/Log.h"
+#include "engine/Settings.h"
 
 namespace wr::test {
 
@@ -108,5 +115,62 @@ inline void ZeroWalFrameHolding(const std::filesystem::path& wal, std::string_vi
     std::fill_n(bytes.begin() + std::ptrdiff_t(found), pageSize, '\0');
     WriteFile(wal, bytes);
 }
+
+// The one file in the folder whose name starts with `prefix`, or an empty path.
+inline std::filesystem::path OnlyFileStartingWith(const std::filesystem::path& dir, std::string_view prefix) {
+    std::filesystem::path found;
+    int count = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(dir))
+        if (entry.path().filename().string().starts_with(prefix)) {
+            found = entry.path();
+            ++count;
+        }
+    return count == 1 ? found : std::filesystem::path();
+}
+
+// Another process that has opened the store in a folder and holds it until it is killed (at the latest
+// when this object goes).
+class StoreHolder {
+public:
+    explicit StoreHolder(const std::filesystem::path& dir) {
+        int ready[2];
+        if (pipe(ready) != 0)
+            throw std::runtime_error("no pipe");
+        pid = fork();
+        if (pid < 0)
+            throw std::runtime_error("no fork");
+        if (pid == 0) {
+            close(ready[0]);
+            Log::SetEcho(false);
+            auto store = SettingsStore::Open(dir);
+            if (!store || write(ready[1], "o", 1) != 1)
+                _exit(3);
+            for (;;)
+                pause();
+        }
+        close(ready[1]);
+        char answer = 0;
+        opened = read(ready[0], &answer, 1) == 1;
+        close(ready[0]);
+    }
+    ~StoreHolder() { Kill(); }
+    StoreHolder(const StoreHolder&) = delete;
+    StoreHolder& operator=(const StoreHolder&) = delete;
+
+    // The process opened the store and holds it.
+    bool Opened() const { return opened; }
+    pid_t Pid() const { return pid; }
+    void Kill() {
+        if (pid <= 0)
+            return;
+        kill(pid, SIGKILL);
+        waitpid(pid, nullptr, 0);
+        pid = -1;
+    }
+
+private:
+    pid_t pid = -1;
+    bool opened = false;
+};
 
 } // namespace wr::test
