@@ -332,8 +332,11 @@ struct SettingsStore::Impl {
                          upsert, problem);
         if (rc == SQLITE_OK)
             rc = prepare("DELETE FROM settings WHERE key = ?1", remove, problem);
-        if (rc == SQLITE_OK)
+        if (rc == SQLITE_OK) {
+            if (sqlite3_db_readonly(db, "main") == 1)
+                Log::Error("Settings store " + path + " is read-only: nothing can be saved in it");
             return Opened::Yes;
+        }
         close();
         return isDamage(rc) ? Opened::Damaged : Opened::Failed;
     }
