@@ -11,9 +11,9 @@
 #include <glm/glm.hpp>
 
 #include "desktop/AudioDevice.h"
-#include "desktop/Renderer.h"
 #include "desktop/TouchTracker.h"
 #include "desktop/Window.h"
+#include "desktop/render/Renderer.h"
 
 namespace wr {
 class World;

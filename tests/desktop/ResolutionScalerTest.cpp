@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "desktop/ResolutionScaler.h"
+#include "desktop/render/ResolutionScaler.h"
 
 namespace wr::desktop {
 namespace {

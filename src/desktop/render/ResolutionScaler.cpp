@@ -1,4 +1,4 @@
-#include "desktop/ResolutionScaler.h"
+#include "desktop/render/ResolutionScaler.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,7 +1,9 @@
-#include "desktop/Textures.h"
+#include "desktop/render/Textures.h"
 
 #include <algorithm>
 #include <cmath>
+
+#include <epoxy/gl.h>
 
 namespace wr::desktop {
 
@@ -85,6 +87,25 @@ TextureImage MakeNamedTexture(const std::string& name) {
         return t;
     }
     return {};
+}
+
+TextureHandle UploadTexture(int width, int height, const void* rgba, bool repeat, bool mipmaps) {
+    TextureHandle texture = TextureHandle::Create();
+    glBindTexture(GL_TEXTURE_2D, texture.Id());
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, rgba);
+    const GLint wrap = repeat ? GL_REPEAT : GL_CLAMP_TO_EDGE;
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, wrap);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, wrap);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, mipmaps ? GL_LINEAR_MIPMAP_LINEAR : GL_LINEAR);
+    if (mipmaps)
+        glGenerateMipmap(GL_TEXTURE_2D);
+    return texture;
+}
+
+TextureHandle UploadTexture(const TextureImage& image, bool repeat, bool mipmaps) {
+    return UploadTexture(image.Width, image.Height, image.Pixels.data(), repeat, mipmaps);
 }
 
 } // namespace wr::desktop

@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+#include "desktop/render/GlHandles.h"
+
 namespace wr::desktop {
 
 // A texture made in code: RGBA rows, top first.
@@ -17,5 +19,10 @@ struct TextureImage {
 // (diagonal yellow and black stripes), "checker", "glow" (a soft round spot, for particles) and
 // "white". Empty for an unknown name.
 TextureImage MakeNamedTexture(const std::string& name);
+
+// A 2D RGBA8 texture from 8-bit RGBA rows (top row first), repeating or clamped at the edges; mipmapped
+// ones are filtered trilinearly, so that detail smaller than a pixel averages out instead of shimmering.
+TextureHandle UploadTexture(int width, int height, const void* rgba, bool repeat, bool mipmaps);
+TextureHandle UploadTexture(const TextureImage& image, bool repeat, bool mipmaps);
 
 } // namespace wr::desktop

@@ -7,23 +7,19 @@
 
 #include <glm/glm.hpp>
 
-namespace wr::desktop {
+#include "desktop/render/FrameStats.h"
 
-// What the last frame drew.
-struct FrameStats {
-    int DrawCalls = 0;
-    int Triangles = 0;
-    int Particles = 0;
-    int UIElements = 0;
-    // Renderers left out: outside the view or hidden by the fog.
-    int Culled = 0;
-};
+namespace wr::desktop {
 
 // Draws the running engine world with OpenGL 3.3 core: every active mesh renderer with its material
 // (colour, vertex colours, texture and tiling, the shader of the quality level), the key light and the
 // camera's spot light, fog toward the far end, the world bend, particles, then the post-processing
 // pass of the active profile (which also scales a scene drawn below the window's resolution up to it),
 // then the UI canvases on top at full resolution.
+//
+// Each frame: the view (camera, lights, fog, bend) is worked out once, the draw list is culled and
+// sorted from it, then the scene, particle, post and UI passes draw; meshes, textures and programs
+// live in caches that own their GL objects.
 class Renderer {
 public:
     Renderer();

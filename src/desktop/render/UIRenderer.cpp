@@ -1,4 +1,4 @@
-#include "desktop/UIRenderer.h"
+#include "desktop/render/UIRenderer.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -13,7 +13,8 @@
 #include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtc/type_ptr.hpp>
 
-#include "desktop/Gl.h"
+#include "desktop/render/Program.h"
+#include "desktop/render/Textures.h"
 #include "engine/Log.h"
 #include "engine/UI.h"
 #include "engine/World.h"
@@ -21,56 +22,6 @@
 namespace wr::desktop {
 
 namespace {
-
-constexpr const char* UIVertex = R"(
-layout(location = 0) in vec2 aCorner; // 0..1
-uniform vec4 uRect;                   // x, y, width, height in pixels (y down)
-uniform mat4 uProjection;
-out vec2 vUv;
-void main() {
-    vUv = aCorner;
-    gl_Position = uProjection * vec4(uRect.xy + aCorner * uRect.zw, 0.0, 1.0);
-}
-)";
-
-// Shapes drawn from the rectangle's UVs: 0 rounded rectangle, 1 disc, 2 ring, 3 texture (text).
-// Fill: 0 none, 1 from the left, 2 from the bottom, 3 clockwise from the top.
-constexpr const char* UIFragment = R"(
-in vec2 vUv;
-uniform vec4 uColor;
-uniform vec2 uSize;
-uniform float uRadius;
-uniform int uShape;
-uniform int uFill;
-uniform float uFillAmount;
-uniform sampler2D uTexture;
-out vec4 outColor;
-void main() {
-    if (uFill == 1 && vUv.x > uFillAmount) discard;
-    if (uFill == 2 && 1.0 - vUv.y > uFillAmount) discard;
-    if (uFill == 3) {
-        vec2 p = vUv - 0.5;
-        float a = atan(p.x, -p.y); // 0 at the top, growing clockwise
-        if (a < 0.0) a += 6.2831853;
-        if (a / 6.2831853 > uFillAmount) discard;
-    }
-    float alpha = 1.0;
-    vec2 px = vUv * uSize;
-    if (uShape == 0 && uRadius > 0.0) {
-        vec2 q = abs(px - uSize * 0.5) - (uSize * 0.5 - vec2(uRadius));
-        float d = length(max(q, 0.0)) + min(max(q.x, q.y), 0.0) - uRadius;
-        alpha = clamp(0.5 - d, 0.0, 1.0);
-    } else if (uShape == 1 || uShape == 2) {
-        float r = min(uSize.x, uSize.y) * 0.5;
-        float d = length(px - uSize * 0.5);
-        alpha = clamp(r - d + 0.5, 0.0, 1.0);
-        if (uShape == 2) alpha *= clamp(d - r * 0.78 + 0.5, 0.0, 1.0);
-    }
-    vec4 c = uColor;
-    if (uShape == 3) c *= texture(uTexture, vUv);
-    outColor = vec4(c.rgb, c.w * alpha);
-}
-)";
 
 // The icon sprites: a disc of the icon's colour with a white symbol.
 struct Icon {
@@ -116,7 +67,7 @@ std::string fontPath(bool bold) {
 }
 
 struct TextTexture {
-    GLuint Texture = 0;
+    TextureHandle Texture;
     int Width = 0, Height = 0;
     int64_t LastUsed = 0;
 };
@@ -133,12 +84,32 @@ SDL_Color sdlColor(glm::vec4 c) {
     return {b(c.x), b(c.y), b(c.z), b(c.w)};
 }
 
+// The UI program's uniforms, looked up once.
+struct UIUniforms {
+    GLint Rect = -1, Projection = -1, Color = -1, Size = -1, Radius = -1, Shape = -1, Fill = -1,
+          FillAmount = -1, Texture = -1;
+
+    void Find(const Program& p) {
+        Rect = p.Location("uRect");
+        Projection = p.Location("uProjection");
+        Color = p.Location("uColor");
+        Size = p.Location("uSize");
+        Radius = p.Location("uRadius");
+        Shape = p.Location("uShape");
+        Fill = p.Location("uFill");
+        FillAmount = p.Location("uFillAmount");
+        Texture = p.Location("uTexture");
+    }
+};
+
 } // namespace
 
 struct UIRenderer::Impl {
     Program Shader;
-    GLuint Vao = 0, Vbo = 0;
-    GLuint White = 0;
+    UIUniforms U;
+    VertexArrayHandle Vao;
+    BufferHandle Vbo;
+    TextureHandle White;
     std::map<std::pair<int, bool>, TTF_Font*> Fonts;
     std::map<TextKey, TextTexture> Texts;
     bool TtfStarted = false;
@@ -148,16 +119,11 @@ struct UIRenderer::Impl {
     int Drawn = 0;
 
     ~Impl() {
-        for (auto& [key, t] : Texts)
-            glDeleteTextures(1, &t.Texture);
         for (auto& [key, font] : Fonts)
             if (font)
                 TTF_CloseFont(font);
         if (TtfStarted)
             TTF_Quit();
-        glDeleteVertexArrays(1, &Vao);
-        glDeleteBuffers(1, &Vbo);
-        glDeleteTextures(1, &White);
     }
 
     TTF_Font* font(int px, bool bold) {
@@ -284,16 +250,15 @@ struct UIRenderer::Impl {
             std::memcpy(&pixels[size_t(y * t.Width * 4)],
                         static_cast<uint8_t*>(rgba->pixels) + y * rgba->pitch, size_t(t.Width * 4));
         SDL_FreeSurface(rgba);
-        t.Texture = MakeTexture(t.Width, t.Height, pixels.data(), false, false);
+        t.Texture = UploadTexture(t.Width, t.Height, pixels.data(), false, false);
         t.LastUsed = Frame;
-        return &Texts.emplace(key, t).first->second;
+        return &Texts.emplace(key, std::move(t)).first->second;
     }
 
     // Texts not drawn for a while give their textures back.
     void sweepTexts() {
         for (auto it = Texts.begin(); it != Texts.end();) {
             if (Frame - it->second.LastUsed > 120) {
-                glDeleteTextures(1, &it->second.Texture);
                 it = Texts.erase(it);
             } else {
                 ++it;
@@ -305,14 +270,14 @@ struct UIRenderer::Impl {
               GLuint tex) {
         if (color.w <= 0.001f || r.Width <= 0 || r.Height <= 0)
             return;
-        glUniform4f(Shader.Uniform("uRect"), r.X, r.Y, r.Width, r.Height);
-        glUniform4fv(Shader.Uniform("uColor"), 1, glm::value_ptr(color));
-        glUniform2f(Shader.Uniform("uSize"), r.Width, r.Height);
-        glUniform1f(Shader.Uniform("uRadius"), std::min(radius, std::min(r.Width, r.Height) * 0.5f));
-        glUniform1i(Shader.Uniform("uShape"), shape);
-        glUniform1i(Shader.Uniform("uFill"), fill);
-        glUniform1f(Shader.Uniform("uFillAmount"), fillAmount);
-        glBindTexture(GL_TEXTURE_2D, tex ? tex : White);
+        glUniform4f(U.Rect, r.X, r.Y, r.Width, r.Height);
+        glUniform4fv(U.Color, 1, glm::value_ptr(color));
+        glUniform2f(U.Size, r.Width, r.Height);
+        glUniform1f(U.Radius, std::min(radius, std::min(r.Width, r.Height) * 0.5f));
+        glUniform1i(U.Shape, shape);
+        glUniform1i(U.Fill, fill);
+        glUniform1f(U.FillAmount, fillAmount);
+        glBindTexture(GL_TEXTURE_2D, tex ? tex : White.Id());
         glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
         ++Drawn;
     }
@@ -336,7 +301,7 @@ struct UIRenderer::Impl {
         else if (row == 2)
             y += r.Height - float(t->Height);
         quad({std::round(x), std::round(y), float(t->Width), float(t->Height)}, glm::vec4(1, 1, 1, alpha), 3,
-             0, 0, 1, t->Texture);
+             0, 0, 1, t->Texture.Id());
     }
 
     void drawImage(const Image& image, const Rect& r, float scale, glm::vec4 tint) {
@@ -403,26 +368,27 @@ UIRenderer::UIRenderer() : impl(std::make_unique<Impl>()) {}
 UIRenderer::~UIRenderer() = default;
 
 bool UIRenderer::Init(std::string& error) {
-    if (!impl->Shader.Build("", UIVertex, UIFragment, error)) {
+    if (!impl->Shader.Build("", "ui.vert.glsl", "ui.frag.glsl", error)) {
         error = "UI shader: " + error;
         return false;
     }
+    impl->U.Find(impl->Shader);
     if (TTF_Init() != 0) {
         error = std::string("cannot start SDL2_ttf: ") + TTF_GetError();
         return false;
     }
     impl->TtfStarted = true;
     const float corners[8] = {0, 0, 1, 0, 0, 1, 1, 1};
-    glGenVertexArrays(1, &impl->Vao);
-    glBindVertexArray(impl->Vao);
-    glGenBuffers(1, &impl->Vbo);
-    glBindBuffer(GL_ARRAY_BUFFER, impl->Vbo);
+    impl->Vao = VertexArrayHandle::Create();
+    glBindVertexArray(impl->Vao.Id());
+    impl->Vbo = BufferHandle::Create();
+    glBindBuffer(GL_ARRAY_BUFFER, impl->Vbo.Id());
     glBufferData(GL_ARRAY_BUFFER, sizeof corners, corners, GL_STATIC_DRAW);
     glEnableVertexAttribArray(0);
     glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, 0, nullptr);
     glBindVertexArray(0);
     const uint8_t white[4] = {255, 255, 255, 255};
-    impl->White = MakeTexture(1, 1, white, false, false);
+    impl->White = UploadTexture(1, 1, white, false, false);
     return true;
 }
 
@@ -440,10 +406,10 @@ int UIRenderer::Render(glm::ivec2 size) {
     glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
     impl->Shader.Use();
     const glm::mat4 projection = glm::ortho(0.0f, float(size.x), float(size.y), 0.0f, -1.0f, 1.0f);
-    glUniformMatrix4fv(impl->Shader.Uniform("uProjection"), 1, GL_FALSE, glm::value_ptr(projection));
-    glUniform1i(impl->Shader.Uniform("uTexture"), 0);
+    glUniformMatrix4fv(impl->U.Projection, 1, GL_FALSE, glm::value_ptr(projection));
+    glUniform1i(impl->U.Texture, 0);
     glActiveTexture(GL_TEXTURE0);
-    glBindVertexArray(impl->Vao);
+    glBindVertexArray(impl->Vao.Id());
     for (Canvas* canvas : canvases)
         impl->walk(canvas->Object(), canvas->ScaleFactor(), 1.0f);
     glBindVertexArray(0);

@@ -1,0 +1,58 @@
+#include "desktop/render/DrawList.h"
+
+#include <algorithm>
+
+#include "desktop/render/FrameStats.h"
+#include "desktop/render/FrameView.h"
+#include "desktop/render/MeshCache.h"
+#include "desktop/render/ProgramCache.h"
+#include "desktop/render/SceneComponents.h"
+#include "desktop/render/TextureCache.h"
+#include "engine/Application.h"
+#include "engine/Rendering.h"
+
+namespace wr::desktop {
+
+void DrawList::Build(const World& world, const FrameView& view, MeshCache& meshes, TextureCache& textures,
+                     FrameStats& stats) {
+    opaque.clear();
+    transparent.clear();
+    quality = Application::QualityLevel();
+    pixelLighting = Application::CurrentQuality().PixelLighting;
+    ForEachEnabled<MeshRenderer>(world,
+                                 [&](const MeshRenderer& r) { add(r, view, meshes, textures, stats); });
+    std::sort(opaque.begin(), opaque.end(), [](const DrawItem& a, const DrawItem& b) {
+        return a.Program != b.Program ? a.Program < b.Program : a.Depth < b.Depth;
+    });
+    std::sort(transparent.begin(), transparent.end(),
+              [](const DrawItem& a, const DrawItem& b) { return a.Depth > b.Depth; });
+}
+
+void DrawList::add(const MeshRenderer& r, const FrameView& view, MeshCache& meshes, TextureCache& textures,
+                   FrameStats& stats) {
+    if (!r.SharedMesh || !r.SharedMaterial)
+        return;
+    const GpuMesh* gpu = meshes.Get(r.SharedMesh);
+    if (!gpu)
+        return;
+    const Material* mat = r.SharedMaterial.get();
+    const glm::mat4 model = r.GetTransform().LocalToWorld();
+    const glm::vec3 center(model * glm::vec4(gpu->Center, 1));
+    const float scale = std::max({glm::length(glm::vec3(model[0])), glm::length(glm::vec3(model[1])),
+                                  glm::length(glm::vec3(model[2]))});
+    if (!view.Culler.Visible(center, gpu->Radius * scale, mat->Bends)) {
+        ++stats.Culled;
+        return;
+    }
+    const bool textured = !mat->Texture.empty();
+    const DrawItem item{gpu,
+                        mat,
+                        model,
+                        glm::transpose(glm::inverse(glm::mat3(model))),
+                        textured ? textures.Get(mat->Texture) : 0,
+                        SceneProgramFor(mat->ShaderFor(quality), pixelLighting, textured),
+                        glm::dot(glm::vec3(model[3]) - view.CameraPos, view.Forward)};
+    (mat->Color.w < 0.999f ? transparent : opaque).push_back(item);
+}
+
+} // namespace wr::desktop

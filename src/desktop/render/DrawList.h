@@ -1,0 +1,54 @@
+#pragma once
+
+#include <vector>
+
+#include <glm/glm.hpp>
+
+#include <epoxy/gl.h>
+
+namespace wr {
+struct Material;
+class MeshRenderer;
+class World;
+} // namespace wr
+
+namespace wr::desktop {
+
+struct FrameStats;
+struct FrameView;
+struct GpuMesh;
+class MeshCache;
+class TextureCache;
+
+// One mesh renderer to draw this frame, with everything its draw needs.
+struct DrawItem {
+    const GpuMesh* Mesh;
+    const Material* Mat;
+    glm::mat4 Model;
+    glm::mat3 NormalMatrix;
+    GLuint Texture; // 0 for untextured programs
+    int Program;
+    // Distance in front of the camera, along its view direction.
+    float Depth;
+};
+
+// The mesh renderers seen this frame, culled against the view and sorted for drawing: opaque ones by
+// program and then front to back (fewer switches, early depth rejects), transparent ones back to front.
+class DrawList {
+public:
+    // Rebuilds the list from the world's mesh renderers; counts the culled ones in `stats`.
+    void Build(const World& world, const FrameView& view, MeshCache& meshes, TextureCache& textures,
+               FrameStats& stats);
+    const std::vector<DrawItem>& Opaque() const { return opaque; }
+    const std::vector<DrawItem>& Transparent() const { return transparent; }
+
+private:
+    void add(const MeshRenderer& renderer, const FrameView& view, MeshCache& meshes, TextureCache& textures,
+             FrameStats& stats);
+
+    std::vector<DrawItem> opaque, transparent;
+    int quality = 0;
+    bool pixelLighting = true;
+};
+
+} // namespace wr::desktop

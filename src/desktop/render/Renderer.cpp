@@ -1,0 +1,146 @@
+#include "desktop/render/Renderer.h"
+
+#include <algorithm>
+#include <chrono>
+
+#include "desktop/render/DrawList.h"
+#include "desktop/render/FrameView.h"
+#include "desktop/render/MeshCache.h"
+#include "desktop/render/ParticlePass.h"
+#include "desktop/render/PostPass.h"
+#include "desktop/render/ProgramCache.h"
+#include "desktop/render/ResolutionScaler.h"
+#include "desktop/render/ScenePass.h"
+#include "desktop/render/TextureCache.h"
+#include "desktop/render/UIRenderer.h"
+#include "engine/Application.h"
+#include "engine/Rendering.h"
+#include "engine/World.h"
+
+namespace wr::desktop {
+
+struct Renderer::Impl {
+    ProgramCache Programs;
+    MeshCache Meshes;
+    TextureCache Textures;
+    DrawList Draws;
+    ParticlePass Particles;
+    SceneTarget Target;
+    UIRenderer UI;
+    ResolutionScaler Scaler;
+    VertexArrayHandle EmptyVao;
+    std::chrono::steady_clock::time_point LastFrame{};
+    double Idle = 0;
+    FrameStats Stats;
+    int64_t Frames = 0;
+
+    // Clears the bound target to the camera's background and draws the scene into it.
+    void drawScene(glm::ivec2 size);
+};
+
+Renderer::Renderer() : impl(std::make_unique<Impl>()) {}
+Renderer::~Renderer() = default;
+
+const FrameStats& Renderer::Stats() const {
+    return impl->Stats;
+}
+
+bool Renderer::Init(std::string& error) {
+    if (!impl->Programs.Build(error))
+        return false;
+    impl->Textures.Init();
+    impl->Particles.Init();
+    // A core profile draws nothing without a bound vertex array, even a full-screen triangle made from
+    // the vertex ids.
+    impl->EmptyVao = VertexArrayHandle::Create();
+    return impl->UI.Init(error);
+}
+
+void Renderer::AddIdleTime(double seconds) {
+    impl->Idle += seconds;
+}
+
+float Renderer::SceneScale() const {
+    return impl->Scaler.Scale();
+}
+
+void Renderer::Render(glm::ivec2 size) {
+    // The last frame's working time: from its start to this one's, less the waits for the frame rate.
+    const auto now = std::chrono::steady_clock::now();
+    if (impl->LastFrame != std::chrono::steady_clock::time_point{}) {
+        const double fps = Application::TargetFrameRate() > 0 ? Application::TargetFrameRate() : 60;
+        const double work = std::chrono::duration<double>(now - impl->LastFrame).count() - impl->Idle;
+        impl->Scaler.AddFrame(work, 1.0 / fps);
+    }
+    impl->LastFrame = now;
+    impl->Idle = 0;
+
+    impl->Stats = {};
+    if (++impl->Frames % 300 == 0)
+        impl->Meshes.Sweep();
+    const QualityPreset& quality = Application::CurrentQuality();
+    impl->Scaler.SetRange(std::min(quality.MinRenderScale, quality.RenderScale), quality.RenderScale);
+    auto scaled = [&](float scale) {
+        return glm::clamp(glm::ivec2(glm::vec2(size) * scale + 0.5f), glm::ivec2(1), size);
+    };
+    const glm::ivec2 sceneSize = scaled(impl->Scaler.Scale());
+    const PostProcessVolume* volume = quality.PostProcessing ? PostProcessVolume::Active() : nullptr;
+    const PostProcessProfile neutral;
+    const PostProcessProfile& profile = volume && volume->Profile ? *volume->Profile : neutral;
+    const PostKind post = PostKindFor(profile);
+    if (sceneSize == size && post == PostCopy) {
+        // Nothing to grade or scale: the scene goes straight to the window, saving a full-screen pass.
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        glViewport(0, 0, size.x, size.y);
+        impl->drawScene(size);
+    } else {
+        // Made once for the largest scale the preset allows, so that the dynamic scale never reallocates.
+        impl->Target.Ensure(glm::max(scaled(impl->Scaler.MaxScale()), sceneSize), size);
+        glBindFramebuffer(GL_FRAMEBUFFER, impl->Target.Framebuffer());
+        glViewport(0, 0, sceneSize.x, sceneSize.y);
+        // The clear too keeps to the part drawn into (a clear ignores the viewport).
+        glEnable(GL_SCISSOR_TEST);
+        glScissor(0, 0, sceneSize.x, sceneSize.y);
+        impl->drawScene(sceneSize);
+        glDisable(GL_SCISSOR_TEST);
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        DrawPostPass(impl->Target, sceneSize, size, post, profile, impl->Programs, impl->EmptyVao.Id(),
+                     impl->Stats);
+    }
+    impl->Stats.UIElements = impl->UI.Render(size);
+}
+
+void Renderer::Impl::drawScene(glm::ivec2 size) {
+    const World* world = World::CurrentOrNull();
+    const FrameView view = world ? MakeFrameView(*world, size) : FrameView{};
+    glClearColor(view.Background.x, view.Background.y, view.Background.z, 1);
+    glClearDepth(1);
+    glDepthMask(GL_TRUE);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    if (!view.Cam)
+        return;
+    Draws.Build(*world, view, Meshes, Textures, Stats);
+    DrawScenePass(Draws, view, Programs, Stats);
+    Particles.Draw(*world, view, Programs, Textures.Get("glow"), Stats);
+}
+
+std::vector<uint8_t> Renderer::ReadPixels(glm::ivec2 size) const {
+    std::vector<uint8_t> rgba(size_t(size.x * size.y * 4));
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(0, 0, size.x, size.y, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
+    // GL's rows run bottom to top; images run top to bottom.
+    std::vector<uint8_t> rgb(size_t(size.x * size.y * 3));
+    for (int y = 0; y < size.y; ++y) {
+        const uint8_t* src = &rgba[size_t((size.y - 1 - y) * size.x * 4)];
+        uint8_t* dst = &rgb[size_t(y * size.x * 3)];
+        for (int x = 0; x < size.x; ++x) {
+            dst[x * 3 + 0] = src[x * 4 + 0];
+            dst[x * 3 + 1] = src[x * 4 + 1];
+            dst[x * 3 + 2] = src[x * 4 + 2];
+        }
+    }
+    return rgb;
+}
+
+} // namespace wr::desktop
