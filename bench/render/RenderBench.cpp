@@ -43,6 +43,7 @@ void BM_RenderRun(benchmark::State& state) {
     glFinish();
     std::vector<double> times;
     times.reserve(size_t(state.max_iterations));
+    double scaleSum = 0;
     for (auto _ : state) {
         const auto start = std::chrono::steady_clock::now();
         pilot.Frame();
@@ -51,12 +52,15 @@ void BM_RenderRun(benchmark::State& state) {
         glFinish();
         times.push_back(
             std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+        scaleSum += desktop.GetRenderer().SceneScale();
     }
     std::sort(times.begin(), times.end());
     auto at = [&](double q) { return times[std::min(times.size() - 1, size_t(q * double(times.size())))]; };
     state.counters["median_ms"] = at(0.5);
     state.counters["p99_ms"] = at(0.99);
     state.counters["max_ms"] = times.back();
+    // The mean share of each axis the scene was drawn at (dynamic resolution; 1 = the window's).
+    state.counters["scale"] = scaleSum / double(times.size());
     state.counters["draws"] = desktop.GetRenderer().Stats().DrawCalls;
     state.counters["triangles"] = desktop.GetRenderer().Stats().Triangles;
     state.counters["culled"] = desktop.GetRenderer().Stats().Culled;

@@ -234,22 +234,6 @@ std::shared_ptr<const Mesh> TubeBody() {
                 b.triangle(a, a + 1, c + 1);
                 b.triangle(a, c + 1, c);
             }
-        // Raised ribs, a little darker than the wall, every 20 units: the eye reads speed from them.
-        const glm::vec4 rib(0.62f, 0.64f, 0.68f, 1);
-        for (float z = 10; z < TubeLength; z += 20)
-            for (int s = 0; s < 24; ++s) {
-                const float a0 = glm::two_pi<float>() * float(s) / 24,
-                            a1 = glm::two_pi<float>() * float(s + 1) / 24;
-                b.annulus(a0, a1, TubeRadius - 0.12f, TubeRadius + 0.01f, z - 0.35f, z + 0.35f, rib, false);
-            }
-        // Guide lights: a thin bright strip along the top and both sides.
-        const glm::vec4 strip(1.6f, 1.5f, 1.2f, 1);
-        for (float deg : {0.0f, 90.0f, 270.0f}) {
-            const float a = glm::radians(deg);
-            for (float z = 0; z < TubeLength; z += 8)
-                b.annulus(a - 0.012f, a + 0.012f, TubeRadius - 0.05f, TubeRadius - 0.01f, z, z + 5, strip,
-                          false);
-        }
         return b.done();
     });
 }

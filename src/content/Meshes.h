@@ -21,7 +21,8 @@ inline constexpr float TubeRadius = 5.0f;
 inline constexpr float TubeLength = 200.0f;
 
 // The tube wall of one segment: z from 0 to TubeLength, normals facing the axis, u running around
-// (0..1 from the top toward +x) and v along (0..1). Raised ribs every 20 units show the speed.
+// (0..1 from the top toward +x) and v along (0..1). Its plates, ribs and guide lights are drawn from
+// the UVs by the tube shader (Shaders::Tube).
 std::shared_ptr<const Mesh> TubeBody();
 
 // A barrier around the tube axis covering `sweepDegrees` centred on `centerDegrees`, from the wall

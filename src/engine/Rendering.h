@@ -34,7 +34,8 @@ namespace Shaders {
 inline constexpr const char* Lit = "lit";              // per-pixel key light + spot light, fog
 inline constexpr const char* LitSimple = "lit_simple"; // per-vertex lighting, fog (cheap)
 inline constexpr const char* Unlit = "unlit";          // colour × texture + emission, fog
-// Lit, with wall panels drawn from the UVs (u around, v along; the material's tiling sets how many).
+// Lit, with the wall drawn from the UVs (u around, v along; the material's tiling sets how many plates):
+// plates with seams, a rib every fourth plate and guide lights along the top and both sides.
 inline constexpr const char* Tube = "tube";
 } // namespace Shaders
 

@@ -1,6 +1,7 @@
 #include "desktop/render/DrawList.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "desktop/render/FrameStats.h"
 #include "desktop/render/FrameView.h"
@@ -45,12 +46,15 @@ void DrawList::add(const MeshRenderer& r, const FrameView& view, MeshCache& mesh
         return;
     }
     const bool textured = !mat->Texture.empty();
+    const int program = SceneProgramFor(mat->ShaderFor(quality), pixelLighting, textured);
+    const bool tube = program / 2 == TubeScene || program / 2 == TubeSimpleScene;
     const DrawItem item{gpu,
                         mat,
                         model,
                         glm::transpose(glm::inverse(glm::mat3(model))),
                         textured ? textures.Get(mat->Texture) : 0,
-                        SceneProgramFor(mat->ShaderFor(quality), pixelLighting, textured),
+                        tube ? textures.TubeWall(int(std::lround(mat->Tiling.x))) : 0,
+                        program,
                         glm::dot(glm::vec3(model[3]) - view.CameraPos, view.Forward)};
     (mat->Color.w < 0.999f ? transparent : opaque).push_back(item);
 }

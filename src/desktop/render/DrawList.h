@@ -26,7 +26,8 @@ struct DrawItem {
     const Material* Mat;
     glm::mat4 Model;
     glm::mat3 NormalMatrix;
-    GLuint Texture; // 0 for untextured programs
+    GLuint Texture; // unit 0; 0 for untextured programs
+    GLuint Pattern; // unit 1: the wall pattern of tube programs, else 0
     int Program;
     // Distance in front of the camera, along its view direction.
     float Depth;

@@ -48,6 +48,7 @@ void SceneUniforms::Find(const Program& p) {
     FogColor = p.Location("uFogColor");
     Fog = p.Location("uFog");
     Texture = p.Location("uTexture");
+    Pattern = p.Location("uPattern");
     Model = p.Location("uModel");
     NormalMatrix = p.Location("uNormalMatrix");
     Color = p.Location("uColor");
@@ -127,6 +128,7 @@ void ProgramCache::SetFrame(int index, const FrameView& v) const {
     glUniform3fv(u.FogColor, 1, glm::value_ptr(v.FogColor));
     glUniform2fv(u.Fog, 1, glm::value_ptr(v.Fog));
     glUniform1i(u.Texture, 0);
+    glUniform1i(u.Pattern, 1);
 }
 
 } // namespace wr::desktop

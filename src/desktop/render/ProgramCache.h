@@ -33,7 +33,7 @@ struct SceneUniforms {
     // Per frame.
     GLint ViewProj = -1, CameraPos = -1, Bend = -1, BendPivotZ = -1, BendStrength = -1, Ambient = -1,
           KeyDir = -1, KeyColor = -1, SpotPos = -1, SpotDir = -1, SpotColor = -1, SpotCos = -1,
-          SpotConeScale = -1, SpotInvRange = -1, FogColor = -1, Fog = -1, Texture = -1;
+          SpotConeScale = -1, SpotInvRange = -1, FogColor = -1, Fog = -1, Texture = -1, Pattern = -1;
     // Per draw.
     GLint Model = -1, NormalMatrix = -1, Color = -1, Emission = -1, Tiling = -1, Offset = -1, BendOn = -1;
     void Find(const Program& p);

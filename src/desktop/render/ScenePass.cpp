@@ -21,7 +21,7 @@ struct DrawState {
     // The material whose values each program holds now.
     const Material* MaterialOf[SceneProgramCount] = {};
     int Current = -1;
-    GLuint Texture = 0;
+    GLuint Texture = 0, Pattern = 0;
     GLuint Vao = 0;
 
     void Draw(const DrawItem& item) {
@@ -50,6 +50,12 @@ struct DrawState {
             glActiveTexture(GL_TEXTURE0);
             glBindTexture(GL_TEXTURE_2D, item.Texture);
             Texture = item.Texture;
+        }
+        if (item.Pattern && item.Pattern != Pattern) {
+            glActiveTexture(GL_TEXTURE1);
+            glBindTexture(GL_TEXTURE_2D, item.Pattern);
+            glActiveTexture(GL_TEXTURE0);
+            Pattern = item.Pattern;
         }
         if (item.Mesh->Vao.Id() != Vao) {
             Vao = item.Mesh->Vao.Id();

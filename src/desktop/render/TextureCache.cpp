@@ -28,4 +28,12 @@ GLuint TextureCache::Get(const std::string& name) {
     return found->second ? found->second.Id() : white.Id();
 }
 
+GLuint TextureCache::TubeWall(int platesAround) {
+    auto found = tubeWalls.find(platesAround);
+    if (found == tubeWalls.end())
+        found = tubeWalls.emplace(platesAround, UploadTexture(MakeTubeWallTexture(platesAround), true, true))
+                    .first;
+    return found->second.Id();
+}
+
 } // namespace wr::desktop

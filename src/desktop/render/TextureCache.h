@@ -17,11 +17,14 @@ public:
     // The texture of a name; the white one for an empty or unknown name.
     GLuint Get(const std::string& name);
     GLuint White() const { return white.Id(); }
+    // The tube wall's pattern for a wall of `platesAround` plates around (MakeTubeWallTexture).
+    GLuint TubeWall(int platesAround);
 
 private:
     TextureHandle white;
     // Unknown names map to an empty handle.
     std::map<std::string, TextureHandle, std::less<>> named;
+    std::map<int, TextureHandle> tubeWalls;
 };
 
 } // namespace wr::desktop

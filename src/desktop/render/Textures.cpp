@@ -3,6 +3,9 @@
 #include <algorithm>
 #include <cmath>
 
+#include <glm/glm.hpp>
+#include <glm/gtc/constants.hpp>
+
 #include <epoxy/gl.h>
 
 namespace wr::desktop {
@@ -26,6 +29,47 @@ void put(TextureImage& t, int x, int y, float r, float g, float b, float a = 1) 
 }
 
 } // namespace
+
+TextureImage MakeTubeWallTexture(int platesAround) {
+    constexpr int n = TubePlateTexels;
+    constexpr int along = 4;
+    const int around = std::clamp(platesAround, 1, 16);
+    TextureImage t = make(around * n, along * n);
+    // The brightness (×2) at a point in plate units: x around, y along.
+    auto shade = [&](float x, float y) -> glm::vec3 {
+        const float cx = std::floor(x), cy = std::floor(y);
+        const float fx = x - cx, fy = y - cy;
+        // Guide lights: 0.024 radians wide, at the top and both sides, on even plates along.
+        const float angle = x / float(around) * glm::two_pi<float>();
+        for (float at : {0.0f, glm::half_pi<float>(), 3 * glm::half_pi<float>(), glm::two_pi<float>()})
+            if (std::abs(angle - at) < 0.012f && int(cy) % 2 == 0)
+                return {1.6f, 1.5f, 1.2f};
+        // A dark rib 0.18 plates wide across the wall, where the second plate of four meets the third.
+        if (std::abs(std::fmod(y, float(along)) - 2.0f) < 0.09f)
+            return {0.37f, 0.38f, 0.41f};
+        // Soft seams along the plate edges.
+        auto edge = [](float f) {
+            const float e = std::clamp(std::min(f, 1 - f) / 0.025f, 0.0f, 1.0f);
+            return e * e * (3 - 2 * e);
+        };
+        const float seam = 0.35f + 0.65f * edge(fx) * edge(fy);
+        const float checker = (int(cx) + int(cy)) % 2 == 0 ? 1.0f : 0.82f;
+        const float band = int(cy) % along == 0 ? 1.25f : 1.0f;
+        return glm::vec3(seam * checker * band);
+    };
+    for (int y = 0; y < t.Height; ++y)
+        for (int x = 0; x < t.Width; ++x) {
+            // 2×2 samples a texel, so that the thin lights and the seams are smooth in the finest level.
+            glm::vec3 sum(0);
+            for (int sy = 0; sy < 2; ++sy)
+                for (int sx = 0; sx < 2; ++sx)
+                    sum += shade((float(x) + 0.25f + 0.5f * float(sx)) / n,
+                                 (float(y) + 0.25f + 0.5f * float(sy)) / n);
+            const glm::vec3 c = sum * 0.125f; // the mean, halved
+            put(t, x, y, c.x, c.y, c.z);
+        }
+    return t;
+}
 
 TextureImage MakeNamedTexture(const std::string& name) {
     if (name == "white") {

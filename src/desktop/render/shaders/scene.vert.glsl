@@ -15,6 +15,9 @@ uniform float uBendOn;
 out vec3 vWorld;
 out vec3 vNormal;
 out vec2 vUv;
+#ifdef TUBE
+out vec2 vPattern;
+#endif
 out vec4 vColor;
 out vec3 vLight;
 out float vFog;
@@ -27,6 +30,10 @@ void main() {
     vWorld = world.xyz;
     vNormal = normalize(uNormalMatrix * aNormal);
     vUv = aUv * uTiling + uOffset;
+#ifdef TUBE
+    // The wall pattern holds one turn by four plates along.
+    vPattern = vec2(vUv.x / uTiling.x, vUv.y * 0.25);
+#endif
     vColor = aColor;
 #ifndef UNLIT
     vNormal = facingNormal(vWorld, vNormal);
