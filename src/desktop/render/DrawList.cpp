@@ -7,21 +7,21 @@
 #include "desktop/render/FrameView.h"
 #include "desktop/render/MeshCache.h"
 #include "desktop/render/ProgramCache.h"
-#include "desktop/render/SceneComponents.h"
 #include "desktop/render/TextureCache.h"
 #include "engine/Application.h"
 #include "engine/Rendering.h"
+#include "engine/World.h"
 
 namespace wr::desktop {
 
-void DrawList::Build(const World& world, const FrameView& view, MeshCache& meshes, TextureCache& textures,
+void DrawList::Build(World& world, const FrameView& view, MeshCache& meshes, TextureCache& textures,
                      FrameStats& stats) {
     opaque.clear();
     transparent.clear();
     quality = Application::QualityLevel();
     pixelLighting = Application::CurrentQuality().PixelLighting;
-    ForEachEnabled<MeshRenderer>(world,
-                                 [&](const MeshRenderer& r) { add(r, view, meshes, textures, stats); });
+    for (const MeshRenderer* r : world.Enabled<MeshRenderer>())
+        add(*r, view, meshes, textures, stats);
     std::sort(opaque.begin(), opaque.end(), [](const DrawItem& a, const DrawItem& b) {
         return a.Program != b.Program ? a.Program < b.Program : a.Depth < b.Depth;
     });

@@ -38,7 +38,7 @@ struct DrawItem {
 class DrawList {
 public:
     // Rebuilds the list from the world's mesh renderers; counts the culled ones in `stats`.
-    void Build(const World& world, const FrameView& view, MeshCache& meshes, TextureCache& textures,
+    void Build(World& world, const FrameView& view, MeshCache& meshes, TextureCache& textures,
                FrameStats& stats);
     const std::vector<DrawItem>& Opaque() const { return opaque; }
     const std::vector<DrawItem>& Transparent() const { return transparent; }

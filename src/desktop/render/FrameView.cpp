@@ -5,8 +5,8 @@
 
 #include <glm/gtc/matrix_transform.hpp>
 
-#include "desktop/render/SceneComponents.h"
 #include "engine/Rendering.h"
+#include "engine/World.h"
 
 namespace wr::desktop {
 
@@ -41,14 +41,11 @@ bool ViewCuller::Visible(glm::vec3 center, float radius, bool bends) const {
     return true;
 }
 
-FrameView MakeFrameView(const World& world, glm::ivec2 size) {
+FrameView MakeFrameView(World& world, glm::ivec2 size) {
     FrameView v;
     const Camera* camera = Camera::Main();
-    if (!camera)
-        ForEachEnabled<Camera>(world, [&](const Camera& c) {
-            if (!camera)
-                camera = &c;
-        });
+    if (!camera && !world.Enabled<Camera>().empty())
+        camera = world.Enabled<Camera>()[0];
     v.Cam = camera;
     if (!camera)
         return v;
@@ -72,15 +69,15 @@ FrameView MakeFrameView(const World& world, glm::ivec2 size) {
     // one found) is the lamp.
     const Light* key = nullptr;
     const Light* spot = nullptr;
-    ForEachEnabled<Light>(world, [&](const Light& l) {
-        if (l.Type == LightType::Directional && (!key || l.Intensity > key->Intensity))
-            key = &l;
-        if (l.Type == LightType::Spot) {
-            const bool onCamera = l.GetTransform().IsChildOf(ct) || &l.Object() == &camera->Object();
+    for (const Light* l : world.Enabled<Light>()) {
+        if (l->Type == LightType::Directional && (!key || l->Intensity > key->Intensity))
+            key = l;
+        if (l->Type == LightType::Spot) {
+            const bool onCamera = l->GetTransform().IsChildOf(ct) || &l->Object() == &camera->Object();
             if (!spot || onCamera)
-                spot = &l;
+                spot = l;
         }
-    });
+    }
     v.Ambient = AmbientLight::Color();
     if (key) {
         v.KeyDir = -glm::normalize(key->GetTransform().Forward());

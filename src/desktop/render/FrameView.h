@@ -27,7 +27,7 @@ struct ViewCuller {
 // What one frame is seen with, worked out once before any pass draws: the camera and its matrices, the
 // key light and the spot lamp as the shaders take them, the fog, the world bend and the culler.
 struct FrameView {
-    // The first enabled camera (the main one when tagged); null draws nothing but the clear.
+    // The main camera, else the first enabled one; null draws nothing but the clear.
     const Camera* Cam = nullptr;
     glm::vec4 Background{0, 0, 0, 1};
 
@@ -56,6 +56,6 @@ struct FrameView {
 };
 
 // The view of `world` for a target of `size` pixels.
-FrameView MakeFrameView(const World& world, glm::ivec2 size);
+FrameView MakeFrameView(World& world, glm::ivec2 size);
 
 } // namespace wr::desktop

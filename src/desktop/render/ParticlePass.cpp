@@ -7,8 +7,8 @@
 #include "desktop/render/FrameStats.h"
 #include "desktop/render/FrameView.h"
 #include "desktop/render/ProgramCache.h"
-#include "desktop/render/SceneComponents.h"
 #include "engine/Rendering.h"
+#include "engine/World.h"
 
 namespace wr::desktop {
 
@@ -29,13 +29,12 @@ void ParticlePass::Init() {
     glBindVertexArray(0);
 }
 
-void ParticlePass::Draw(const World& world, const FrameView& view, const ProgramCache& programs, GLuint glow,
+void ParticlePass::Draw(World& world, const FrameView& view, const ProgramCache& programs, GLuint glow,
                         FrameStats& stats) {
     emitters.clear();
-    ForEachEnabled<ParticleEmitter>(world, [&](const ParticleEmitter& e) {
-        if (!e.Particles().empty())
-            emitters.push_back(&e);
-    });
+    for (const ParticleEmitter* e : world.Enabled<ParticleEmitter>())
+        if (!e->Particles().empty())
+            emitters.push_back(e);
     if (emitters.empty())
         return;
     const ProgramWith<ParticleUniforms>& p = programs.Particles();

@@ -25,7 +25,7 @@ class ParticlePass {
 public:
     // Needs a current context.
     void Init();
-    void Draw(const World& world, const FrameView& view, const ProgramCache& programs, GLuint glow,
+    void Draw(World& world, const FrameView& view, const ProgramCache& programs, GLuint glow,
               FrameStats& stats);
 
     struct Vertex {

@@ -111,7 +111,7 @@ void Renderer::Render(glm::ivec2 size) {
 }
 
 void Renderer::Impl::drawScene(glm::ivec2 size) {
-    const World* world = World::CurrentOrNull();
+    World* world = World::CurrentOrNull();
     const FrameView view = world ? MakeFrameView(*world, size) : FrameView{};
     glClearColor(view.Background.x, view.Background.y, view.Background.z, 1);
     glClearDepth(1);
