@@ -51,8 +51,20 @@ void CameraController::onUpdateGameState(GameState state) {
         FollowTarget = false;
         SmoothFollow = false;
         cam = GetComponent<Camera>();
-        if (cam)
-            defaultFOV = cam->FieldOfView;
+        // The garage view is taken at the first entry; later entries put it back, since following a
+        // car moves the camera and widens its field of view.
+        if (!restTaken) {
+            restTaken = true;
+            restPosition = GetTransform().Position();
+            restRotation = GetTransform().Rotation();
+            if (cam)
+                defaultFOV = cam->FieldOfView;
+        } else {
+            GetTransform().SetPosition(restPosition);
+            GetTransform().SetRotation(restRotation);
+            if (cam)
+                cam->FieldOfView = defaultFOV;
+        }
         if (Light* light = spotLight.Get())
             light->Intensity = 0;
         break;

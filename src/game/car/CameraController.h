@@ -18,7 +18,8 @@ class TubeCarController;
 // The chase camera, on the game camera. While it follows, it sits between the car's two markers by the
 // car's speed (CameraDirSlow at speed 0, CameraDirFast at maxSpeed with a 10 % wider field of view),
 // gliding there smoothly during the descent onto the track and rigidly from shortly after the car's
-// release; its spot light fades in. It does nothing while it does not follow (the garage).
+// release; its spot light fades in. It does nothing while it does not follow (the garage), except that
+// each return to the garage puts back the view the camera had at the first one.
 class CameraController : public Component {
 public:
     static inline PerWorld<CameraController*> Instance{nullptr};
@@ -48,8 +49,11 @@ private:
 
     glm::vec3 targetPosition{0.0f};
     glm::quat targetRotation{1, 0, 0, 0};
-    Camera* cam = nullptr; // on the same object
-    float defaultFOV = 60;
+    Camera* cam = nullptr;  // on the same object
+    float defaultFOV = 60;  // the resting (garage) field of view, taken at the first Menu entry
+    bool restTaken = false; // the resting view has been taken
+    glm::vec3 restPosition{0.0f};
+    glm::quat restRotation{1, 0, 0, 0};
     float smoothTime = 0.05f; // seconds
     glm::vec3 velocity{0.0f};
     EventToken stateToken;

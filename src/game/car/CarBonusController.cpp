@@ -186,6 +186,7 @@ void CarBonusController::ActivateMagnet(float seconds) {
 }
 
 void CarBonusController::setMagnet(bool on) {
+    magnetOn = on;
     if (carController)
         carController->setMagnetEffects(on);
     if (sensor) {
@@ -241,12 +242,14 @@ void CarBonusController::FixedUpdate() {
         }
     }
 
-    if (magnetTimer > 0) {
+    // A power-up runs until its timer is at 0 or below, tested after each step's count-down: one whose
+    // duration was 0 or less ends at the next step.
+    if (magnetOn) {
         magnetTimer -= dt;
         if (magnetTimer <= 0)
             setMagnet(false);
     }
-    if (coinsBonusFactorTimer > 0) {
+    if (bonusCoinsFactor != 1) {
         coinsBonusFactorTimer -= dt;
         if (coinsBonusFactorTimer <= 0) {
             bonusCoinsFactor = 1;

@@ -71,6 +71,7 @@ private:
     ScoreCounter* scoreCounter = nullptr;       // the parent's, found at each run start
     SphereCollider* sensor = nullptr;           // on the same object, found at each run start
     bool setUp = false;                         // a run has started
+    bool magnetOn = false;                      // the sensor and the car's magnet visual are switched on
     float magnetTimer = 0;
     float coinsBonusFactorTimer = 0;
     int baseCoinsFactor = 1;

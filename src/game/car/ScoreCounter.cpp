@@ -87,7 +87,9 @@ void ScoreCounter::ActivateSingleUseFactor(int usesCount) {
 void ScoreCounter::Update() {
     if (onBot())
         return;
-    if (scoreBonusTimer > 0) {
+    // Score x2 runs until its timer is at 0 or below after a frame's count-down, so one started with 0
+    // seconds or less ends at the next frame.
+    if (BonusScoreFactor != 1) {
         scoreBonusTimer -= Time::DeltaTime();
         if (scoreBonusTimer <= 0) {
             BonusScoreFactor = 1;

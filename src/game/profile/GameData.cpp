@@ -31,9 +31,7 @@ const BonusTemplate* GameData::GetBonusByID(int id) const {
 }
 
 const BonusTemplate* GameData::GetRandomBonus() const {
-    auto eligible = [](const BonusTemplate& bonus) {
-        return bonus.bonusType != BonusType::Coin && bonus.bonusType != BonusType::Random;
-    };
+    auto eligible = [](const BonusTemplate& bonus) { return IsPowerUp(bonus.bonusType); };
     bool any = false;
     for (const BonusTemplate& bonus : Bonuses)
         any = any || eligible(bonus);

@@ -19,6 +19,11 @@ enum class BonusType : int32_t {
     Random = 7,
 };
 
+// What a Random slot may become: neither Coin nor Random.
+constexpr bool IsPowerUp(BonusType type) {
+    return type != BonusType::Coin && type != BonusType::Random;
+}
+
 // JSON: the integer value or the name ("Coin", "Magnet", ...). Written as the integer.
 void from_json(const nlohmann::ordered_json& j, BonusType& type);
 void to_json(nlohmann::ordered_json& j, BonusType type);

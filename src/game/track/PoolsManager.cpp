@@ -1,6 +1,7 @@
 #include "game/track/PoolsManager.h"
 
 #include <algorithm>
+#include <optional>
 #include <stdexcept>
 #include <string>
 
@@ -54,6 +55,23 @@ PoolQueue* findQueue(std::map<int, PoolQueue>& queues, int id) {
     return it != queues.end() ? &it->second : nullptr;
 }
 
+// Raises each id's entry of `most` to its count in `counts`; stops at an id that `most` does not list
+// and returns it.
+std::optional<int> raiseTo(std::map<int, int>& most, const std::map<int, int>& counts) {
+    for (const auto& [id, count] : counts) {
+        auto it = most.find(id);
+        if (it == most.end())
+            return id;
+        it->second = std::max(it->second, count);
+    }
+    return std::nullopt;
+}
+
+void coverSegments(std::map<int, int>& copies) {
+    for (auto& entry : copies)
+        entry.second *= PoolsManager::SegmentsCovered.Get();
+}
+
 } // namespace
 
 void PoolsManager::Awake() {
@@ -66,33 +84,47 @@ void PoolsManager::Start() {
     StartRoutine(build());
 }
 
-int PoolsManager::countMaxCoinsNumber() {
-    int most = 0;
+std::map<int, int> PoolsManager::countMaxBonusesNumber() {
+    const GameData& config = GameData::Instance();
+    std::map<int, int> result;
+    for (const BonusTemplate& bonus : config.Bonuses)
+        result.emplace(bonus.id, 0);
+    std::map<int, int> counts;
     for (const TubeData& tube : TubesData::Instance().Tubes) {
-        int coins = static_cast<int>(std::count_if(tube.Bonuses.begin(), tube.Bonuses.end(),
-                                                   [](const BonusData& b) { return b.id == CoinId; }));
-        most = std::max(most, coins);
+        counts.clear();
+        int randomSlots = 0;
+        for (const BonusData& b : tube.Bonuses) {
+            const BonusTemplate* slot = config.GetBonusByID(b.id);
+            if (!slot)
+                continue; // placing it logs the missing pool
+            if (slot->bonusType == BonusType::Random)
+                ++randomSlots;
+            else
+                ++counts[b.id];
+        }
+        // A Random slot may become any power-up: each power-up's pool covers every one of them.
+        for (const BonusTemplate& bonus : config.Bonuses)
+            if (IsPowerUp(bonus.bonusType))
+                counts[bonus.id] += randomSlots;
+        raiseTo(result, counts);
     }
-    return most * SegmentsCovered.Get();
+    coverSegments(result);
+    return result;
 }
 
 std::map<int, int> PoolsManager::countMaxObstaclesNumber() {
     std::map<int, int> result;
     for (const ObstacleTemplate& obstacle : GameData::Instance().Obstacles)
         result.emplace(obstacle.id, 0);
+    std::map<int, int> counts;
     for (const TubeData& tube : TubesData::Instance().Tubes) {
-        std::map<int, int> counts;
+        counts.clear();
         for (const ObstacleData& o : tube.Obstacles)
             ++counts[o.id];
-        for (const auto& [id, count] : counts) {
-            auto it = result.find(id);
-            if (it == result.end())
-                throw std::runtime_error("no obstacle for id " + std::to_string(id));
-            it->second = std::max(it->second, count);
-        }
+        if (const std::optional<int> unknown = raiseTo(result, counts))
+            throw std::runtime_error("no obstacle for id " + std::to_string(*unknown));
     }
-    for (auto& entry : result)
-        entry.second *= SegmentsCovered.Get();
+    coverSegments(result);
     return result;
 }
 
@@ -104,12 +136,12 @@ Routine PoolsManager::build() {
     auto& bonusQueues = bonuses.Get();
     bonusQueues.clear();
     std::vector<Ref<GameObject>> visuals;
-    const int coinCopies = countMaxCoinsNumber();
+    std::map<int, int> bonusCounts = countMaxBonusesNumber();
 
     for (const BonusTemplate& entry : config.Bonuses) {
-        const int copies = entry.bonusType == BonusType::Coin ? coinCopies : PowerUpCopies;
+        const int copies = bonusCounts[entry.id];
         PoolQueue queue(static_cast<size_t>(copies));
-        if (const Template* source = entry.Load()) {
+        if (const Template* source = copies > 0 ? entry.Load() : nullptr) {
             for (int i = 0; i < copies; ++i) {
                 GameObject& copy = GameObject::Instantiate(*source, &pool);
                 auto* controller = copy.GetComponent<BonusController>();

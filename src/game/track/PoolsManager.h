@@ -45,10 +45,6 @@ public:
     // Segments whose content the pools hold at once: twice the busiest layout by default; the scene
     // sets it to the number of segments in its ring, which are all filled at the same time.
     static inline PerWorld<int> SegmentsCovered{2};
-    // Copies of every bonus template that is not a coin.
-    static constexpr int PowerUpCopies = 3;
-    // Id of the coin template in layouts.
-    static constexpr int CoinId = 1;
 
     void Awake() override;
     void Start() override;
@@ -61,12 +57,16 @@ public:
     static void DeactivateObstacle(int id, GameObject& obj);
     static void DeactivateBonus(int id, GameObject& obj);
 
-    // Coin copies: SegmentsCovered times the largest number of coin records in one layout of the catalogue.
-    static int countMaxCoinsNumber();
-    // Obstacle copies by template id: SegmentsCovered times the largest number of records of the id in one
-    // layout;
-    // every template of the configuration is listed (0 when unused). Throws std::runtime_error
-    // "no obstacle for id <id>" when a layout uses an id that has no template.
+    // Every pool is sized by one rule: SegmentsCovered times the most records of one layout that take a
+    // copy of the template.
+    //
+    // Bonus copies by template id, every bonus template of the configuration listed: a coin's or a
+    // power-up's own records, and for each power-up also the layout's Random records (each may become
+    // any power-up). A Random template gets none: a Random record is never placed as itself.
+    static std::map<int, int> countMaxBonusesNumber();
+    // Obstacle copies by template id, every obstacle template of the configuration listed (0 when
+    // unused). Throws std::runtime_error "no obstacle for id <id>" when a layout uses an id that has no
+    // template.
     static std::map<int, int> countMaxObstaclesNumber();
 
     // Free copies in the queue of a template id (0 when there is no such queue).

@@ -1,9 +1,9 @@
 #include "game/track/TubeController.h"
 
 #include "engine/Random.h"
+#include "game/track/TubeData.h"
 #include "game/track/TubeDynamicObjectsSpawner.h"
 #include "game/track/TubeLevelGenerator.h"
-#include "game/track/TubesData.h"
 
 namespace wr {
 
@@ -25,7 +25,7 @@ void TubeController::Recreate() {
         ring->PlaceFirst(index);
     const int roll = Random::Range(0, 360);
     GetTransform().SetRotation(EulerRotation({0.0f, 0.0f, static_cast<float>(roll)}));
-    const TubeData& layout = TubesData::generateTubeByIndex(TubeLevelGenerator::TubesCounter);
+    const TubeData& layout = TubeLevelGenerator::LayoutForFill(TubeLevelGenerator::TubesCounter);
     if (TubeDynamicObjectsSpawner* spawner = currentDynamic.Get()) {
         spawner->Clear();
         spawner->Deserialize(layout);

@@ -3,6 +3,8 @@
 #include "engine/Log.h"
 #include "game/flow/GameManager.h"
 #include "game/track/TubeController.h"
+#include "game/track/TubeData.h"
+#include "game/track/TubesData.h"
 
 namespace wr {
 
@@ -24,6 +26,11 @@ void TubeLevelGenerator::onUpdateGameState(GameState state) {
         tube->Initialize(static_cast<int>(i));
         tube->Recreate();
     }
+}
+
+const TubeData& TubeLevelGenerator::LayoutForFill(int fill) {
+    static const TubeData runUp;
+    return fill == 0 ? runUp : TubesData::generateTubeByIndex(fill);
 }
 
 void TubeLevelGenerator::PlaceFirst(int tubeIndex) {

@@ -11,10 +11,16 @@
 namespace wr {
 
 class TubeController;
+struct TubeData;
 
 // The endless tube: a fixed ring of segments standing one after another on the world z axis. On every
 // Menu entry the ring is rebuilt from z = 0; during a run a segment the player's car has left is moved
 // beyond the farthest one, rolled and refilled (TubeController::Recreate).
+//
+// The car starts from z 0, the origin of the ring's first segment and the middle of its body. That
+// segment's fill at a reset (fill 0) is the run-up and holds nothing: the garage view and the car's
+// first 100 units are clear, and the first layout begins where the second segment does, 100 units
+// ahead of the car.
 class TubeLevelGenerator : public Component {
 public:
     // Segment fills since the last reset: the fill number handed to the layout chooser next.
@@ -28,6 +34,8 @@ public:
     // Moves the segment in slot `tubeIndex` to TubeStep beyond the farthest one: (0, 0, lastTubePosition
     // + TubeStep). Its rotation is left alone.
     void PlaceFirst(int tubeIndex);
+    // The layout of a fill: none for the run-up (fill 0), else the catalogue's for the fill number.
+    static const TubeData& LayoutForFill(int fill);
     // World z of the origin of the segment placed last (the farthest one).
     float LastTubePosition() const { return lastTubePosition; }
 

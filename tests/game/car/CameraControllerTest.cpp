@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include "engine/Rendering.h"
 #include "game/car/CameraController.h"
 #include "game/car/CarFixture.h"
@@ -112,6 +114,28 @@ TEST_F(CameraControllerTest, WithoutFollowingOrATargetTheCameraIsLeftAlone) {
     Frames(5, 1.0 / 60.0);
     EXPECT_EQ(Cam().Position(), away);
     EXPECT_EQ(view->FieldOfView, 50.0f);
+}
+
+TEST_F(CameraControllerTest, EveryReturnToTheGarageGivesTheSameView) {
+    // The garage view, as the scene set it before the first Menu entry (SetUp's).
+    const glm::vec3 garage = Cam().Position();
+    const glm::quat look = Cam().Rotation();
+    for (int run = 1; run <= 3; ++run) {
+        SCOPED_TRACE("run " + std::to_string(run));
+        GameManager::OnStartPlaying();
+        Follow(false);
+        A::speed(*car) = 80;
+        Frames(3, 1.0 / 60.0);
+        ASSERT_NEAR(view->FieldOfView, 55.0f, 1e-4f) << "widened at full speed";
+        ASSERT_EQ(Cam().Position(), Fast());
+        GameManager::OnFinishPlaying();
+        GameManager::ResetGameScene();
+        EXPECT_EQ(view->FieldOfView, 50.0f);
+        EXPECT_EQ(Cam().Position(), garage);
+        EXPECT_NEAR(glm::abs(glm::dot(Cam().Rotation(), look)), 1.0f, 1e-6f);
+        Frames(3, 1.0 / 60.0);
+        EXPECT_EQ(view->FieldOfView, 50.0f) << "left alone in the garage";
+    }
 }
 
 } // namespace

@@ -5,6 +5,7 @@
 #include "engine/Physics.h"
 #include "game/car/RunFixture.h"
 #include "game/online/AnalyticsController.h"
+#include "game/profile/CarsData.h"
 
 namespace wr {
 namespace {
@@ -224,6 +225,47 @@ TEST_F(CarBonusControllerTest, BeforeTheFirstRunAStepDoesNothing) {
     Steps(100);
     EXPECT_TRUE(collector->IsMagnet()) << "the magnet's clock stands still";
     EXPECT_TRUE(coin.ActiveSelf()) << "nothing is pulled";
+}
+
+// The shipped catalogue with the power-ups of every car lasting 0 s (as when no durations are known for
+// the car); level 0 of every upgrade adds nothing. The loaded catalogue is a mutable record underneath
+// (the few records that change at run time are changed through it), so the cars are edited in place.
+class ZeroDurationTest : public CarBonusControllerTest {
+protected:
+    void SetUp() override {
+        for (CarData& data : const_cast<CarsData&>(CarsData::Instance()).Cars)
+            data.upgrades = CarUpgrade{};
+        CarBonusControllerTest::SetUp();
+    }
+};
+
+TEST_F(ZeroDurationTest, APowerUpOfNoDurationEndsAtTheNextTick) {
+    StartRun();
+    for (const char* upgrade : {"magnet", "coins_multiplayer", "score_multiplayer"})
+        ASSERT_EQ(ProfileManager::GetBonusInfo(upgrade), 0.0f) << upgrade;
+    auto* sensor = collector->GetComponent<SphereCollider>();
+    ASSERT_NE(sensor, nullptr);
+
+    Collect(Magnet);
+    Collect(CoinsX2);
+    Collect(ScoreX2);
+    EXPECT_EQ(CoinValue(), 2) << "coins x2 holds until the next step";
+    Steps(1);
+    world.Frame(0.02); // the score counter counts its timer in frames
+    EXPECT_FALSE(collector->IsMagnet());
+    EXPECT_FLOAT_EQ(sensor->Radius, 0.8f) << "the magnet's sensor is back to its size";
+    EXPECT_EQ(sensor->Center, glm::vec3(0));
+    EXPECT_FALSE(car->magnetAnimator->GetBool("Active"));
+    EXPECT_EQ(CoinValue(), 1);
+    EXPECT_FALSE(collector->IsCoinsBonus());
+    EXPECT_EQ(counter->ScoreFactor(), 1);
+    EXPECT_FALSE(counter->IsScoreBonus());
+
+    // A magnet switched on for a negative time goes off at the next step too.
+    collector->ActivateMagnet(-1);
+    EXPECT_FLOAT_EQ(sensor->Radius, 10.0f);
+    Steps(1);
+    EXPECT_FLOAT_EQ(sensor->Radius, 0.8f);
 }
 
 } // namespace

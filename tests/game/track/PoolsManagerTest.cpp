@@ -12,7 +12,8 @@ namespace {
 using test::Layout;
 
 struct PoolsManagerTest : test::TrackFixture {
-    // Busiest layouts: 30 coins in one, obstacle 1 four times in one, obstacle 2 three times in another.
+    // Busiest layouts: 30 coins in one, obstacle 1 four times in one, obstacle 2 three times in another;
+    // a magnet in the second, a magnet and a Random slot in the third.
     void SetUp() override {
         std::vector<test::Placed> coins30, coins10;
         for (int i = 0; i < 30; ++i)
@@ -21,27 +22,30 @@ struct PoolsManagerTest : test::TrackFixture {
             coins10.push_back({1, float(i)});
         coins10.push_back({2, 50});
         catalogue.Tubes = {Layout(1, {{1, 10}, {1, 20}, {1, 30}, {1, 40}, {2, 50}}, coins30),
-                           Layout(2, {{1, 10}, {2, 20}, {2, 30}, {2, 40}}, coins10), Layout(3, {}, {})};
+                           Layout(2, {{1, 10}, {2, 20}, {2, 30}, {2, 40}}, coins10),
+                           Layout(3, {}, {{2, 20}, {8, 60}})};
     }
 };
 
-TEST_F(PoolsManagerTest, PoolsHoldTwiceTheBusiestLayout) {
+TEST_F(PoolsManagerTest, EveryPoolHoldsTwiceTheBusiestLayoutOfItsTemplate) {
     UseAssets();
-    EXPECT_EQ(PoolsManager::countMaxCoinsNumber(), 60);
+    // A Random slot may become any power-up, so it counts for each of them; the Random template itself
+    // is never placed.
+    const std::map<int, int> bonuses{{1, 60}, {2, 4}, {3, 2}, {4, 2}, {8, 0}};
+    EXPECT_EQ(PoolsManager::countMaxBonusesNumber(), bonuses);
     EXPECT_EQ(PoolsManager::countMaxObstaclesNumber(), (std::map<int, int>{{1, 8}, {2, 6}, {3, 0}}));
 
     GameObject& pools = BuildPools();
     ASSERT_TRUE(PoolsManager::Initialized);
-    EXPECT_EQ(PoolsManager::FreeBonuses(1), 60u);
-    // Every other pickup gets three copies, the never-placed Random one included.
-    for (int id : {2, 3, 4, 8})
-        EXPECT_EQ(PoolsManager::FreeBonuses(id), 3u) << "bonus " << id;
+    for (const auto& [id, copies] : bonuses)
+        EXPECT_EQ(PoolsManager::FreeBonuses(id), size_t(copies)) << "bonus " << id;
     EXPECT_EQ(PoolsManager::FreeObstacles(1), 8u);
     EXPECT_EQ(PoolsManager::FreeObstacles(2), 6u);
 
     // A ring of six segments fills all six at once: the pools cover it.
     PoolsManager::SegmentsCovered = 6;
-    EXPECT_EQ(PoolsManager::countMaxCoinsNumber(), 180);
+    EXPECT_EQ(PoolsManager::countMaxBonusesNumber(),
+              (std::map<int, int>{{1, 180}, {2, 12}, {3, 6}, {4, 6}, {8, 0}}));
     EXPECT_EQ(PoolsManager::countMaxObstaclesNumber(), (std::map<int, int>{{1, 24}, {2, 18}, {3, 0}}));
     EXPECT_EQ(PoolsManager::FreeObstacles(3), 0u);
     EXPECT_FALSE(Log::Contains(LogLevel::Error, ""));
@@ -73,13 +77,13 @@ TEST_F(PoolsManagerTest, BuildsOneTemplatePerFrameAfterATenthOfASecond) {
         before = now;
     }
     ASSERT_TRUE(PoolsManager::Initialized);
-    // Coin, magnet, nitro, shield, random, then obstacles 1, 2 and the unused 3, one per frame; the pools
-    // report ready in the frame after the last.
-    EXPECT_EQ(added, (std::vector<size_t>{60, 3, 3, 3, 3, 8, 6, 0, 0}));
+    // Coin, magnet, nitro, shield, random (none), then obstacles 1, 2 and the unused 3, one per frame;
+    // the pools report ready in the frame after the last.
+    EXPECT_EQ(added, (std::vector<size_t>{60, 4, 2, 2, 0, 8, 6, 0, 0}));
     for (Transform* copy : pools.GetTransform().Children())
         EXPECT_FALSE(copy->Object().ActiveSelf()) << copy->Object().Name();
-    // The animation gets the visual of every copy that can be placed: not those of the Random template.
-    EXPECT_EQ(BonusesAnimation::Bonuses().size(), 69u);
+    // The animation gets the visual of every copy.
+    EXPECT_EQ(BonusesAnimation::Bonuses().size(), 68u);
     for (const Ref<GameObject>& visual : BonusesAnimation::Bonuses())
         EXPECT_NE(visual->GetComponent<PickupAnimationMarker>(), nullptr);
 }
@@ -124,7 +128,7 @@ TEST_F(PoolQueuesTest, CopiesComeAndGoFirstInFirstOut) {
     Log::Clear();
     EXPECT_EQ(take(2), nullptr);
     EXPECT_TRUE(Log::Contains(LogLevel::Error, "Not enogh obstacles: id=2"));
-    for (int i = 0; i < 3; ++i)
+    for (int i = 0; i < 2; ++i)
         EXPECT_NE(PoolsManager::Activate(BonusData{3, 0, 0}, segment->GetTransform()), nullptr);
     EXPECT_EQ(PoolsManager::Activate(BonusData{3, 0, 0}, segment->GetTransform()), nullptr);
     EXPECT_TRUE(Log::Contains(LogLevel::Error, "Not enogh bonuses: id=3"));

@@ -1,5 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+#include <string>
+
+#include "content/Content.h"
+#include "content/InitializationScene.h"
+#include "engine/Scene.h"
 #include "engine/World.h"
 #include "game/GameFixture.h"
 #include "game/car/CarBonusController.h"
@@ -32,10 +39,12 @@ struct TrackInGameTest : test::GameFixture {
 
 TEST_F(TrackInGameTest, TheRingIsFilledFromThePoolsAndThePickupsAnimateDuringARun) {
     std::vector<TubeDynamicObjectsSpawner*> spawners = Spawners();
-    ASSERT_GE(spawners.size(), 2u);
+    ASSERT_GE(spawners.size(), 3u);
     EXPECT_FALSE(spawners[0]->Ready()) << "filled over the following physics steps";
     Steps(120);
-    for (size_t i = 0; i < 2; ++i) {
+    EXPECT_TRUE(spawners[0]->ChildObstacles().empty() && spawners[0]->ChildBonuses().empty())
+        << "the first segment, where the car starts, is the run-up";
+    for (size_t i = 1; i < 3; ++i) {
         TubeDynamicObjectsSpawner& s = *spawners[i];
         EXPECT_TRUE(s.Ready());
         EXPECT_FALSE(s.ChildObstacles().empty());
@@ -63,6 +72,42 @@ TEST_F(TrackInGameTest, TheRingIsFilledFromThePoolsAndThePickupsAnimateDuringARu
     Run(8);
     EXPECT_GT(TubeLevelGenerator::TubesCounter, static_cast<int>(spawners.size()))
         << "segments were recycled";
+}
+
+// The start of a run over the shipped layouts, booted as the game boots, for many seeds: the garage car
+// stands at z 0 and nothing of the first fills lies behind it (in the garage view) or in the 100 units
+// ahead, which the car covers in its first five seconds.
+TEST(TrackStartTest, TheGarageViewAndTheCarsFirstSecondsAreClear) {
+    std::string crowded;
+    for (uint64_t seed = 1; seed <= 24; ++seed) {
+        WorldOptions options;
+        options.Seed = seed;
+        World world(std::move(options));
+        RegisterContent();
+        world.Scenes().LoadScene(content::InitializationSceneName);
+        for (int i = 0; i < 400 && !(world.Scenes().ActiveScene() == content::GameSceneName &&
+                                     TubeCarController::Player->Get());
+             ++i)
+            world.Tick(1.0 / 60);
+        TubeCarController* car = TubeCarController::Player->Get();
+        ASSERT_NE(car, nullptr) << "seed " << seed;
+        std::vector<TubeDynamicObjectsSpawner*> spawners = TrackInGameTest::Spawners();
+        for (int i = 0;
+             i < 600 && !std::all_of(spawners.begin(), spawners.end(), [](auto* s) { return s->Ready(); });
+             ++i)
+            world.Tick(1.0 / 60);
+        const float carZ = car->GetTransform().Position().z;
+        float nearest = 1e9f;
+        for (TubeDynamicObjectsSpawner* spawner : spawners) {
+            ASSERT_TRUE(spawner->Ready());
+            for (const auto* list : {&spawner->ChildObstacles(), &spawner->ChildBonuses()})
+                for (const auto& placed : *list)
+                    nearest = std::min(nearest, placed.t->GetTransform().Position().z - carZ);
+        }
+        if (nearest < 100)
+            crowded += " " + std::to_string(seed) + " (" + std::to_string(int(std::floor(nearest))) + ")";
+    }
+    EXPECT_EQ(crowded, "") << "seeds (nearest object ahead of the start car)";
 }
 
 } // namespace

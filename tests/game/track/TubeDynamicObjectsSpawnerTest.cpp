@@ -82,7 +82,7 @@ TEST_F(SpawnerTest, ARandomSlotIsDrawnAfreshAtEveryFill) {
     for (int id : {2, 3, 4})
         EXPECT_GT(drawn.count(id), 5u) << "power-up " << id;
     EXPECT_EQ(TubesData::Instance().Tubes[0].Bonuses[0].id, 8) << "the layout keeps its Random slot";
-    EXPECT_EQ(PoolsManager::FreeBonuses(8), 3u);
+    EXPECT_EQ(PoolsManager::FreeBonuses(8), 0u) << "the Random template has no copies";
 }
 
 TEST_F(SpawnerTest, HandsOverInAWindowAroundTheCar) {
@@ -146,7 +146,7 @@ TEST_F(SpawnerTest, APickupIsHandedOverOnceAndClearReturnsEverything) {
     EXPECT_TRUE(spawner.ChildBonuses().empty());
     EXPECT_TRUE(spawner.ChildObstacles().empty());
     EXPECT_EQ(PoolsManager::FreeBonuses(1), 4u);
-    EXPECT_EQ(PoolsManager::FreeBonuses(3), 3u);
+    EXPECT_EQ(PoolsManager::FreeBonuses(3), 2u);
     EXPECT_EQ(PoolsManager::FreeObstacles(1), 2u);
     EXPECT_EQ(collector.CoinsCollected(), 1);
 }
