@@ -113,6 +113,10 @@ int AutopilotReport::ExitStatus() const {
 }
 
 Autopilot::Autopilot(const AutopilotOptions& opts) : options(opts) {
+    for (size_t lane = 0; lane < Lanes; ++lane) {
+        const float angle = static_cast<float>(lane) * LaneStep;
+        laneCircle[lane] = glm::vec2(std::sin(angle) * CarRadius, std::cos(angle) * CarRadius);
+    }
     WorldOptions worldOptions;
     worldOptions.Seed = options.Seed;
     if (!options.DataDir.empty()) {
@@ -199,14 +203,15 @@ bool Autopilot::Finished() const {
 
 void Autopilot::lookAhead(const glm::vec3& carPosition, float speed, float range) {
     const uint32_t obstacles = Layers::GetMask({"Obstacles"});
-    RaycastHit hit;
+    for (size_t lane = 0; lane < Lanes; ++lane)
+        rayOrigins[lane] = glm::vec3(laneCircle[lane], carPosition.z - RayStartBehind);
+    Physics::RaycastParallel(rayOrigins, {0.0f, 0.0f, 1.0f}, range + RayStartBehind + CarFront, rayHits,
+                             obstacles);
     for (size_t lane = 0; lane < Lanes; ++lane) {
-        const float angle = static_cast<float>(lane) * LaneStep;
-        const glm::vec3 origin(std::sin(angle) * CarRadius, std::cos(angle) * CarRadius,
-                               carPosition.z - RayStartBehind);
+        const RaycastHit& hit = rayHits[lane];
         rayFree[lane] = range;
         rayTurnRate[lane] = 0;
-        if (Physics::Raycast(origin, {0.0f, 0.0f, 1.0f}, range + RayStartBehind + CarFront, hit, obstacles)) {
+        if (hit.Collider) {
             rayFree[lane] = hit.Distance - RayStartBehind - CarFront;
             // A turning obstacle turns about +z, which takes its parts toward smaller car angles.
             if (const auto* obstacle = hit.Collider->GetComponentInParent<ObstacleController>())

@@ -9,6 +9,7 @@
 #include <glm/glm.hpp>
 
 #include "engine/Event.h"
+#include "engine/Physics.h"
 #include "engine/Ref.h"
 #include "engine/World.h"
 
@@ -121,6 +122,10 @@ private:
     std::unique_ptr<World> world;
     Steering steering = Steering::Straight;
     int targetLane = -1;
+    // Where each lane's ray starts across the tube, and the rays of the current look-ahead.
+    std::array<glm::vec2, Lanes> laneCircle{};
+    std::array<glm::vec3, Lanes> rayOrigins{};
+    std::array<RaycastHit, Lanes> rayHits{};
     std::array<float, Lanes> rayFree{};
     std::array<float, Lanes> rayTurnRate{};
     std::array<float, Lanes> predictedFree{};

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <limits>
 #include <string>
 
 #include <LinearMath/btAlignedAllocator.h>
@@ -34,6 +35,8 @@ constexpr std::array<std::string_view, Layers::Count> layerNames = {
 
 // Rays longer than this lose too much precision to be useful.
 constexpr float maxRayLength = 100000.0f;
+// Room around a collider's bounds for a ray's tests, for rounding.
+constexpr float rayBoundsSlack = 1e-3f;
 // Smallest half extent or radius a shape gets, however it is scaled.
 constexpr float minExtent = 1e-4f;
 
@@ -187,6 +190,13 @@ bool Physics::Raycast(const glm::vec3& origin, const glm::vec3& direction, float
     return World::Current().Physics().Raycast(origin, direction, maxDistance, hit, layerMask, hitTriggers);
 }
 
+int Physics::RaycastParallel(std::span<const glm::vec3> origins, const glm::vec3& direction,
+                             float maxDistance, std::span<RaycastHit> hits, uint32_t layerMask,
+                             bool hitTriggers) {
+    return World::Current().Physics().RaycastParallel(origins, direction, maxDistance, hits, layerMask,
+                                                      hitTriggers);
+}
+
 void Physics::SyncTransforms() {
     World::Current().Physics().SyncTransforms();
 }
@@ -286,6 +296,9 @@ PhysicsWorldLocal::PhysicsWorldLocal() {
     touching.reserve(64);
     previous.reserve(64);
     entered.reserve(64);
+    found.reserve(256);
+    rayCandidates.reserve(256);
+    rayEntries.reserve(64);
 }
 
 PhysicsWorldLocal::~PhysicsWorldLocal() {
@@ -545,9 +558,7 @@ void PhysicsWorldLocal::AddCollider(Collider& collider) {
     c->Object.setWorldTransform(btTransform(toBt(pose.Rotation), toBt(pose.Position)));
     c->Object.setInterpolationWorldTransform(c->Object.getWorldTransform());
     applyColliderFlags(*c);
-    if (c->InWorld) {
-        world.updateSingleAabb(&c->Object); // back from parking: new pairs come with the next step
-    } else {
+    if (!c->InWorld) {
         world.addCollisionObject(&c->Object);
         c->InWorld = true;
     }
@@ -557,32 +568,17 @@ void PhysicsWorldLocal::AddCollider(Collider& collider) {
     }
 }
 
-void PhysicsWorldLocal::park(btCollisionObject& object) {
-    btBroadphaseProxy* proxy = object.getBroadphaseHandle();
-    if (!proxy)
-        return;
-    const uint32_t slot = parkedCount++;
-    // Out of the simulation, so that no step brings its bounds back from the parking place.
-    object.forceActivationState(DISABLE_SIMULATION);
-    broadphase.getOverlappingPairCache()->removeOverlappingPairsContainingProxy(proxy, &dispatcher);
-    // Far from everything and from every other parked object, so the broadphase meets no pairs of it:
-    // parked copies left on one spot would otherwise all overlap one another.
-    const btScalar x = btScalar(-1.0e5) - btScalar(4) * btScalar(slot % 100000);
-    const btScalar y = btScalar(-1.0e5) - btScalar(4) * btScalar(slot / 100000);
-    btVector3 centre(x, y, btScalar(-1.0e5));
-    btVector3 half(0.5f, 0.5f, 0.5f);
-    broadphase.setAabb(proxy, centre - half, centre + half, &dispatcher);
-}
-
 void PhysicsWorldLocal::RemoveCollider(Collider& collider) {
     ColliderState* c = collider.state;
     if (!c || !c->Serial)
         return;
     c->Serial = 0;
     std::erase(registered, c);
+    // Out of Bullet's world, which walks every object it holds at every step. Its broadphase blocks go back
+    // to the free lists, so coming back allocates nothing.
     if (c->InWorld) {
-        // Parked: it stays in Bullet's world, where its pairs go now and the pair filter keeps new ones out.
-        park(c->Object);
+        world.removeCollisionObject(&c->Object);
+        c->InWorld = false;
     }
     if (BodyState* b = c->Body) {
         std::erase(b->Colliders, c);
@@ -636,12 +632,7 @@ void PhysicsWorldLocal::AddBody(RigidBody& body) {
     ApplyBodyProperties(*b);
     b->Registered = true;
     registeredBodies.push_back(b);
-    if (b->InWorld) {
-        // Back from parking: into the simulation again.
-        b->Body->forceActivationState(DISABLE_DEACTIVATION);
-        b->Body->clearForces();
-        world.updateSingleAabb(b->Body.get());
-    } else {
+    if (!b->InWorld) {
         world.addRigidBody(b->Body.get());
         b->InWorld = true;
     }
@@ -660,9 +651,11 @@ void PhysicsWorldLocal::RemoveBody(RigidBody& body) {
         return;
     b->Registered = false;
     std::erase(registeredBodies, b);
-    // Parked: out of the simulation and out of every pair, but still in Bullet's world.
-    b->Body->forceActivationState(DISABLE_SIMULATION);
-    park(*b->Body);
+    // Out of Bullet's world, as a leaving collider is.
+    if (b->InWorld) {
+        world.removeRigidBody(b->Body.get());
+        b->InWorld = false;
+    }
     // Its colliders go to the next body up, or become static.
     scratchStates.assign(b->Colliders.begin(), b->Colliders.end());
     for (ColliderState* c : scratchStates)
@@ -894,32 +887,75 @@ void PhysicsWorldLocal::deliverTo(GameObject& target, Collider& other, const Con
 
 namespace {
 
-struct RayQuery : btCollisionWorld::ClosestRayResultCallback {
-    RayQuery(const btVector3& from, const btVector3& to, uint32_t mask, bool triggers)
-        : ClosestRayResultCallback(from, to), Mask(mask), Triggers(triggers) {}
-    uint32_t Mask;
-    bool Triggers;
+// True when a collider of the running query may be met: registered, on a layer of the mask, a trigger only
+// when triggers count.
+bool rayMayMeet(const ColliderState& c, uint32_t mask, bool triggers) {
+    return c.Serial && (triggers || !c.Owner->IsTrigger) && (mask & Layers::Bit(c.Owner->Object().Layer()));
+}
 
-    bool needsCollision(btBroadphaseProxy* proxy) const override {
-        auto* o = static_cast<const btCollisionObject*>(proxy->m_clientObject);
-        if (o->getUserIndex() != KindCollider)
+// Where the segment from `from` to `to` first meets the shape, as a fraction of the segment, and the
+// surface normal there facing the segment; false when it does not meet it or starts inside it (a collider
+// that contains a ray's origin is not met). Exact for the two shapes colliders have.
+bool segmentHit(const btCollisionObject& o, const btVector3& from, const btVector3& to, btScalar& fraction,
+                btVector3& normal) {
+    const btTransform& t = o.getWorldTransform();
+    const btCollisionShape* shape = o.getCollisionShape();
+    if (shape->getShapeType() == BOX_SHAPE_PROXYTYPE) {
+        const btVector3 h = static_cast<const btBoxShape*>(shape)->getHalfExtentsWithMargin();
+        const btVector3 p = t.invXform(from);
+        const btVector3 d = (to - from) * t.getBasis(); // into the box's axes
+        if (std::abs(p.x()) <= h.x() && std::abs(p.y()) <= h.y() && std::abs(p.z()) <= h.z())
             return false;
-        auto* c = static_cast<const ColliderState*>(o->getUserPointer());
-        if (!c->Serial || (!Triggers && c->Owner->IsTrigger) ||
-            !(Mask & Layers::Bit(c->Owner->Object().Layer())))
-            return false;
-        return !contains(*o, m_rayFromWorld);
-    }
-
-    static bool contains(const btCollisionObject& o, const btVector3& worldPoint) {
-        btVector3 p = o.getWorldTransform().invXform(worldPoint);
-        const btCollisionShape* shape = o.getCollisionShape();
-        if (shape->getShapeType() == BOX_SHAPE_PROXYTYPE) {
-            btVector3 h = static_cast<const btBoxShape*>(shape)->getHalfExtentsWithMargin();
-            return std::abs(p.x()) <= h.x() && std::abs(p.y()) <= h.y() && std::abs(p.z()) <= h.z();
+        btScalar enter = 0, leave = 1;
+        int face = -1;
+        for (int a = 0; a < 3; ++a) {
+            if (d[a] == 0) {
+                if (std::abs(p[a]) > h[a])
+                    return false;
+                continue;
+            }
+            btScalar t0 = (-h[a] - p[a]) / d[a], t1 = (h[a] - p[a]) / d[a];
+            if (t0 > t1)
+                std::swap(t0, t1);
+            if (t0 >= enter) {
+                enter = t0;
+                face = a;
+            }
+            leave = std::min(leave, t1);
+            if (enter > leave)
+                return false;
         }
-        btScalar r = static_cast<const btSphereShape*>(shape)->getRadius();
-        return p.length2() <= r * r;
+        if (face < 0)
+            return false;
+        btVector3 local(0, 0, 0);
+        local[face] = d[face] > 0 ? -1 : 1;
+        fraction = enter;
+        normal = t.getBasis() * local;
+        return true;
+    }
+    const btScalar r = static_cast<const btSphereShape*>(shape)->getRadius();
+    const btVector3 f = from - t.getOrigin();
+    const btVector3 d = to - from;
+    const btScalar a = d.length2(), b = f.dot(d), c = f.length2() - r * r;
+    if (c <= 0 || a <= 0)
+        return false;
+    const btScalar disc = b * b - a * c;
+    if (disc < 0)
+        return false;
+    const btScalar at = (-b - std::sqrt(disc)) / a;
+    if (at < 0 || at > 1)
+        return false;
+    fraction = at;
+    normal = (f + d * at).normalized();
+    return true;
+}
+
+// Collects the objects whose bounds meet a box.
+struct BoxQuery : btBroadphaseAabbCallback {
+    std::vector<const btCollisionObject*>* Found = nullptr;
+    bool process(const btBroadphaseProxy* proxy) override {
+        Found->push_back(static_cast<const btCollisionObject*>(proxy->m_clientObject));
+        return true;
     }
 };
 
@@ -927,25 +963,104 @@ struct RayQuery : btCollisionWorld::ClosestRayResultCallback {
 
 bool PhysicsWorldLocal::Raycast(const glm::vec3& origin, const glm::vec3& direction, float maxDistance,
                                 RaycastHit& hit, uint32_t layerMask, bool hitTriggers) {
-    hit = RaycastHit{};
-    float length = glm::length(direction);
-    if (!(length > 1e-12f) || !(maxDistance > 0) || layerMask == 0)
-        return false;
+    return RaycastParallel(std::span<const glm::vec3>(&origin, 1), direction, maxDistance,
+                           std::span<RaycastHit>(&hit, 1), layerMask, hitTriggers) > 0;
+}
+
+int PhysicsWorldLocal::RaycastParallel(std::span<const glm::vec3> origins, const glm::vec3& direction,
+                                       float maxDistance, std::span<RaycastHit> hits, uint32_t layerMask,
+                                       bool hitTriggers) {
+    const size_t count = std::min(origins.size(), hits.size());
+    for (size_t i = 0; i < count; ++i)
+        hits[i] = RaycastHit{};
+    const float length = glm::length(direction);
+    if (count == 0 || !(length > 1e-12f) || !(maxDistance > 0) || layerMask == 0)
+        return 0;
     maxDistance = std::min(maxDistance, maxRayLength);
     syncForQuery();
-    btVector3 from = toBt(origin);
-    btVector3 to = toBt(origin + direction / length * maxDistance);
-    RayQuery query(from, to, layerMask, hitTriggers);
-    world.rayTest(from, to, query);
-    if (!query.hasHit())
-        return false;
-    auto* c = static_cast<const ColliderState*>(query.m_collisionObject->getUserPointer());
-    hit.Collider = c->Owner;
-    hit.Point = toGlm(query.m_hitPointWorld);
-    btVector3 n = query.m_hitNormalWorld;
-    hit.Normal = n.length2() > 0 ? toGlm(n.normalized()) : glm::vec3(0.0f);
-    hit.Distance = query.m_closestHitFraction * maxDistance;
-    return true;
+    const glm::vec3 along = direction / length;
+    const glm::vec3 reach = along * maxDistance;
+    // Two axes across the rays (exactly the other two world axes when the rays go along one).
+    const glm::vec3 acrossA =
+        glm::normalize(glm::cross(along, std::abs(along.x) < 0.9f ? glm::vec3(1, 0, 0) : glm::vec3(0, 1, 0)));
+    const glm::vec3 acrossB = glm::cross(along, acrossA);
+
+    // One broadphase query for the box around every ray; each candidate's bounds in the rays' axes.
+    glm::vec3 low(std::numeric_limits<float>::max()), high(std::numeric_limits<float>::lowest());
+    for (size_t i = 0; i < count; ++i) {
+        const glm::vec3 end = origins[i] + reach;
+        low = glm::min(low, glm::min(origins[i], end));
+        high = glm::max(high, glm::max(origins[i], end));
+    }
+    found.clear();
+    BoxQuery box;
+    box.Found = &found;
+    broadphase.aabbTest(toBt(low), toBt(high), box);
+    rayCandidates.clear();
+    const glm::vec3 axes[3] = {acrossA, acrossB, along};
+    for (const btCollisionObject* o : found) {
+        if (o->getUserIndex() != KindCollider ||
+            !rayMayMeet(*static_cast<const ColliderState*>(o->getUserPointer()), layerMask, hitTriggers))
+            continue;
+        btVector3 lo, hi;
+        o->getCollisionShape()->getAabb(o->getWorldTransform(), lo, hi);
+        float mins[3], maxs[3];
+        for (int a = 0; a < 3; ++a) {
+            // The shape's bounds along the axis, from the box's nearest and farthest corners.
+            const glm::vec3& axis = axes[a];
+            const glm::vec3 nearCorner(axis.x >= 0 ? lo.x() : hi.x(), axis.y >= 0 ? lo.y() : hi.y(),
+                                       axis.z >= 0 ? lo.z() : hi.z());
+            const glm::vec3 farCorner(axis.x >= 0 ? hi.x() : lo.x(), axis.y >= 0 ? hi.y() : lo.y(),
+                                      axis.z >= 0 ? hi.z() : lo.z());
+            mins[a] = glm::dot(nearCorner, axis) - rayBoundsSlack;
+            maxs[a] = glm::dot(farCorner, axis) + rayBoundsSlack;
+        }
+        rayCandidates.push_back(RayCandidate{o, {mins[0], mins[1]}, {maxs[0], maxs[1]}, mins[2], maxs[2]});
+    }
+
+    int met = 0;
+    for (size_t i = 0; i < count; ++i) {
+        const glm::vec3& origin = origins[i];
+        const float a = glm::dot(origin, acrossA), b = glm::dot(origin, acrossB), s = glm::dot(origin, along);
+        rayEntries.clear();
+        for (uint32_t k = 0; k < rayCandidates.size(); ++k) {
+            const RayCandidate& c = rayCandidates[k];
+            if (a >= c.AcrossMin[0] && a <= c.AcrossMax[0] && b >= c.AcrossMin[1] && b <= c.AcrossMax[1] &&
+                c.AlongMax >= s && c.AlongMin <= s + maxDistance)
+                rayEntries.push_back(RayEntry{std::max(c.AlongMin - s, 0.0f), k});
+        }
+        if (rayEntries.empty())
+            continue;
+        // Nearest candidates first, until the rest lie beyond the hit; the first of equally near hits wins.
+        std::sort(rayEntries.begin(), rayEntries.end(),
+                  [](const RayEntry& x, const RayEntry& y) { return x.Along < y.Along; });
+        const btVector3 from = toBt(origin);
+        const btVector3 to = toBt(origin + reach);
+        const btCollisionObject* nearest = nullptr;
+        btScalar best = 1;
+        btVector3 bestNormal(0, 0, 0);
+        for (const RayEntry& entry : rayEntries) {
+            if (nearest && entry.Along > best * maxDistance)
+                break;
+            const btCollisionObject* o = rayCandidates[entry.Candidate].Object;
+            btScalar fraction;
+            btVector3 normal;
+            if (segmentHit(*o, from, to, fraction, normal) && (!nearest || fraction < best)) {
+                nearest = o;
+                best = fraction;
+                bestNormal = normal;
+            }
+        }
+        if (!nearest)
+            continue;
+        RaycastHit& hit = hits[i];
+        hit.Collider = static_cast<const ColliderState*>(nearest->getUserPointer())->Owner;
+        hit.Point = toGlm(from.lerp(to, best));
+        hit.Normal = bestNormal.length2() > 0 ? toGlm(bestNormal.normalized()) : glm::vec3(0.0f);
+        hit.Distance = best * maxDistance;
+        ++met;
+    }
+    return met;
 }
 
 void PhysicsWorldLocal::IgnoreLayerCollision(int layerA, int layerB, bool ignore) {

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <initializer_list>
 #include <memory>
+#include <span>
 #include <string_view>
 
 #include <glm/glm.hpp>
@@ -148,6 +149,14 @@ public:
     // physics step or frame; SyncTransforms() first when one was moved since, in the same step or frame.
     static bool Raycast(const glm::vec3& origin, const glm::vec3& direction, float maxDistance,
                         RaycastHit& hit, uint32_t layerMask = Layers::All, bool hitTriggers = true);
+    // Parallel rays, one from each origin along the same direction and length (a look-ahead fan): hits[i]
+    // is what Raycast(origins[i], direction, maxDistance, hits[i], layerMask, hitTriggers) gives, with a
+    // null Collider where a ray meets nothing. One broadphase query serves the whole batch, and each ray
+    // tests only the colliders across its path, nearest first. Returns how many rays met something.
+    // `hits` needs an entry for every origin.
+    static int RaycastParallel(std::span<const glm::vec3> origins, const glm::vec3& direction,
+                               float maxDistance, std::span<RaycastHit> hits,
+                               uint32_t layerMask = Layers::All, bool hitTriggers = true);
     // Brings every collider and kinematic body to the pose of its transform now (each step does it too).
     static void SyncTransforms();
     // Colliders of the two layers stop touching each other (or touch again); all pairs collide at first.
@@ -171,6 +180,9 @@ public:
 
     virtual bool Raycast(const glm::vec3& origin, const glm::vec3& direction, float maxDistance,
                          RaycastHit& hit, uint32_t layerMask, bool hitTriggers) = 0;
+    virtual int RaycastParallel(std::span<const glm::vec3> origins, const glm::vec3& direction,
+                                float maxDistance, std::span<RaycastHit> hits, uint32_t layerMask,
+                                bool hitTriggers) = 0;
     virtual void IgnoreLayerCollision(int layerA, int layerB, bool ignore) = 0;
     virtual bool GetIgnoreLayerCollision(int layerA, int layerB) const = 0;
 

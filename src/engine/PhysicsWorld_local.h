@@ -11,6 +11,7 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <vector>
 
 #include <btBulletDynamicsCommon.h>
@@ -37,8 +38,8 @@ struct ColliderState {
     BodyState* Body = nullptr;
     std::unique_ptr<btConvexInternalShape> Shape;
     btCollisionObject Object;
-    // In Bullet's world. A collider that leaves stays there, parked (Serial 0: it pairs with nothing and
-    // rays pass it), so that coming back allocates nothing.
+    // In Bullet's world: while registered. A collider that leaves goes out of it (Bullet walks every object
+    // it holds at every step); its blocks wait in the free lists for its return.
     bool InWorld = false;
 
     // As last given to Bullet.
@@ -57,7 +58,7 @@ struct BodyState {
     RigidBody* Owner = nullptr;
     PhysicsWorldLocal* World = nullptr;
     bool Registered = false;
-    // In Bullet's world; a body that leaves stays there parked, out of the simulation (see ColliderState).
+    // In Bullet's world: while registered (see ColliderState).
     bool InWorld = false;
     btCompoundShape Compound{false};
     std::unique_ptr<btRigidBody> Body;
@@ -118,6 +119,8 @@ public:
     void SyncTransforms() override { syncAll(); }
     bool Raycast(const glm::vec3& origin, const glm::vec3& direction, float maxDistance, RaycastHit& hit,
                  uint32_t layerMask, bool hitTriggers) override;
+    int RaycastParallel(std::span<const glm::vec3> origins, const glm::vec3& direction, float maxDistance,
+                        std::span<RaycastHit> hits, uint32_t layerMask, bool hitTriggers) override;
     void IgnoreLayerCollision(int layerA, int layerB, bool ignore) override;
     bool GetIgnoreLayerCollision(int layerA, int layerB) const override;
     size_t ColliderCount() const override { return registered.size(); }
@@ -128,9 +131,6 @@ public:
     // Collider and body lifecycle, from their OnEnable/OnDisable and destructors.
     void AddCollider(Collider& collider);
     void RemoveCollider(Collider& collider);
-    // Takes a leaving object out of every pair and out of the way; it stays in Bullet's world.
-    void park(btCollisionObject& object);
-    uint32_t parkedCount = 0;
     void ReleaseCollider(Collider& collider);
     void AddBody(RigidBody& body);
     void RemoveBody(RigidBody& body);
@@ -186,6 +186,19 @@ private:
     std::array<uint32_t, Layers::Count> layerCollisions;
 
     std::vector<ContactPair> touching, previous, entered;
+    // A parallel ray batch: the colliders in its box, with their bounds across and along the rays.
+    struct RayCandidate {
+        const btCollisionObject* Object;
+        float AcrossMin[2], AcrossMax[2];
+        float AlongMin, AlongMax;
+    };
+    struct RayEntry {
+        float Along; // where the ray may first meet the candidate, from its origin
+        uint32_t Candidate;
+    };
+    std::vector<RayCandidate> rayCandidates;
+    std::vector<RayEntry> rayEntries;
+    std::vector<const btCollisionObject*> found;
     std::vector<Collider*> scratchColliders;
     std::vector<ColliderState*> scratchStates;
     uint64_t stepCount = 0;

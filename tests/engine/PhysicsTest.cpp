@@ -346,6 +346,66 @@ TEST_F(PhysicsTest, RaysHitTheNearestColliderOfTheMask) {
                 false);
 }
 
+TEST_F(PhysicsTest, ParallelRaysMeetExactlyWhatSingleRaysMeet) {
+    // A turned box, a sphere, a trigger, and a box around one ray's origin.
+    const glm::quat turn = glm::angleAxis(glm::radians(30.0f), glm::vec3(0, 0, 1));
+    GameObject& turned = Box("turned", glm::vec3(0, -4, 10), false, glm::vec3(2, 1, 1));
+    turned.GetTransform().SetRotation(turn);
+    GameObject& ball = GameObject::Create("ball");
+    ball.GetTransform().SetPosition(glm::vec3(4, 0, 20));
+    ball.AddComponent<SphereCollider>(0.5f);
+    Box("trigger", glm::vec3(0, 4, 15), true);
+    Box("around", glm::vec3(-4, 0, 0), false, glm::vec3(2));
+    Box("behind", glm::vec3(-4, 0, 30), false);
+
+    struct RayCase {
+        const char* Name;
+        glm::vec3 Origin;
+        const char* Expected; // null: nothing met
+        float Distance;
+    };
+    const glm::vec3 turnedCentre(0, -4, 0);
+    const RayCase cases[] = {
+        {"the turned box's face", turnedCentre + turn * glm::vec3(0.9f, 0, 0), "turned", 9.5f},
+        {"just past the turned box's end", turnedCentre + turn * glm::vec3(1.05f, 0, 0), nullptr, 0},
+        {"the sphere's centre", glm::vec3(4, 0, 0), "ball", 19.5f},
+        {"beside the sphere", glm::vec3(4.51f, 0, 0), nullptr, 0},
+        {"the trigger", glm::vec3(0, 4, 0), "trigger", 14.5f},
+        {"from inside a box: through it", glm::vec3(-4, 0, 0), "behind", 29.5f},
+    };
+    std::vector<glm::vec3> origins;
+    for (const RayCase& c : cases)
+        origins.push_back(c.Origin);
+    std::vector<RaycastHit> hits(origins.size());
+    for (bool triggers : {true, false}) {
+        const int met =
+            Physics::RaycastParallel(origins, glm::vec3(0, 0, 2), 50, hits, Layers::All, triggers);
+        int expectedMet = 0;
+        for (size_t i = 0; i < origins.size(); ++i) {
+            const RayCase& c = cases[i];
+            SCOPED_TRACE(std::string(c.Name) + (triggers ? "" : ", triggers skipped"));
+            const bool skipped = !triggers && c.Expected && std::string(c.Expected) == "trigger";
+            RaycastHit single;
+            const bool any =
+                Physics::Raycast(c.Origin, glm::vec3(0, 0, 1), 50, single, Layers::All, triggers);
+            EXPECT_EQ(any, hits[i].Collider != nullptr);
+            EXPECT_EQ(single.Collider, hits[i].Collider);
+            EXPECT_EQ(single.Distance, hits[i].Distance);
+            if (!c.Expected || skipped) {
+                EXPECT_EQ(hits[i].Collider, nullptr);
+                continue;
+            }
+            ++expectedMet;
+            ASSERT_NE(hits[i].Collider, nullptr);
+            EXPECT_EQ(hits[i].Collider->Object().Name(), c.Expected);
+            EXPECT_NEAR(hits[i].Distance, c.Distance, 1e-4f);
+            EXPECT_NEAR(hits[i].Point.z, c.Distance, 1e-4f);
+            EXPECT_NEAR(hits[i].Normal.z, -1, 1e-5f) << "facing the ray";
+        }
+        EXPECT_EQ(met, expectedMet);
+    }
+}
+
 TEST_F(PhysicsTest, DynamicBodiesIntegrateVelocityGravityAndImpulses) {
     GameObject& chunk = GameObject::Create("chunk");
     chunk.GetTransform().SetPosition(glm::vec3(1, 2, 3));
