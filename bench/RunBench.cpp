@@ -1,11 +1,14 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
-#include <chrono>
+#include <ctime>
+#include <memory>
 
 #include "AllocationCounter.h"
 #include "app/Autopilot.h"
+#include "engine/Physics.h"
 #include "engine/World.h"
+#include "game/car/TubeCarController.h"
 
 namespace wr {
 namespace {
@@ -15,47 +18,112 @@ constexpr double RunSeconds = 300;
 // steps: every buffer has reached its working size.
 constexpr double WarmUpSeconds = 60;
 
-// A headless run of 300 s of driving with the autopilot steering, after boot and the start sequence
-// (not timed). The car is kept shielded, so obstacles it hits shatter or fly off and the run goes the
-// full length. Reports simulated seconds per wall-clock second.
+// CPU seconds this process has used.
+double processSeconds() {
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
+}
+
+// A booted, started and shielded autopilot run of seed 1, the car just released.
+bool startRun(Autopilot& pilot, benchmark::State& state) {
+    if (pilot.Boot() && pilot.Start())
+        return true;
+    state.SkipWithError(pilot.Error().c_str());
+    return false;
+}
+
+AutopilotOptions runOptions() {
+    AutopilotOptions options;
+    options.Seed = 1;
+    options.Protected = true;
+    return options;
+}
+
+// A headless run of 300 s of driving with the autopilot steering (its look-ahead included), after boot and
+// the start sequence (not timed). The car is kept shielded, so obstacles it hits shatter or fly off and the
+// run goes the full length. Reports simulated seconds per CPU second, and CPU microseconds per physics step
+// (the step's share of the frames with it).
 void BM_HeadlessRun(benchmark::State& state) {
     double simulated = 0;
-    double wall = 0;
+    double steps = 0;
     for (auto _ : state) {
-        AutopilotOptions options;
-        options.Seed = 1;
-        options.Protected = true;
-        Autopilot pilot(options);
-        if (!pilot.Boot() || !pilot.Start()) {
-            state.SkipWithError(pilot.Error().c_str());
+        state.PauseTiming();
+        auto pilot = std::make_unique<Autopilot>(runOptions());
+        if (!startRun(*pilot, state))
             return;
-        }
-        const int64_t before = pilot.DrivenSteps();
-        const auto start = std::chrono::steady_clock::now();
-        pilot.Drive(RunSeconds);
-        const double seconds =
-            std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-        state.SetIterationTime(seconds);
-        wall += seconds;
-        simulated += static_cast<double>(pilot.DrivenSteps() - before) * Time::FixedDeltaTime();
+        const int64_t before = pilot->DrivenSteps();
+        state.ResumeTiming();
+        pilot->Drive(RunSeconds);
+        state.PauseTiming();
+        const int64_t driven = pilot->DrivenSteps() - before;
+        steps += static_cast<double>(driven);
+        simulated += static_cast<double>(driven) * Time::FixedDeltaTime();
+        pilot.reset(); // the world's teardown is not timed either
+        state.ResumeTiming();
     }
-    state.counters["sim_s_per_wall_s"] = simulated / wall;
+    state.counters["sim_s_per_cpu_s"] = benchmark::Counter(simulated, benchmark::Counter::kIsRate);
+    state.counters["cpu_us_per_step"] =
+        benchmark::Counter(steps / 1e6, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
-BENCHMARK(BM_HeadlessRun)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);
+BENCHMARK(BM_HeadlessRun)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// The floor under the run: the bare physics step (every collider and body synchronised from its transform,
+// Bullet's step and the trigger contacts) of the same world, 60 s into the same run, with no game code and
+// no frames. The car is put back where it was before every step, so each step sees the same world. Also
+// measures the whole step (frames and autopilot included) over the next 10 s of the run, and reports
+// its ratio to the floor.
+void BM_PhysicsFloor(benchmark::State& state) {
+    Autopilot pilot(runOptions());
+    if (!startRun(pilot, state))
+        return;
+    pilot.Drive(WarmUpSeconds);
+    World& world = pilot.GetWorld();
+
+    const int64_t before = pilot.DrivenSteps();
+    const double wholeStart = processSeconds();
+    pilot.Drive(10);
+    const double wholePerStep = (processSeconds() - wholeStart) /
+                                static_cast<double>(std::max<int64_t>(pilot.DrivenSteps() - before, 1));
+
+    TubeCarController* car = pilot.Car();
+    if (!car) {
+        state.SkipWithError("no car");
+        return;
+    }
+    Transform& carTransform = car->GetTransform();
+    const glm::vec3 position = carTransform.Position();
+    const glm::quat rotation = carTransform.Rotation();
+    RigidBody* body = car->GetComponent<RigidBody>();
+    const glm::vec3 velocity = body ? body->Velocity() : glm::vec3(0.0f);
+    int64_t steps = 0;
+    const double floorStart = processSeconds();
+    for (auto _ : state) {
+        carTransform.SetPosition(position);
+        carTransform.SetRotation(rotation);
+        if (body)
+            body->SetVelocity(velocity);
+        world.Physics().Step(Time::FixedDeltaTime());
+        world.Physics().DeliverContacts();
+        ++steps;
+    }
+    const double floorPerStep =
+        (processSeconds() - floorStart) / static_cast<double>(std::max<int64_t>(steps, 1));
+    state.counters["floor_us_per_step"] = floorPerStep * 1e6;
+    state.counters["whole_us_per_step"] = wholePerStep * 1e6;
+    state.counters["whole_to_floor"] = wholePerStep / floorPerStep;
+    state.counters["colliders"] = static_cast<double>(world.Physics().ColliderCount());
+}
+BENCHMARK(BM_PhysicsFloor)->Unit(benchmark::kMicrosecond);
 
 // Heap allocations of a steady run (collisions, pickups, power-ups and the HUD running): after the
 // warm-up, the rest of the 300 s run frame by frame, each frame's due physics steps and the frame itself
 // counted apart.
 void BM_SteadyRunAllocations(benchmark::State& state) {
     for (auto _ : state) {
-        AutopilotOptions options;
-        options.Seed = 1;
-        options.Protected = true;
-        Autopilot pilot(options);
-        if (!pilot.Boot() || !pilot.Start()) {
-            state.SkipWithError(pilot.Error().c_str());
+        Autopilot pilot(runOptions());
+        if (!startRun(pilot, state))
             return;
-        }
         pilot.Drive(WarmUpSeconds);
         World& world = pilot.GetWorld();
         const double step = Time::FixedDeltaTime();

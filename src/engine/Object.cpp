@@ -15,12 +15,16 @@ namespace wr {
 
 // ---- rotations ----
 
+EulerRotations::EulerRotations(float xDegrees, float zDegrees)
+    : x(glm::angleAxis(glm::radians(xDegrees), glm::vec3(1, 0, 0))),
+      z(glm::angleAxis(glm::radians(zDegrees), glm::vec3(0, 0, 1))) {}
+
+glm::quat EulerRotations::WithY(float yDegrees) const {
+    return glm::angleAxis(glm::radians(yDegrees), glm::vec3(0, 1, 0)) * x * z;
+}
+
 glm::quat EulerRotation(const glm::vec3& degrees) {
-    glm::vec3 r = glm::radians(degrees);
-    glm::quat qx = glm::angleAxis(r.x, glm::vec3(1, 0, 0));
-    glm::quat qy = glm::angleAxis(r.y, glm::vec3(0, 1, 0));
-    glm::quat qz = glm::angleAxis(r.z, glm::vec3(0, 0, 1));
-    return qy * qx * qz;
+    return EulerRotations(degrees.x, degrees.z).WithY(degrees.y);
 }
 
 glm::vec3 ToEulerAngles(const glm::quat& rotation) {
@@ -80,6 +84,7 @@ void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
     if (parent)
         std::erase(parent->children, this);
     parent = newParent;
+    touch();
     if (parent)
         parent->children.push_back(this);
     if (worldPositionStays) {
@@ -87,6 +92,7 @@ void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
         SetRotation(rot);
         glm::vec3 ps = parent ? parent->LossyScale() : glm::vec3(1);
         localScale = scale / ps;
+        touch();
     }
     owner->propagateActive(wasActive);
 }
@@ -145,6 +151,7 @@ glm::vec3 Transform::LocalEulerAngles() const {
 }
 void Transform::SetLocalEulerAngles(const glm::vec3& degrees) {
     localRotation = EulerRotation(degrees);
+    touch();
 }
 
 glm::vec3 Transform::Position() const {
@@ -155,6 +162,7 @@ glm::vec3 Transform::Position() const {
 
 void Transform::SetPosition(const glm::vec3& world) {
     localPosition = parent ? parent->InverseTransformPoint(world) : world;
+    touch();
 }
 
 glm::quat Transform::Rotation() const {
@@ -166,6 +174,7 @@ glm::quat Transform::Rotation() const {
 
 void Transform::SetRotation(const glm::quat& world) {
     localRotation = parent ? glm::normalize(glm::inverse(parent->Rotation()) * world) : glm::normalize(world);
+    touch();
 }
 
 glm::vec3 Transform::EulerAngles() const {
@@ -188,6 +197,7 @@ void Transform::Translate(const glm::vec3& localDelta) {
 
 void Transform::Rotate(const glm::vec3& eulerDegrees) {
     localRotation = glm::normalize(localRotation * EulerRotation(eulerDegrees));
+    touch();
 }
 
 void Transform::Rotate(const glm::vec3& axis, float degrees) {
@@ -195,6 +205,7 @@ void Transform::Rotate(const glm::vec3& axis, float degrees) {
         return;
     localRotation =
         glm::normalize(localRotation * glm::angleAxis(glm::radians(degrees), glm::normalize(axis)));
+    touch();
 }
 
 void Transform::LookAt(const glm::vec3& worldPoint, const glm::vec3& worldUp) {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <algorithm>
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -22,6 +24,8 @@ class Template;
 class World;
 namespace detail {
 struct TypeKinds;
+// Rises at every change of any transform's local pose or parent (see Transform::ChangeStamp).
+inline uint64_t TransformClock = 0;
 // Which of the frame's hooks a component type overrides (a type that does not gets no call).
 enum Hook : uint8_t { HookUpdate = 1, HookLateUpdate = 2, HookFixedUpdate = 4 };
 template <class T>
@@ -64,11 +68,20 @@ public:
     Transform& Root();
 
     glm::vec3 LocalPosition() const { return localPosition; }
-    void SetLocalPosition(const glm::vec3& p) { localPosition = p; }
+    void SetLocalPosition(const glm::vec3& p) {
+        localPosition = p;
+        touch();
+    }
     glm::quat LocalRotation() const { return localRotation; }
-    void SetLocalRotation(const glm::quat& q) { localRotation = glm::normalize(q); }
+    void SetLocalRotation(const glm::quat& q) {
+        localRotation = glm::normalize(q);
+        touch();
+    }
     glm::vec3 LocalScale() const { return localScale; }
-    void SetLocalScale(const glm::vec3& s) { localScale = s; }
+    void SetLocalScale(const glm::vec3& s) {
+        localScale = s;
+        touch();
+    }
     glm::vec3 LocalEulerAngles() const;
     void SetLocalEulerAngles(const glm::vec3& degrees);
 
@@ -101,9 +114,22 @@ public:
     glm::vec3 InverseTransformPoint(const glm::vec3& world) const;
     glm::vec3 TransformDirection(const glm::vec3& local) const { return Rotation() * local; }
 
+    // The value of detail::TransformClock at the last change of this transform's local pose or parent:
+    // a pose derived from a chain of transforms still holds while no stamp on the chain is newer.
+    uint64_t ChangeStamp() const { return changed; }
+    // The newest stamp from this transform up to the root.
+    uint64_t ChainChangeStamp() const {
+        uint64_t newest = 0;
+        for (const Transform* t = this; t; t = t->parent)
+            newest = std::max(newest, t->changed);
+        return newest;
+    }
+
 private:
     friend class GameObject;
     friend class World;
+    void touch() { changed = ++detail::TransformClock; }
+    uint64_t changed = 0;
     GameObject* owner;
     Transform* parent = nullptr;
     std::vector<Transform*> children;
@@ -114,6 +140,16 @@ private:
 
 // Rotation from Euler angles in degrees (z, then x, then y), and back.
 glm::quat EulerRotation(const glm::vec3& degrees);
+// EulerRotation for many angles about y that share their x and z angles: the x and z turns are made once.
+// WithY(y) is exactly EulerRotation({x, y, z}).
+class EulerRotations {
+public:
+    EulerRotations(float xDegrees, float zDegrees);
+    glm::quat WithY(float yDegrees) const;
+
+private:
+    glm::quat x, z;
+};
 glm::vec3 ToEulerAngles(const glm::quat& rotation);
 // Rotation whose +z is `forward` and whose +y leans toward `up`.
 glm::quat LookRotation(const glm::vec3& forward, const glm::vec3& up = glm::vec3(0, 1, 0));

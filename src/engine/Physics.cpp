@@ -439,6 +439,7 @@ void PhysicsWorldLocal::attach(ColliderState& c, BodyState* body) {
     }
     c.Body = body;
     c.ChildIndex = -1;
+    c.PoseKnown = false; // its pose comes from elsewhere now
     if (body) {
         body->Colliders.push_back(&c);
         rebuildCompound(*body);
@@ -554,6 +555,10 @@ void PhysicsWorldLocal::AddCollider(Collider& collider) {
     ChainPose pose = chainPose(object.GetTransform(), collider.Center, nullptr);
     c->Position = pose.Position;
     c->Rotation = pose.Rotation;
+    c->Scale = pose.Scale;
+    c->PoseKnown = true;
+    c->SyncedStamp = detail::TransformClock;
+    c->SyncedCenter = collider.Center;
     resizeShape(*c, extentsOf(collider, pose.Scale));
     c->Object.setWorldTransform(btTransform(toBt(pose.Rotation), toBt(pose.Position)));
     c->Object.setInterpolationWorldTransform(c->Object.getWorldTransform());
@@ -715,11 +720,21 @@ void PhysicsWorldLocal::syncCollider(ColliderState& c) {
         position = b->Position + b->Rotation * bodyPosition;
         rotation = b->Rotation * bodyRotation;
         scale = b->Scale * rel.Scale;
+    } else if (c.PoseKnown && object.GetTransform().ChainChangeStamp() <= c.SyncedStamp &&
+               collider.Center == c.SyncedCenter) {
+        // Nothing up the chain moved: the pose Bullet has is still the transform's.
+        position = c.Position;
+        rotation = c.Rotation;
+        scale = c.Scale;
     } else {
         ChainPose pose = chainPose(object.GetTransform(), collider.Center, nullptr);
         position = pose.Position;
         rotation = pose.Rotation;
         scale = pose.Scale;
+        c.PoseKnown = true;
+        c.SyncedStamp = detail::TransformClock;
+        c.SyncedCenter = collider.Center;
+        c.Scale = scale;
     }
 
     int layer = object.Layer();

@@ -46,6 +46,12 @@ struct ColliderState {
     glm::vec3 Position{0.0f};
     glm::quat Rotation{1.0f, 0.0f, 0.0f, 0.0f};
     glm::vec3 Extents{0.0f}; // box half extents, or the sphere radius three times
+    // A static collider's pose holds while no transform up its chain changed after SyncedStamp and its
+    // Center is still SyncedCenter; Scale is the lossy scale that pose had. Not PoseKnown: work it out.
+    bool PoseKnown = false;
+    uint64_t SyncedStamp = 0;
+    glm::vec3 SyncedCenter{0.0f};
+    glm::vec3 Scale{1.0f};
     int Layer = 0;
     bool Trigger = false;
     // Pose relative to the body, for the body's compound (solid attached colliders only).

@@ -422,6 +422,7 @@ void World::destroyNow(GameObject& root) {
     if (Transform* p = root.transform.parent) {
         std::erase(p->children, &root.transform);
         root.transform.parent = nullptr;
+        root.transform.touch();
     }
     std::erase(survivors, &root);
 }

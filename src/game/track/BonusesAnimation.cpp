@@ -50,6 +50,8 @@ void BonusesAnimation::Update() {
         rot = glm::mod(rot + rotationSpeedsInDegreePerSecond * dt, glm::vec3(360.0f));
     }
 
+    // The visuals share the turn about x and z; only the turn about y differs from one to the next.
+    const EulerRotations turns(rot.x + offsetVector.x, rot.z + offsetVector.z);
     for (size_t i = visuals.size(); i-- > 0;) {
         GameObject* visual = visuals[i].Get();
         if (!visual || !visual->ActiveInHierarchy())
@@ -61,7 +63,7 @@ void BonusesAnimation::Update() {
             tr.SetLocalScale(scl);
         if (_animateRotation) {
             offsetVector.y = std::fmod(tr.Position().z, phaseLength) / phaseLength * 360.0f;
-            const glm::quat rotation = EulerRotation(rot + offsetVector);
+            const glm::quat rotation = turns.WithY(rot.y + offsetVector.y);
             if (rotationType == 1)
                 tr.SetRotation(rotation);
             else
