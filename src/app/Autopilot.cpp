@@ -207,15 +207,22 @@ void Autopilot::lookAhead(const glm::vec3& carPosition, float speed, float range
         rayOrigins[lane] = glm::vec3(laneCircle[lane], carPosition.z - RayStartBehind);
     Physics::RaycastParallel(rayOrigins, {0.0f, 0.0f, 1.0f}, range + RayStartBehind + CarFront, rayHits,
                              obstacles);
+    // Neighbouring lanes mostly meet the same part: its obstacle is looked up once.
+    const Collider* lastPart = nullptr;
+    const ObstacleController* lastObstacle = nullptr;
     for (size_t lane = 0; lane < Lanes; ++lane) {
         const RaycastHit& hit = rayHits[lane];
         rayFree[lane] = range;
         rayTurnRate[lane] = 0;
         if (hit.Collider) {
             rayFree[lane] = hit.Distance - RayStartBehind - CarFront;
+            if (hit.Collider != lastPart) {
+                lastPart = hit.Collider;
+                lastObstacle = hit.Collider->GetComponentInParent<ObstacleController>();
+            }
             // A turning obstacle turns about +z, which takes its parts toward smaller car angles.
-            if (const auto* obstacle = hit.Collider->GetComponentInParent<ObstacleController>())
-                rayTurnRate[lane] = -glm::radians(obstacle->zRotationSpeed);
+            if (lastObstacle)
+                rayTurnRate[lane] = -glm::radians(lastObstacle->zRotationSpeed);
         }
     }
     // Each part seen moves on, while the car reaches it and passes it, by its obstacle's turn.

@@ -222,8 +222,16 @@ glm::mat4 Transform::LocalToWorld() const {
 }
 
 glm::vec3 Transform::TransformPoint(const glm::vec3& local) const {
-    glm::vec3 p = localRotation * (localScale * local) + localPosition;
-    return parent ? parent->TransformPoint(p) : p;
+    glm::vec3 p = local;
+    for (const Transform* t = this; t; t = t->parent) {
+        // Most levels of a hierarchy neither turn nor scale: that arithmetic is skipped for them.
+        if (t->localScale != glm::vec3(1.0f))
+            p = t->localScale * p;
+        if (t->localRotation.x != 0.0f || t->localRotation.y != 0.0f || t->localRotation.z != 0.0f)
+            p = t->localRotation * p;
+        p += t->localPosition;
+    }
+    return p;
 }
 
 glm::vec3 Transform::InverseTransformPoint(const glm::vec3& world) const {
