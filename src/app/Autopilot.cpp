@@ -21,6 +21,7 @@
 #include "game/flow/GameManager.h"
 #include "game/flow/MenuUI.h"
 #include "game/track/ObstacleController.h"
+#include "game/track/PoolsManager.h"
 #include "game/track/TubeLevelGenerator.h"
 
 namespace wr {
@@ -105,6 +106,9 @@ std::string AutopilotReport::ToJson() const {
         j["crashTime"] = nullptr;
     j["powerUps"] = PowerUps;
     j["saveErrors"] = SaveErrors;
+    j["obstaclesPlaced"] = ObstaclesPlaced;
+    j["bonusesPlaced"] = BonusesPlaced;
+    j["poolMisses"] = PoolMisses;
     return j.dump();
 }
 
@@ -151,6 +155,10 @@ bool Autopilot::Boot() {
     if (!error.empty())
         return false;
     world->Scenes().LoadScene(content::InitializationSceneName);
+    if (!content::StartupError().empty()) {
+        error = content::StartupError();
+        return false;
+    }
     for (int i = 0; i < BootFrameLimit; ++i) {
         world->Tick(FrameSeconds);
         if (world->Scenes().ActiveScene() == content::GameSceneName && FindObjectOfType<MenuUI>() && Car()) {
@@ -355,6 +363,10 @@ AutopilotReport Autopilot::Report() const {
     report.TubesCounter = TubeLevelGenerator::TubesCounter;
     report.SegmentsRecycled = report.TubesCounter - ringSize;
     report.Frames = Time::FrameCount();
+    const PoolsManager::Tally& placed = PoolsManager::Placed;
+    report.ObstaclesPlaced = placed.ObstaclesPlaced;
+    report.BonusesPlaced = placed.BonusesPlaced;
+    report.PoolMisses = placed.Misses;
     return report;
 }
 

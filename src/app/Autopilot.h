@@ -58,6 +58,11 @@ struct AutopilotReport {
     int SaveErrors = 0;
     // The data folder was in use by another game: nothing ran.
     bool DataFolderLocked = false;
+    // Pooled copies placed on the track since boot, and layout records skipped because their pool had no
+    // free copy (each logged "Not enogh obstacles: id=..." or "Not enogh bonuses: id=...").
+    int64_t ObstaclesPlaced = 0;
+    int64_t BonusesPlaced = 0;
+    int64_t PoolMisses = 0;
 
     // One line of JSON with the fields above (Error only when not Ok).
     std::string ToJson() const;

@@ -38,6 +38,8 @@ std::optional<CommandLine> ParseCommandLine(std::span<const std::string_view> ar
             options.Autoplay = true;
         } else if (flag == "--shielded") {
             options.Shielded = true;
+        } else if (flag == "--print-profile") {
+            options.PrintProfile = true;
         } else if (flag == "--help" || flag == "-h") {
             options.Help = true;
         } else if (flag == "--seconds") {
@@ -77,13 +79,17 @@ std::optional<CommandLine> ParseCommandLine(std::span<const std::string_view> ar
 std::string Usage(std::string_view program) {
     std::string text = "Usage: ";
     text += program;
-    text += " [--headless] [--autoplay] [--seconds N] [--seed S] [--shielded] [--data-dir DIR]\n"
+    text += " [--headless] [--autoplay] [--seconds N] [--seed S] [--shielded] [--data-dir DIR]\n       ";
+    text += program;
+    text += " [--data-dir DIR] --print-profile\n"
             "  --headless      run without a window: the autopilot plays and prints a JSON summary\n"
             "  --autoplay      let the autopilot press play and steer\n"
             "  --seconds N     seconds the autopilot drives once the car is released (default 60)\n"
             "  --seed S        seed of the random numbers (default 1)\n"
             "  --shielded      the autopilot's car stays shielded and drives the whole time\n"
-            "  --data-dir DIR  folder of the settings store (default: a temporary one)\n"
+            "  --data-dir DIR  folder of the settings store (default: a temporary one headless, else the\n"
+            "                  user's data folder)\n"
+            "  --print-profile print the stored profile as JSON, read as the game reads it, and exit\n"
             "  --help          show this text\n";
     return text;
 }

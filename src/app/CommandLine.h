@@ -20,8 +20,11 @@ struct CommandLine {
     uint64_t Seed = 1;
     // Keep the autopilot's car shielded, so the run lasts its full length.
     bool Shielded = false;
-    // Folder of the settings store; empty uses a temporary store for headless runs.
+    // Folder of the settings store; empty uses a temporary store for headless runs and the user's data
+    // folder for the window and --print-profile.
     std::string DataDir;
+    // Print the stored profile of the data folder as JSON, read as the game reads it, and stop.
+    bool PrintProfile = false;
     // Print the usage and stop.
     bool Help = false;
 };

@@ -12,9 +12,11 @@ void RegisterContent() {
     content::RegisterTubeSegmentTemplate();
     content::RegisterObstacleTemplates();
     content::RegisterBonusTemplates();
-    content::RegisterCarTemplates();
     content::RegisterGameScene();
     content::RegisterInitializationScene();
+    // The car templates follow the catalogue, which is read only once the configuration is known sound.
+    if (content::CheckStartupConfiguration())
+        content::RegisterCarTemplates();
 }
 
 } // namespace wr

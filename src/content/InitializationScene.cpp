@@ -1,11 +1,14 @@
 #include "content/InitializationScene.h"
 
 #include "content/GameScene.h"
+#include "engine/Log.h"
+#include "engine/PerWorld.h"
 #include "engine/Scene.h"
 #include "engine/World.h"
 #include "game/online/AdvController.h"
 #include "game/online/TitleDataService.h"
 #include "game/profile/CarsData.h"
+#include "game/profile/ConfigCheck.h"
 #include "game/profile/ContentData.h"
 #include "game/profile/GameData.h"
 #include "game/profile/ProfileManager.h"
@@ -14,6 +17,8 @@
 namespace wr::content {
 
 namespace {
+
+PerWorld<std::string> startupError;
 
 // Loads the profile, waits for the object pools, then switches to the game scene. The full boot
 // (sign-in, background loading, fade) replaces it.
@@ -36,6 +41,11 @@ private:
 };
 
 void buildInitializationScene() {
+    // Broken content stops the start here, before any service reads it.
+    if (!startupError->empty()) {
+        Log::Error("The game cannot start: " + startupError.Get());
+        return;
+    }
     GameObject& services = GameObject::Create("Services");
     services.AddComponent<ProfileManager>();
     services.AddComponent<TitleDataService>();
@@ -47,6 +57,16 @@ void buildInitializationScene() {
 }
 
 } // namespace
+
+bool CheckStartupConfiguration() {
+    auto problem = CheckConfiguration();
+    startupError = problem ? problem->ToString() : std::string();
+    return !problem;
+}
+
+const std::string& StartupError() {
+    return startupError.Get();
+}
 
 void RegisterInitializationScene() {
     SceneManager::Register(InitializationSceneName, buildInitializationScene);

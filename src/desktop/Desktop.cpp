@@ -122,32 +122,33 @@ void Desktop::setPaused(World& world, bool value) {
         return;
     paused = value;
     if (paused) {
-        EventSystem::ReleaseAll();
+        world.Post([] { EventSystem::ReleaseAll(); });
         touches.CancelAll();
         mouseDown = false;
     }
     Application::SetPaused(paused);
     AudioListener::Paused() = paused;
-    world.SetApplicationPaused(paused);
+    world.Post([&world, value] { world.SetApplicationPaused(value); });
 }
 
 void Desktop::key(int sym, bool down, World& world) {
-    (void)world;
     std::string name = SDL_GetKeyName(SDL_Keycode(sym));
     if (sym == SDLK_KP_ENTER)
         name = "Return";
     if (name.empty())
         return;
     if (!down) {
-        EventSystem::KeyUp(name);
+        world.Post([name] { EventSystem::KeyUp(name); });
         return;
     }
     if (sym == SDLK_F11) {
         window.SetFullscreen(!window.IsFullscreen());
         return;
     }
-    if (!EventSystem::KeyDown(name) && sym == SDLK_ESCAPE && OnEscape)
-        OnEscape();
+    world.Post([this, name, escape = sym == SDLK_ESCAPE] {
+        if (!EventSystem::KeyDown(name) && escape && OnEscape)
+            OnEscape();
+    });
 }
 
 bool Desktop::PollEvents(World& world) {
@@ -179,7 +180,7 @@ bool Desktop::PollEvents(World& world) {
             if (e.button.which != SDL_TOUCH_MOUSEID && e.button.button == SDL_BUTTON_LEFT) {
                 const glm::vec2 at = glm::vec2(float(e.button.x), float(e.button.y)) * toPixels;
                 mouseDown = true;
-                EventSystem::PointerDown(0, at);
+                world.Post([at] { EventSystem::PointerDown(0, at); });
                 touches.Down(0, at, now, std::max<int>(1, e.button.clicks));
             }
             break;
@@ -191,14 +192,15 @@ bool Desktop::PollEvents(World& world) {
             if (e.button.which != SDL_TOUCH_MOUSEID && e.button.button == SDL_BUTTON_LEFT && mouseDown) {
                 const glm::vec2 at = glm::vec2(float(e.button.x), float(e.button.y)) * toPixels;
                 mouseDown = false;
-                EventSystem::PointerUp(0, at);
+                world.Post([at] { EventSystem::PointerUp(0, at); });
                 touches.Up(0, at);
             }
             break;
         case SDL_FINGERDOWN: {
             const glm::vec2 at(e.tfinger.x * size.x, e.tfinger.y * size.y);
-            EventSystem::PointerDown(fingerPointer(e.tfinger.fingerId), at);
-            touches.Down(fingerPointer(e.tfinger.fingerId), at, now);
+            const int pointer = fingerPointer(e.tfinger.fingerId);
+            world.Post([pointer, at] { EventSystem::PointerDown(pointer, at); });
+            touches.Down(pointer, at, now);
             break;
         }
         case SDL_FINGERMOTION:
@@ -206,8 +208,9 @@ bool Desktop::PollEvents(World& world) {
             break;
         case SDL_FINGERUP: {
             const glm::vec2 at(e.tfinger.x * size.x, e.tfinger.y * size.y);
-            EventSystem::PointerUp(fingerPointer(e.tfinger.fingerId), at);
-            touches.Up(fingerPointer(e.tfinger.fingerId), at);
+            const int pointer = fingerPointer(e.tfinger.fingerId);
+            world.Post([pointer, at] { EventSystem::PointerUp(pointer, at); });
+            touches.Up(pointer, at);
             break;
         }
         default:
@@ -217,7 +220,8 @@ bool Desktop::PollEvents(World& world) {
     const glm::ivec2 drawable = Size();
     if (drawable.x != Application::ScreenWidth() || drawable.y != Application::ScreenHeight())
         Application::SetScreenSize(drawable.x, drawable.y);
-    Input::SetTouches(touches.FrameTouches());
+    // The touches as they stand when the frame runs (EndFrame advances them after it).
+    world.Post([this] { Input::SetTouches(touches.FrameTouches()); });
     return open;
 }
 

@@ -49,7 +49,9 @@ public:
     bool Open(const DesktopOptions& options, bool visible, std::string& error);
 
     // Handles the window's events: keys and pointers go to the UI controls and the engine's touches,
-    // focus changes pause and resume the application. False once the window was asked to close.
+    // focus changes pause and resume the application. What reaches the game's handlers is posted to the
+    // world's main-thread queue, so it runs inside the next frame, where a scene load or a destroy waits
+    // for the frame's end. False once the window was asked to close.
     bool PollEvents(World& world);
     // After the world's frame: ended touches go.
     void EndFrame();

@@ -7,6 +7,7 @@
 
 #include "app/Autopilot.h"
 #include "app/CommandLine.h"
+#include "app/PrintProfile.h"
 #include "content/Content.h"
 #include "content/InitializationScene.h"
 #include "desktop/Desktop.h"
@@ -48,6 +49,20 @@ int runHeadless(const wr::CommandLine& options) {
 int pilotFailed(const wr::Autopilot& pilot) {
     std::fprintf(stderr, "wallride: %s\n", pilot.Error().c_str());
     return pilot.DataFolderLocked() ? 2 : 1;
+}
+
+// Prints the stored profile of the data folder (the user's own without --data-dir) and exits 0.
+int runPrintProfile(const wr::CommandLine& options) {
+    const std::filesystem::path dir = options.DataDir.empty() ? wr::SettingsStore::DefaultDirectory()
+                                                              : std::filesystem::path(options.DataDir);
+    std::string error;
+    auto text = wr::LoadStoredProfileJson(dir, error);
+    if (!text) {
+        std::fprintf(stderr, "wallride: %s\n", error.c_str());
+        return 1;
+    }
+    std::printf("%s\n", text->c_str());
+    return 0;
 }
 
 // Esc returns to the garage from a run (the pause screen takes this over once it exists).
@@ -143,6 +158,10 @@ int runWindow(const wr::CommandLine& options, const wr::desktop::DesktopOptions&
             return pilotFailed(*pilot);
     } else {
         world.Scenes().LoadScene(wr::content::InitializationSceneName);
+        if (!wr::content::StartupError().empty()) {
+            std::fprintf(stderr, "wallride: %s\n", wr::content::StartupError().c_str());
+            return 1;
+        }
     }
     double dt = wr::Autopilot::FrameSeconds;
     while (desktop.PollEvents(world)) {
@@ -174,6 +193,8 @@ int main(int argc, char** argv) {
         std::fputs(usage().c_str(), stdout);
         return 0;
     }
+    if (options->PrintProfile)
+        return runPrintProfile(*options);
     if (options->Headless)
         return runHeadless(*options);
     if (!window->Screenshot.empty())

@@ -894,7 +894,7 @@ void PhysicsWorldLocal::deliverTo(GameObject& target, Collider& other, const Con
             return;
         Component* c = components[i].get();
         if (c->IsActiveAndEnabled())
-            c->OnTriggerEnter(other);
+            RunGuarded(*c, "OnTriggerEnter", [c, &other] { c->OnTriggerEnter(other); });
     }
 }
 

@@ -142,8 +142,15 @@ void World::drainPosted() {
             return;
         running.swap(posted);
     }
-    for (auto& work : running)
-        work();
+    for (auto& work : running) {
+        try {
+            work();
+        } catch (const std::exception& e) {
+            Log::Error(std::string("Uncaught error in work posted to the main thread: ") + e.what());
+        } catch (...) {
+            Log::Error("Uncaught error in work posted to the main thread");
+        }
+    }
     running.clear();
 }
 
@@ -170,7 +177,7 @@ void World::PhysicsStep() {
     for (size_t i = 0; i < count; ++i) {
         Component* c = fixedUpdaters[i];
         if (c->live && c->started && !c->destroyed)
-            c->FixedUpdate();
+            RunGuarded(*c, "FixedUpdate", [c] { c->FixedUpdate(); });
     }
     physics->Step(clock.FixedDeltaTime);
     physics->DeliverContacts();
@@ -198,14 +205,14 @@ void World::Frame(double realSeconds) {
     for (size_t i = 0; i < count; ++i) {
         Component* c = updaters[i];
         if (c->live && c->started && !c->destroyed)
-            c->Update();
+            RunGuarded(*c, "Update", [c] { c->Update(); });
     }
     routines->Poll();
     count = lateUpdaters.size();
     for (size_t i = 0; i < count; ++i) {
         Component* c = lateUpdaters[i];
         if (c->live && c->started && !c->destroyed)
-            c->LateUpdate();
+            RunGuarded(*c, "LateUpdate", [c] { c->LateUpdate(); });
     }
     routines->PollEndOfFrame();
     flushDestroys();
@@ -381,7 +388,7 @@ void World::runStarts() {
         Component* c = pendingStart[i];
         if (!c->destroyed && c->live && !c->started) {
             c->started = true;
-            c->Start();
+            RunGuarded(*c, "Start", [c] { c->Start(); });
         }
     }
     pendingStart.clear();
@@ -411,7 +418,14 @@ void World::destroyNow(GameObject& root) {
                 disableComponent(*c);
             routines->StopAll(c.get());
             if (c->awoken)
-                c->OnDestroy();
+                RunGuarded(*c, "OnDestroy", [&c] { c->OnDestroy(); });
+            if (!failedCallbacks.empty()) {
+                auto first = failedCallbacks.lower_bound({c.get(), std::string()});
+                auto last = first;
+                while (last != failedCallbacks.end() && last->first == c.get())
+                    ++last;
+                failedCallbacks.erase(first, last);
+            }
             c->held.clear();
             c->destroyed = true;
         }
@@ -459,6 +473,21 @@ void World::DontDestroyOnLoad(GameObject& object) {
 
 bool World::SurvivesSceneLoad(const GameObject& object) const {
     return std::find(survivors.begin(), survivors.end(), &object) != survivors.end();
+}
+
+void ReportCallbackFailure(const Component& component, const char* hook) {
+    std::string what = "an exception that is no std::exception";
+    try {
+        throw;
+    } catch (const std::exception& e) {
+        what = e.what();
+    } catch (...) {
+    }
+    World* w = World::CurrentOrNull();
+    if (w && !w->failedCallbacks.emplace(&component, hook).second)
+        return;
+    Log::Error(std::string("Uncaught error in ") + hook + " of " + component.Object().Name() + ": " + what +
+               " (the frame goes on; later failures of this callback are not logged)");
 }
 
 // ---- Camera ----

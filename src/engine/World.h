@@ -8,6 +8,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <set>
 #include <string>
 #include <type_traits>
 #include <typeindex>
@@ -198,6 +199,7 @@ private:
     void list(Component& component);
     void unlist(Component& component);
 
+    friend void ReportCallbackFailure(const Component& component, const char* hook);
     void registerObject(std::shared_ptr<GameObject> object);
     void attach(Component& component);
     void wake(Component& component);
@@ -235,10 +237,27 @@ private:
     std::mutex postedMutex;
     std::vector<std::function<void()>> posted;
     std::vector<std::function<void()>> running;
+    // Component callbacks that have failed once, reported already.
+    std::set<std::pair<const Component*, std::string>> failedCallbacks;
     int buildDepth = 0;
     bool inFrame = false;
     World* previous = nullptr;
 };
+
+// Logs an exception that escaped the component's callback `hook` ("Update", ...): an error the first
+// time for that component and callback, nothing for its later failures. Call it inside a catch block.
+void ReportCallbackFailure(const Component& component, const char* hook);
+
+// Runs a component's callback so that nothing thrown leaves the frame: an escaping exception is logged
+// (ReportCallbackFailure) and the frame goes on with the next component.
+template <class Call>
+void RunGuarded(const Component& component, const char* hook, Call&& call) {
+    try {
+        call();
+    } catch (...) {
+        ReportCallbackFailure(component, hook);
+    }
+}
 
 // The first component of type T on a live object of the running world, in creation order; null when
 // none. A linear scan: for set-up code and tests, not for every frame.

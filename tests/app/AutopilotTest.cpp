@@ -1,9 +1,18 @@
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
 #include <gtest/gtest.h>
 
 #include <nlohmann/json.hpp>
 
 #include "app/Autopilot.h"
+#include "content/GameScene.h"
+#include "engine/Log.h"
 #include "engine/Physics.h"
+#include "engine/Resources.h"
+#include "engine/Scene.h"
 #include "engine/Settings.h"
 #include "engine/StoreTools.h"
 #include "engine/TempDir.h"
@@ -11,6 +20,7 @@
 #include "game/flow/GameManager.h"
 #include "game/profile/MoneyType.h"
 #include "game/profile/ProfileManager.h"
+#include "game/track/PoolsManager.h"
 
 namespace wr {
 namespace {
@@ -152,6 +162,92 @@ TEST(AutopilotTest, ALockedDataFolderStopsTheRun) {
     EXPECT_EQ(report.ExitStatus(), 2);
     EXPECT_NE(report.Error.find(dir.Path().string()), std::string::npos);
     EXPECT_EQ(report.Frames, 0);
+}
+
+// The shipped resources copied to a temporary folder, which is the resource root while this lives.
+class ResourceCopy {
+public:
+    ResourceCopy() : previous(Resources::Root()) {
+        std::filesystem::copy(previous, dir.Path(), std::filesystem::copy_options::recursive);
+        Resources::SetRoot(dir.Path());
+    }
+    ~ResourceCopy() { Resources::SetRoot(previous); }
+    ResourceCopy(const ResourceCopy&) = delete;
+    ResourceCopy& operator=(const ResourceCopy&) = delete;
+    const std::filesystem::path& Path() const { return dir.Path(); }
+
+private:
+    test::TempDir dir;
+    std::filesystem::path previous;
+};
+
+// Broken or missing content stops the start before the game scene, with one error naming the file
+// and the member; nothing is played with a stand-in.
+TEST(AutopilotTest, BrokenContentStopsTheStartWithOneError) {
+    struct Case {
+        const char* File;
+        const char* Text; // null: the file is removed
+        const char* Error;
+    };
+    const Case cases[] = {
+        {"Data/Tubes", nullptr, "Data/Tubes: the file "},
+        {"Data/Tubes",
+         "{\"Tubes\": [{\"id\": 1, \"DifficultyLevel\": 0, \"Bonuses\": [], \"Obstacles\": "
+         "[{\"id\": 77, \"zPosition\": 50, \"zRotation\": 0}]}]}",
+         "Data/Tubes: Tubes[0].Obstacles[0].id: obstacle 77 is not among the Obstacles of Data/GameData"},
+        {"Data/ContentData",
+         "{\"QuestsIcons\": [], \"QuestsLevels\": [], \"ChestItems\": [], \"UpgradesInfo\": []}",
+         "Data/ContentData: UpgradesInfo: has no table for the upgrade \"magnet\""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.File);
+        ResourceCopy resources;
+        const std::filesystem::path file = resources.Path() / (std::string(c.File) + ".json");
+        if (c.Text)
+            std::ofstream(file, std::ios::trunc) << c.Text;
+        else
+            std::filesystem::remove(file);
+        Autopilot pilot(AutopilotOptions{});
+        EXPECT_FALSE(pilot.Boot());
+        EXPECT_EQ(pilot.Error().rfind(c.Error, 0), 0u) << pilot.Error();
+        EXPECT_NE(World::Current().Scenes().ActiveScene(), content::GameSceneName);
+        EXPECT_EQ(Log::Count(LogLevel::Error), 1u);
+        EXPECT_TRUE(Log::Contains(LogLevel::Error, std::string("The game cannot start: ") + c.Error));
+        const AutopilotReport report = pilot.Report();
+        EXPECT_FALSE(report.Ok);
+        EXPECT_NE(report.ToJson().find("\"ok\":false"), std::string::npos);
+    }
+}
+
+TEST(AutopilotTest, TheSummaryCountsThePlacedCopiesAndThePoolMisses) {
+    AutopilotOptions options;
+    options.Seconds = 20;
+    options.Seed = 2;
+    options.Protected = true; // the emptied pools' copies stand around the car
+    Autopilot pilot(options);
+    ASSERT_TRUE(pilot.Boot() && pilot.Start()) << pilot.Error();
+    pilot.Drive(options.Seconds);
+    // Empty every obstacle pool: the next fill's obstacles are all misses.
+    std::vector<GameObject*> taken;
+    for (int id = 1; id <= 8; ++id)
+        while (PoolsManager::FreeObstacles(id) > 0)
+            taken.push_back(
+                PoolsManager::Activate(ObstacleData{id, 0, 0, 0, 0}, pilot.Car()->GetTransform()));
+    const AutopilotReport before = pilot.Report();
+    pilot.Drive(10);
+    const AutopilotReport report = pilot.Report();
+    EXPECT_GT(before.ObstaclesPlaced, 0);
+    EXPECT_GT(before.BonusesPlaced, before.ObstaclesPlaced);
+    EXPECT_EQ(before.PoolMisses, 0);
+    EXPECT_GT(report.PoolMisses, 0);
+    size_t lines = 0;
+    for (const LogEntry& entry : Log::Entries())
+        lines += entry.Message.rfind("Not enogh ", 0) == 0 ? 1 : 0;
+    EXPECT_EQ(report.PoolMisses, static_cast<int64_t>(lines));
+    auto json = nlohmann::json::parse(report.ToJson());
+    EXPECT_EQ(json["obstaclesPlaced"], report.ObstaclesPlaced);
+    EXPECT_EQ(json["bonusesPlaced"], report.BonusesPlaced);
+    EXPECT_EQ(json["poolMisses"], report.PoolMisses);
 }
 
 } // namespace

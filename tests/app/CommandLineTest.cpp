@@ -25,6 +25,10 @@ TEST(CommandLineTest, ReadsTheAutopilotFlags) {
     EXPECT_EQ(options->Seed, 7u);
     EXPECT_EQ(options->DataDir, "/tmp/x");
     EXPECT_TRUE(options->Shielded);
+    EXPECT_FALSE(options->PrintProfile);
+    auto print = parse({"--data-dir", "/tmp/x", "--print-profile"}, error);
+    ASSERT_TRUE(print) << error;
+    EXPECT_TRUE(print->PrintProfile);
 
     auto defaults = parse({}, error);
     ASSERT_TRUE(defaults);

@@ -8,6 +8,7 @@
 #include "app/Autopilot.h"
 #include "desktop/Desktop.h"
 #include "engine/Input.h"
+#include "engine/Scene.h"
 #include "engine/UI.h"
 #include "game/car/InputController.h"
 #include "game/car/TubeCarController.h"
@@ -87,11 +88,12 @@ TEST(WindowInput, KeysAndMouseDriveTheGame) {
     const glm::ivec2 size = desktop.Size();
     pushMouse({size.x / 4, size.y / 2}, true);
     ASSERT_TRUE(desktop.PollEvents(world));
+    EXPECT_FALSE(*InputController::Left) << "input reaches the handlers inside the frame, not before it";
+    world.Tick(Autopilot::FrameSeconds);
     ASSERT_EQ(Input::TouchCount(), 1);
     EXPECT_EQ(Input::Touches()[0].Phase, TouchPhase::Began);
     EXPECT_EQ(Input::Touches()[0].TapCount, 1);
     EXPECT_TRUE(*InputController::Left);
-    world.Tick(Autopilot::FrameSeconds);
     desktop.EndFrame();
     pushMouse({size.x / 4, size.y / 2}, false);
     frame();
@@ -99,8 +101,9 @@ TEST(WindowInput, KeysAndMouseDriveTheGame) {
     frame();
     pushMouse({size.x / 4, size.y / 2}, true, 2);
     ASSERT_TRUE(desktop.PollEvents(world));
-    EXPECT_EQ(Input::Touches()[0].TapCount, 2) << "a double click is a double tap";
     world.Tick(Autopilot::FrameSeconds);
+    ASSERT_EQ(Input::TouchCount(), 1);
+    EXPECT_EQ(Input::Touches()[0].TapCount, 2) << "a double click is a double tap";
     desktop.EndFrame();
     pushMouse({size.x / 4, size.y / 2}, false);
     frame();
@@ -109,6 +112,44 @@ TEST(WindowInput, KeysAndMouseDriveTheGame) {
     pushKey(SDLK_ESCAPE, false);
     frame();
     EXPECT_TRUE(escaped) << "Esc that no control takes goes to the front end's handler";
+}
+
+// A control whose handler loads another scene, with a second subscriber on the same click: the load
+// waits for the end of the frame, so the second subscriber still finds its object alive.
+class ClickCounter : public Component {
+public:
+    int Clicks = 0;
+};
+
+TEST(WindowInput, AHandlerThatLoadsASceneLeavesTheOtherSubscribersOfTheClickAlive) {
+    setenv("SDL_VIDEODRIVER", "offscreen", 0);
+    setenv("WALLRIDE_AUDIO_LOOPBACK", "1", 0);
+    WorldOptions options;
+    options.Seed = 1;
+    World world(std::move(options));
+    int counted = 0;
+    SceneManager::Register("InputTestMenu", [&counted] {
+        Button& play = GameObject::Create("Play").AddComponent<Button>();
+        play.Keys = {"Return"};
+        play.Hold(play.OnClick.Subscribe([] { World::Current().Scenes().LoadScene("InputTestRun"); }));
+        ClickCounter& counter = GameObject::Create("Counter").AddComponent<ClickCounter>();
+        counter.Hold(play.OnClick.Subscribe([&counter, &counted] { counted = ++counter.Clicks; }));
+    });
+    SceneManager::Register("InputTestRun", [] { GameObject::Create("Run"); });
+    world.Scenes().LoadScene("InputTestMenu");
+    Desktop desktop;
+    std::string error;
+    ASSERT_TRUE(desktop.Open(DesktopOptions{}, false, error)) << error;
+
+    pushKey(SDLK_RETURN, true);
+    pushKey(SDLK_RETURN, false);
+    ASSERT_TRUE(desktop.PollEvents(world));
+    EXPECT_EQ(world.Scenes().ActiveScene(), "InputTestMenu") << "nothing is handled before the frame";
+    world.Tick(Autopilot::FrameSeconds);
+    desktop.EndFrame();
+    EXPECT_EQ(counted, 1) << "the second subscriber ran on its live object";
+    EXPECT_EQ(world.Scenes().ActiveScene(), "InputTestRun");
+    EXPECT_FALSE(FindObjectOfType<ClickCounter>());
 }
 
 } // namespace

@@ -1,10 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <glm/gtc/constants.hpp>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
+#include "engine/Log.h"
 #include "engine/Resources.h"
 #include "engine/World.h"
 #include "engine/World_local.h"
@@ -165,6 +168,26 @@ TEST_F(ObjectTest, LiveListsSkipObjectsBeingBuiltUntilTheyWake) {
     EXPECT_EQ(walked<Shape>(world), "") << "not awake yet";
     WorldInternals::EndBuild(World::Current());
     EXPECT_EQ(walked<Shape>(world), "a");
+}
+
+// A component whose callbacks throw, as a lookup of broken configuration would.
+struct Thrower : Component {
+    void Update() override { throw std::runtime_error("There is no price for that upgrade Name=magnet"); }
+    void FixedUpdate() override { throw std::runtime_error("broken step"); }
+};
+
+TEST_F(ObjectTest, AnExceptionOutOfACallbackIsLoggedOnceAndTheFrameGoesOn) {
+    GameObject::Create("broken").AddComponent<Thrower>();
+    GameObject::Create("after").AddComponent<Hooks>("after");
+    for (int i = 0; i < 3; ++i)
+        EXPECT_NO_THROW(world.Tick(0.02));
+    EXPECT_EQ(std::count(log.begin(), log.end(), "after.Update"), 3) << "the components after it still run";
+    EXPECT_EQ(std::count(log.begin(), log.end(), "after.LateUpdate"), 3);
+    EXPECT_EQ(Log::Count(LogLevel::Error), 2u) << "one error per failing callback, not one per frame";
+    EXPECT_TRUE(Log::Contains(LogLevel::Error,
+                              "Uncaught error in Update of broken: There is no price for that "
+                              "upgrade Name=magnet"));
+    EXPECT_TRUE(Log::Contains(LogLevel::Error, "Uncaught error in FixedUpdate of broken: broken step"));
 }
 
 TEST(TransformTest, ParentsLookAtTranslateAndEuler) {

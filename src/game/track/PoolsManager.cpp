@@ -218,8 +218,10 @@ GameObject* PoolsManager::Activate(const ObstacleData& data, const Transform& pa
     GameObject* copy = queue ? queue->Dequeue() : nullptr;
     if (!copy) {
         Log::Error("Not enogh obstacles: id=" + std::to_string(data.id));
+        ++Placed->Misses;
         return nullptr;
     }
+    ++Placed->ObstaclesPlaced;
     copy->GetComponent<ObstacleController>()->SetData(data, parent);
     copy->SetActive(true);
     return copy;
@@ -230,8 +232,10 @@ GameObject* PoolsManager::Activate(const BonusData& data, const Transform& paren
     GameObject* copy = queue ? queue->Dequeue() : nullptr;
     if (!copy) {
         Log::Error("Not enogh bonuses: id=" + std::to_string(data.id));
+        ++Placed->Misses;
         return nullptr;
     }
+    ++Placed->BonusesPlaced;
     copy->GetComponent<BonusController>()->SetData(data, parent);
     copy->SetActive(true);
     return copy;

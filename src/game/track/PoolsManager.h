@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <map>
 #include <vector>
 
@@ -45,6 +46,15 @@ public:
     // Segments whose content the pools hold at once: twice the busiest layout by default; the scene
     // sets it to the number of segments in its ring, which are all filled at the same time.
     static inline PerWorld<int> SegmentsCovered{2};
+
+    // What Activate did since the world started: copies placed, and records skipped because their
+    // queue was empty (one "Not enogh ..." line each).
+    struct Tally {
+        int64_t ObstaclesPlaced = 0;
+        int64_t BonusesPlaced = 0;
+        int64_t Misses = 0;
+    };
+    static inline PerWorld<Tally> Placed;
 
     void Awake() override;
     void Start() override;

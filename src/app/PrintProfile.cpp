@@ -1,0 +1,26 @@
+#include "app/PrintProfile.h"
+
+#include <memory>
+#include <utility>
+
+#include "content/Content.h"
+#include "engine/Settings.h"
+#include "engine/World.h"
+#include "game/profile/ProfileManager.h"
+
+namespace wr {
+
+std::optional<std::string> LoadStoredProfileJson(const std::filesystem::path& dataDir, std::string& error) {
+    WorldOptions options;
+    options.Seed = 1;
+    options.Settings = SettingsStore::Open(dataDir);
+    if (!options.Settings) {
+        error = "cannot open the settings store in " + dataDir.string();
+        return std::nullopt;
+    }
+    World world(std::move(options));
+    RegisterContent();
+    return ProfileManager::LoadFromLocal().ToJson();
+}
+
+} // namespace wr
