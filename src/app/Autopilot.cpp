@@ -154,11 +154,12 @@ int64_t Autopilot::DrivenSteps() const {
 bool Autopilot::Boot() {
     if (!error.empty())
         return false;
-    world->Scenes().LoadScene(content::InitializationSceneName);
+    // Broken configuration stops the start (RegisterContent checked it and logged why).
     if (!content::StartupError().empty()) {
         error = content::StartupError();
         return false;
     }
+    world->Scenes().LoadScene(content::InitializationSceneName);
     for (int i = 0; i < BootFrameLimit; ++i) {
         world->Tick(FrameSeconds);
         if (world->Scenes().ActiveScene() == content::GameSceneName && FindObjectOfType<MenuUI>() && Car()) {

@@ -3,7 +3,6 @@
 #include <memory>
 #include <utility>
 
-#include "content/Content.h"
 #include "engine/Settings.h"
 #include "engine/World.h"
 #include "game/profile/ProfileManager.h"
@@ -18,8 +17,8 @@ std::optional<std::string> LoadStoredProfileJson(const std::filesystem::path& da
         error = "cannot open the settings store in " + dataDir.string();
         return std::nullopt;
     }
+    // A world of its own, with no scene: only the configuration's start car is read (for a default).
     World world(std::move(options));
-    RegisterContent();
     return ProfileManager::LoadFromLocal().ToJson();
 }
 

@@ -42,10 +42,8 @@ private:
 
 void buildInitializationScene() {
     // Broken content stops the start here, before any service reads it.
-    if (!startupError->empty()) {
-        Log::Error("The game cannot start: " + startupError.Get());
+    if (!startupError->empty())
         return;
-    }
     GameObject& services = GameObject::Create("Services");
     services.AddComponent<ProfileManager>();
     services.AddComponent<TitleDataService>();
@@ -61,6 +59,8 @@ void buildInitializationScene() {
 bool CheckStartupConfiguration() {
     auto problem = CheckConfiguration();
     startupError = problem ? problem->ToString() : std::string();
+    if (problem)
+        Log::Error("The game cannot start: " + startupError.Get());
     return !problem;
 }
 

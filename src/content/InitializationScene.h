@@ -8,12 +8,12 @@ inline constexpr const char* InitializationSceneName = "Initialization";
 
 // Registers the initialization scene: the long-lived services (the profile) on an object that survives
 // scene loads, and a start-up step that loads the profile and then the game scene.
-// When the configuration check found a broken asset, the scene logs one error naming the file and the
-// member and starts nothing.
+// When the configuration check found a broken asset, the scene starts nothing.
 void RegisterInitializationScene();
 
-// Checks every configuration asset (CheckConfiguration) and keeps the outcome for the running world;
-// true when all are sound. RegisterContent calls it.
+// Checks every configuration asset (CheckConfiguration) and keeps the outcome for the running world; a
+// broken one is logged as one error naming the file and the member. True when all are sound.
+// RegisterContent calls it.
 bool CheckStartupConfiguration();
 // Why the start is stopped (a broken configuration asset: "Data/ContentData:
 // UpgradesInfo[2].LevelsInfo[3].Count: is missing"); empty while nothing stops it.

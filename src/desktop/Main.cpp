@@ -51,6 +51,15 @@ int pilotFailed(const wr::Autopilot& pilot) {
     return pilot.DataFolderLocked() ? 2 : 1;
 }
 
+// The configuration check of RegisterContent found a broken asset (already logged): say so and stop.
+bool startupStopped() {
+    const std::string& error = wr::content::StartupError();
+    if (error.empty())
+        return false;
+    std::fprintf(stderr, "wallride: %s\n", error.c_str());
+    return true;
+}
+
 // Prints the stored profile of the data folder (the user's own without --data-dir) and exits 0.
 int runPrintProfile(const wr::CommandLine& options) {
     const std::filesystem::path dir = options.DataDir.empty() ? wr::SettingsStore::DefaultDirectory()
@@ -78,6 +87,8 @@ int runScreenshot(const wr::CommandLine& options, const wr::desktop::DesktopOpti
     autopilot.Protected = options.Shielded;
     autopilot.DataDir = options.DataDir;
     wr::Autopilot pilot(autopilot);
+    if (startupStopped())
+        return 1;
     wr::desktop::Desktop desktop;
     std::string error;
     if (!desktop.Open(window, false, error)) {
@@ -145,6 +156,8 @@ int runWindow(const wr::CommandLine& options, const wr::desktop::DesktopOptions&
         wr::RegisterContent();
     }
     wr::World& world = pilot ? pilot->GetWorld() : *ownWorld;
+    if (startupStopped())
+        return 1;
 
     wr::desktop::Desktop desktop;
     desktop.OnEscape = backToMenu;
@@ -158,10 +171,6 @@ int runWindow(const wr::CommandLine& options, const wr::desktop::DesktopOptions&
             return pilotFailed(*pilot);
     } else {
         world.Scenes().LoadScene(wr::content::InitializationSceneName);
-        if (!wr::content::StartupError().empty()) {
-            std::fprintf(stderr, "wallride: %s\n", wr::content::StartupError().c_str());
-            return 1;
-        }
     }
     double dt = wr::Autopilot::FrameSeconds;
     while (desktop.PollEvents(world)) {
