@@ -12,9 +12,12 @@ namespace wr {
 std::optional<std::string> LoadStoredProfileJson(const std::filesystem::path& dataDir, std::string& error) {
     WorldOptions options;
     options.Seed = 1;
-    options.Settings = SettingsStore::Open(dataDir);
+    SettingsStore::OpenStatus status = SettingsStore::OpenStatus::Failed;
+    options.Settings = SettingsStore::Open(dataDir, &status);
     if (!options.Settings) {
-        error = "cannot open the settings store in " + dataDir.string();
+        error = status == SettingsStore::OpenStatus::Locked
+                    ? "the data folder " + dataDir.string() + " is in use by a running game; close it first"
+                    : "cannot open the settings store in " + dataDir.string();
         return std::nullopt;
     }
     // A world of its own, with no scene: only the configuration's start car is read (for a default).
