@@ -20,6 +20,7 @@
 #include "game/car/TubeCarController.h"
 #include "game/flow/GameManager.h"
 #include "game/flow/MenuUI.h"
+#include "game/profile/ConfigError.h"
 #include "game/track/ObstacleController.h"
 #include "game/track/PoolsManager.h"
 #include "game/track/TubeLevelGenerator.h"
@@ -133,7 +134,11 @@ Autopilot::Autopilot(const AutopilotOptions& opts) : options(opts) {
             error = "cannot open the settings store in " + options.DataDir;
     }
     world = std::make_unique<World>(std::move(worldOptions));
-    RegisterContent();
+    try {
+        RegisterContent();
+    } catch (const ConfigError& e) {
+        error = e.what();
+    }
     stateToken = GameManager::OnChangeGameState.Subscribe([this](GameState state) {
         if (state == GameState::Finish && finishedAtStep < 0)
             finishedAtStep = DrivenSteps();

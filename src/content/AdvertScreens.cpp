@@ -3,7 +3,6 @@
 #include "content/UIParts.h"
 #include "game/online/ShowAdvEachNLoads.h"
 #include "game/online/WaitForAdv.h"
-#include "game/ui/Localizator.h"
 #include "game/ui/PanelUI.h"
 
 namespace wr::content {
@@ -24,7 +23,8 @@ void buildWaitPanel(GameObject& canvas) {
     GameObject* content = nullptr;
     PanelUI& panel = AddPanel(canvas, "WaitForAdvPanel", content);
     addVeil(*content, {0.0f, 0.0f, 0.0f, 0.6f});
-    Text& label = AddLabel(*content, "Label", Localizator::Get("advert_wait"), 40, TextAnchor::MiddleCenter);
+    Text& label = AddLabel(*content, "Label", 40, TextAnchor::MiddleCenter);
+    TranslateText(label, "advert_wait");
     label.GetComponent<RectTransform>()->Stretch();
     WaitForAdv& wait = panel.Object().AddComponent<WaitForAdv>();
     wait.panel = panel.Self<PanelUI>();

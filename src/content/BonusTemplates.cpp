@@ -5,6 +5,7 @@
 #include "content/TrackContent.h"
 #include "engine/Rendering.h"
 #include "engine/Resources.h"
+#include "game/presentation/MaterialAsset.h"
 #include "game/track/BonusController.h"
 #include "game/track/BonusTakeTrigger.h"
 #include "game/track/PickupAnimationMarker.h"
@@ -36,7 +37,7 @@ GameObject& pickup(const char* name, int id, BonusType type, bool affectedByMagn
     visual.AddComponent<PickupAnimationMarker>();
     GameObject& model = CreateChild(modelName, visual);
     model.GetTransform().SetLocalScale(modelScale);
-    AddRenderer(model, std::move(mesh), TrackMaterial("vertex_colored"));
+    AddRenderer(model, std::move(mesh), LoadMaterial(VertexColoredMaterial));
     return root;
 }
 
@@ -70,6 +71,7 @@ GameObject& randomBonus() {
 } // namespace
 
 void RegisterBonusTemplates() {
+    LoadMaterial(VertexColoredMaterial); // read now: a broken record stops the start
     Resources::RegisterTemplate("Bonuses/coin", coin);
     Resources::RegisterTemplate("Bonuses/magnet", magnet);
     Resources::RegisterTemplate("Bonuses/nitro", nitro);

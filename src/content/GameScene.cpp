@@ -1,6 +1,7 @@
 #include "content/GameScene.h"
 
 #include <algorithm>
+#include <memory>
 #include <string>
 #include <utility>
 
@@ -8,6 +9,7 @@
 #include "content/ContentParts.h"
 #include "content/TubeSegmentTemplate.h"
 #include "content/UIParts.h"
+#include "content/UiLayout.h"
 #include "engine/Animation.h"
 #include "engine/Log.h"
 #include "engine/Rendering.h"
@@ -26,12 +28,14 @@
 #include "game/flow/GlobalCounters.h"
 #include "game/flow/MenuUI.h"
 #include "game/flow/SaveMeUI.h"
+#include "game/profile/RequiredAsset.h"
 #include "game/track/BonusesAnimation.h"
 #include "game/track/CurveLevelController.h"
 #include "game/track/TubeController.h"
 #include "game/track/TubeLevelGenerator.h"
 #include "game/ui/CarsMenuManager.h"
 #include "game/ui/PanelUI.h"
+#include "game/ui/TranslateByKey.h"
 
 namespace wr::content {
 
@@ -86,9 +90,9 @@ void buildGarage() {
     CreateChild("PlatformRight", carousel, {1.25f, CarSpawnY, 0.0f});
 }
 
-// The new-best effect on the HUD's object: the trigger "Show" brings up the label for 2 s, fading out
-// over its last half second.
-void addNewBestAnimation(GameObject& hudObject, GameObject& label) {
+// The new-best effect on the HUD's object: the trigger "Show" brings up the label for `seconds`, fading
+// out over the last `fade` of them.
+void addNewBestAnimation(GameObject& hudObject, GameObject& label, float seconds, float fade) {
     Animator& animator = hudObject.AddComponent<Animator>();
     const Ref<GameObject> shown = label.Handle();
     auto alpha = [shown](float value) {
@@ -109,105 +113,106 @@ void addNewBestAnimation(GameObject& hudObject, GameObject& label) {
                  object->SetActive(true);
              alpha(1);
          },
-         [alpha](GameObject&, float t) { alpha(std::clamp((2.0f - t) / 0.5f, 0.0f, 1.0f)); }},
+         [alpha, seconds, fade](GameObject&, float t) {
+             alpha(std::clamp((seconds - t) / fade, 0.0f, 1.0f));
+         }},
     };
     animator.Transitions = {
         {"", "Show", {{Animator::ConditionKind::Trigger, "Show"}}},
-        {"Show", "Idle", {}, 2.0f},
+        {"Show", "Idle", {}, seconds},
     };
 }
 
 // One booster button: the item's picture, how many are held, and the manager that offers and uses it.
-void addBoosterButton(GameObject& parent, const char* item, const char* icon, float x) {
-    GameObject& object = GameObject::Create(std::string("Booster_") + item, &parent.GetTransform());
-    AddUIElement(object).Place({0.5f, 1.0f}, {0.5f, 1.0f}, {x, -24}, {96, 96});
+void addBoosterButton(GameObject& parent, const UiLayout::BoosterRow& row, const UiLayout::Booster& booster) {
+    GameObject& object = GameObject::Create("Booster_" + booster.Item, &parent.GetTransform());
+    AddUIElement(object).Place(row.Anchor, row.Pivot, {booster.X, row.Y}, row.Size);
     Image& back = object.AddComponent<Image>();
     back.Sprite = "rounded";
-    back.Color = {0.12f, 0.13f, 0.18f, 0.85f};
-    back.CornerRadius = 18;
+    back.Color = row.Color;
+    back.CornerRadius = row.CornerRadius;
     Button& button = object.AddComponent<Button>();
     GameObject& picture = GameObject::Create("Icon", &object.GetTransform());
-    AddUIElement(picture).Place({0.5f, 0.0f}, {0.5f, 0.0f}, {0, 8}, {56, 56});
-    if (*icon) {
+    row.Icon.ApplyTo(AddUIElement(picture));
+    if (!booster.Icon.empty()) {
         Image& image = picture.AddComponent<Image>();
-        image.Sprite = icon;
+        image.Sprite = booster.Icon;
         image.RaycastTarget = false;
     } else {
-        AddLabel(picture, "Label", "?", 44, TextAnchor::MiddleCenter)
-            .GetComponent<RectTransform>()
-            ->Stretch();
+        Text& label = AddLabel(picture, "Label", row.NoIconFontSize, TextAnchor::MiddleCenter);
+        label.GetComponent<RectTransform>()->Stretch();
+        TranslateText(label, "random_booster");
     }
-    Text& count = AddLabel(object, "Count", "", 24, TextAnchor::LowerCenter);
-    count.GetComponent<RectTransform>()->Stretch(4);
+    Text& count = AddLabel(object, "Count", row.CountFontSize, TextAnchor::LowerCenter);
+    count.GetComponent<RectTransform>()->Stretch(row.CountInset);
     SingleUseManager& manager = object.AddComponent<SingleUseManager>();
-    manager.SingleUseName = item;
+    manager.SingleUseName = booster.Item;
     manager.count = count.Self<Text>();
     manager.Hold(button.OnClick.Subscribe([&manager] { manager.onClick_use(); }));
+}
+
+// A factor badge: a canvas group (hidden until a factor of 2 or more) holding the factor's text.
+Text& addFactorBadge(GameObject& hud, std::string name, const UiLayout::Label& layout, TextAnchor align) {
+    GameObject& badge = GameObject::Create(name + "Group", &hud.GetTransform());
+    layout.ApplyTo(AddUIElement(badge));
+    badge.AddComponent<CanvasGroup>().Alpha = 0;
+    Text& factor = AddLabel(badge, std::move(name), layout.FontSize, align);
+    factor.Color = layout.Color;
+    factor.GetComponent<RectTransform>()->Stretch();
+    return factor;
 }
 
 // The in-run panel's read-outs: the score at the top centre with its factor badge, the coins at the top
 // right with theirs, and the row of power-up timers at the top left (one hidden icon per power-up, each
 // with a draining ring), driven by the ScoreController on the panel's object. The booster buttons sit
 // at the bottom centre, with the double-tap shield hint above them. Nothing but the booster buttons
-// catches pointers: touches reach the steering controls below.
-void addRunHud(GameObject& panel, GameObject& runContent) {
+// catches pointers: touches reach the steering controls below. Where each sits is the layout's.
+void addRunHud(GameObject& panel, GameObject& runContent, const UiLayout::HudLayout& layout) {
     GameObject& hud = GameObject::Create("Hud", &runContent.GetTransform());
     AddUIElement(hud).Stretch();
 
-    Text& score = AddLabel(hud, "ScoreText", "0", 56, TextAnchor::UpperCenter);
-    score.GetComponent<RectTransform>()->Place({0.5f, 0.0f}, {0.5f, 0.0f}, {0, 18}, {420, 70});
-    GameObject& scoreBadge = GameObject::Create("ScoreFactorGroup", &hud.GetTransform());
-    AddUIElement(scoreBadge).Place({0.5f, 0.0f}, {0.0f, 0.0f}, {120, 26}, {90, 44});
-    scoreBadge.AddComponent<CanvasGroup>().Alpha = 0;
-    Text& scoreFactor = AddLabel(scoreBadge, "ScoreFactor", "", 30, TextAnchor::MiddleLeft);
-    scoreFactor.GetComponent<RectTransform>()->Stretch();
+    Text& score = AddLabel(hud, "ScoreText", layout.Score, TextAnchor::UpperCenter);
+    score.SetContent("0");
+    Text& scoreFactor = addFactorBadge(hud, "ScoreFactor", layout.ScoreFactor, TextAnchor::MiddleLeft);
 
     GameObject& coinIcon = GameObject::Create("CoinIcon", &hud.GetTransform());
-    AddUIElement(coinIcon).Place({1.0f, 0.0f}, {1.0f, 0.0f}, {-24, 24}, {44, 44});
+    layout.CoinIcon.ApplyTo(AddUIElement(coinIcon));
     Image& coinImage = coinIcon.AddComponent<Image>();
     coinImage.Sprite = "coin";
     coinImage.RaycastTarget = false;
-    Text& coins = AddLabel(hud, "CoinsText", "0", 40, TextAnchor::MiddleRight);
-    coins.Color = {1.0f, 0.85f, 0.3f, 1.0f};
-    coins.GetComponent<RectTransform>()->Place({1.0f, 0.0f}, {1.0f, 0.0f}, {-80, 20}, {240, 52});
-    GameObject& coinsBadge = GameObject::Create("CoinsFactorGroup", &hud.GetTransform());
-    AddUIElement(coinsBadge).Place({1.0f, 0.0f}, {1.0f, 0.0f}, {-24, 74}, {90, 36});
-    coinsBadge.AddComponent<CanvasGroup>().Alpha = 0;
-    Text& coinsFactor = AddLabel(coinsBadge, "CoinsFactor", "", 26, TextAnchor::MiddleRight);
-    coinsFactor.GetComponent<RectTransform>()->Stretch();
+    Text& coins = AddLabel(hud, "CoinsText", layout.Coins, TextAnchor::MiddleRight);
+    coins.SetContent("0");
+    Text& coinsFactor = addFactorBadge(hud, "CoinsFactor", layout.CoinsFactor, TextAnchor::MiddleRight);
 
     ScoreController& readOuts = panel.AddComponent<ScoreController>();
     readOuts.scoreField = score.Self<Text>();
     readOuts.scoreFactor = scoreFactor.Self<Text>();
     readOuts.coinsCount = coins.Self<Text>();
     readOuts.coinsFactor = coinsFactor.Self<Text>();
-    readOuts.scoreFactorGroup = scoreBadge.GetComponent<CanvasGroup>()->Self<CanvasGroup>();
-    readOuts.coinsFactorGroup = coinsBadge.GetComponent<CanvasGroup>()->Self<CanvasGroup>();
+    readOuts.scoreFactorGroup =
+        scoreFactor.GetTransform().Parent()->Object().GetComponent<CanvasGroup>()->Self<CanvasGroup>();
+    readOuts.coinsFactorGroup =
+        coinsFactor.GetTransform().Parent()->Object().GetComponent<CanvasGroup>()->Self<CanvasGroup>();
 
-    Text& best = AddLabel(hud, "NewBest", "NEW BEST!", 44, TextAnchor::MiddleCenter);
-    best.Color = {1.0f, 0.85f, 0.3f, 1.0f};
-    best.GetComponent<RectTransform>()->Place({0.5f, 0.0f}, {0.5f, 0.0f}, {0, 92}, {420, 56});
+    Text& best = AddLabel(hud, "NewBest", layout.NewBest, TextAnchor::MiddleCenter);
+    TranslateText(best, "new_best");
     best.Object().AddComponent<CanvasGroup>();
-    addNewBestAnimation(panel, best.Object());
+    addNewBestAnimation(panel, best.Object(), layout.NewBestSeconds, layout.NewBestFade);
 
+    const UiLayout::PowerUpRow& powerUps = layout.PowerUps;
     GameObject& row = GameObject::Create("PowerUpRow", &hud.GetTransform());
-    AddUIElement(row).Place({0.0f, 0.0f}, {0.0f, 0.0f}, {24, 24}, {480, 72});
-    row.AddComponent<HorizontalLayoutGroup>().Spacing = 12;
+    powerUps.ApplyTo(AddUIElement(row));
+    row.AddComponent<HorizontalLayoutGroup>().Spacing = powerUps.Spacing;
     PowerUpViewsManager& timers = row.AddComponent<PowerUpViewsManager>();
-    const std::pair<const char*, BonusType> powerUps[] = {{"magnet", BonusType::Magnet},
-                                                          {"nitro", BonusType::Nitro},
-                                                          {"score2x", BonusType::ScoreX2},
-                                                          {"shield", BonusType::Shield},
-                                                          {"coins2x", BonusType::CoinsX2}};
-    for (const auto& [bonus, type] : powerUps) {
-        GameObject& view = GameObject::Create(std::string("PowerUp_") + bonus, &row.GetTransform());
-        AddUIElement(view).SizeDelta = {72, 72};
+    for (const UiLayout::PowerUpIcon& entry : powerUps.Icons) {
+        GameObject& view = GameObject::Create("PowerUp_" + entry.Icon, &row.GetTransform());
+        AddUIElement(view).SizeDelta = {powerUps.IconSize, powerUps.IconSize};
         view.AddComponent<CanvasGroup>().Alpha = 0;
         view.AddComponent<LayoutElement>().IgnoreLayout = true;
         GameObject& icon = GameObject::Create("Icon", &view.GetTransform());
-        AddUIElement(icon).Stretch(10);
+        AddUIElement(icon).Stretch(powerUps.IconInset);
         Image& iconImage = icon.AddComponent<Image>();
-        iconImage.Sprite = bonus;
+        iconImage.Sprite = entry.Icon;
         iconImage.RaycastTarget = false;
         GameObject& ring = GameObject::Create("Timer", &view.GetTransform());
         AddUIElement(ring).Stretch();
@@ -217,7 +222,7 @@ void addRunHud(GameObject& panel, GameObject& runContent) {
         timer.Fill = Image::FillMethod::Radial360;
         timer.RaycastTarget = false;
         PowerUpView& powerUp = view.AddComponent<PowerUpView>();
-        powerUp.bonusType = type;
+        powerUp.bonusType = entry.bonusType;
         powerUp.iconImage = iconImage.Self<Image>();
         powerUp.timerImage = timer.Self<Image>();
         timers.views.push_back(powerUp.Self<PowerUpView>());
@@ -225,19 +230,15 @@ void addRunHud(GameObject& panel, GameObject& runContent) {
 
     GameObject& boosters = GameObject::Create("Boosters", &hud.GetTransform());
     AddUIElement(boosters).Stretch();
-    addBoosterButton(boosters, "score_multiplayer", "score2x", -168);
-    addBoosterButton(boosters, "coins_multiplayer", "coins2x", -56);
-    addBoosterButton(boosters, "start_nitro", "nitro", 56);
-    addBoosterButton(boosters, "random", "", 168);
+    for (const UiLayout::Booster& booster : layout.Boosters.Items)
+        addBoosterButton(boosters, layout.Boosters, booster);
 
-    Text& hint = AddLabel(hud, "ShieldHint", "", 26, TextAnchor::MiddleCenter);
+    Text& hint = AddLabel(hud, "ShieldHint", layout.ShieldHint, TextAnchor::MiddleCenter);
     hint.Bold = false;
-    hint.Color = {0.6f, 0.9f, 1.0f, 0.9f};
-    hint.GetComponent<RectTransform>()->Place({0.5f, 1.0f}, {0.5f, 1.0f}, {0, -132}, {640, 36});
     hint.Object().AddComponent<SingleUseShieldAlert>().count = hint.Self<Text>();
 }
 
-void buildMenu() {
+void buildMenu(const UiLayout& layout) {
     GameObject& canvasObject = GameObject::Create("MenuCanvas");
     AddUIElement(canvasObject);
     canvasObject.AddComponent<Canvas>();
@@ -245,18 +246,13 @@ void buildMenu() {
 
     GameObject* mainContent = nullptr;
     PanelUI& mainPanel = AddPanel(canvasObject, "MainPanel", mainContent);
-    const glm::vec4 accent{0.95f, 0.55f, 0.10f, 1.0f};
-    const glm::vec4 quiet{0.15f, 0.16f, 0.20f, 0.85f};
-    Button& play = AddButton(*mainContent, "PlayButton", "PLAY", accent);
-    play.Object().GetComponent<RectTransform>()->Place({0.5f, 0.85f}, {0.5f, 0.5f}, {0, 0}, {320, 110});
+    Button& play = AddButton(*mainContent, "PlayButton", "play", layout.Garage.Play);
     play.Keys = {"Return", "Space"};
     menu.Hold(play.OnClick.Subscribe([&menu] { menu.onClick_play(); }));
-    Button& left = AddButton(*mainContent, "LeftCarButton", "<", quiet);
-    left.Object().GetComponent<RectTransform>()->Place({0.1f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {110, 110});
+    Button& left = AddButton(*mainContent, "LeftCarButton", "previous_car", layout.Garage.PreviousCar);
     left.Keys = {"Left"};
     menu.Hold(left.OnClick.Subscribe([&menu] { menu.onClick_leftCar(); }));
-    Button& right = AddButton(*mainContent, "RightCarButton", ">", quiet);
-    right.Object().GetComponent<RectTransform>()->Place({0.9f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {110, 110});
+    Button& right = AddButton(*mainContent, "RightCarButton", "next_car", layout.Garage.NextCar);
     right.Keys = {"Right"};
     menu.Hold(right.OnClick.Subscribe([&menu] { menu.onClick_rightCar(); }));
 
@@ -285,14 +281,14 @@ void buildMenu() {
     steerRight.Keys = {"Right", "D"};
     steerRight.Hold(steerRight.OnPointerDown.Subscribe(&InputController::onPressRight));
     steerRight.Hold(steerRight.OnPointerUp.Subscribe(&InputController::onReleaseRight));
-    addRunHud(runPanel, *runContent);
+    addRunHud(runPanel, *runContent, layout.Hud);
     PanelUI& inGamePanel = runPanel.AddComponent<PanelUI>();
 
     menu.mainPanel = mainPanel.Self<PanelUI>();
     menu.inGamePanel = inGamePanel.Self<PanelUI>();
 }
 
-void buildGameScene() {
+void buildGameScene(const UiLayout& layout) {
     GameObject& manager = GameObject::Create("GameManager");
     manager.AddComponent<GameManager>();
     manager.AddComponent<GlobalCounters>();
@@ -312,13 +308,15 @@ void buildGameScene() {
     buildGarage();
     BuildAdvertScreens();
     // Last, so that the menu reacts to each state change after the scene around it.
-    buildMenu();
+    buildMenu(layout);
 }
 
 } // namespace
 
 void RegisterGameScene() {
-    SceneManager::Register(GameSceneName, buildGameScene);
+    // Read now, so that a broken layout stops the start instead of the scene load.
+    const std::shared_ptr<const UiLayout> layout = RequireAsset<UiLayout>(UiLayout::Path);
+    SceneManager::Register(GameSceneName, [layout] { buildGameScene(*layout); });
 }
 
 } // namespace wr::content

@@ -1,11 +1,11 @@
 #include "content/Meshes.h"
 
+#include "content/GeneratedAssets.h"
+
 #include <algorithm>
 #include <cmath>
 #include <functional>
 #include <initializer_list>
-#include <map>
-#include <mutex>
 #include <string>
 #include <vector>
 
@@ -187,20 +187,10 @@ private:
     Mesh mesh;
 };
 
-// Meshes are built once per program (and per argument set) and shared.
+// Every mesh is made once per program run (and per argument set) and shared.
 std::shared_ptr<const Mesh> cached(const std::string& key,
                                    const std::function<std::shared_ptr<const Mesh>()>& make) {
-    static std::mutex mutex;
-    static std::map<std::string, std::shared_ptr<const Mesh>> meshes;
-    std::lock_guard lock(mutex);
-    auto& slot = meshes[key];
-    if (!slot)
-        slot = make();
-    return slot;
-}
-
-std::shared_ptr<const Mesh> once(const char* name, const std::function<std::shared_ptr<const Mesh>()>& make) {
-    return cached(name, make);
+    return content::Generated<Mesh>(key, make);
 }
 
 // A cache key from a family name and the arguments that shape the mesh.
@@ -214,7 +204,7 @@ std::string key(const char* family, std::initializer_list<float> values) {
 } // namespace
 
 std::shared_ptr<const Mesh> TubeBody() {
-    return once("tube", [] {
+    return cached("tube", [] {
         Builder b("tube");
         constexpr int sides = 48;
         constexpr int rings = 50; // 4 units apart: the bend is applied per vertex
@@ -305,7 +295,7 @@ std::shared_ptr<const Mesh> SawBlade(float radius) {
 }
 
 std::shared_ptr<const Mesh> SawHolder() {
-    return once("saw_holder", [] {
+    return cached("saw_holder", [] {
         Builder b("saw_holder");
         b.box({0, -TubeRadius * 0.5f, -0.15f}, {0.25f, TubeRadius, 0.12f}, Yellow);
         b.box({0, -TubeRadius + 0.2f, -0.15f}, {1.0f, 0.4f, 0.6f}, Black);
@@ -314,7 +304,7 @@ std::shared_ptr<const Mesh> SawHolder() {
 }
 
 std::shared_ptr<const Mesh> LampHousing() {
-    return once("lamp_housing", [] {
+    return cached("lamp_housing", [] {
         Builder b("lamp_housing");
         b.box({0, -0.1f, 0}, {0.6f, 0.2f, 0.6f}, DarkSteel);
         b.cylinder({0, 0.02f, 0}, 1, 0.24f, 0.08f, 12, Black, Black);
@@ -323,7 +313,7 @@ std::shared_ptr<const Mesh> LampHousing() {
 }
 
 std::shared_ptr<const Mesh> LampBulb() {
-    return once("lamp_bulb", [] {
+    return cached("lamp_bulb", [] {
         Builder b("lamp_bulb");
         b.sphere({0, 0.12f, 0}, 0.2f, 6, 10, White);
         return b.done();
@@ -331,7 +321,7 @@ std::shared_ptr<const Mesh> LampBulb() {
 }
 
 std::shared_ptr<const Mesh> Coin() {
-    return once("coin", [] {
+    return cached("coin", [] {
         Builder b("coin");
         b.cylinder({0, 0, 0}, 2, 0.45f, 0.1f, 20, Gold * glm::vec4(0.85f, 0.85f, 0.85f, 1), Gold);
         // An embossed square in the middle catches the light as the coin spins.
@@ -341,7 +331,7 @@ std::shared_ptr<const Mesh> Coin() {
 }
 
 std::shared_ptr<const Mesh> MagnetPickup() {
-    return once("magnet", [] {
+    return cached("magnet", [] {
         Builder b("magnet");
         const glm::vec4 red(0.9f, 0.12f, 0.12f, 1);
         // A U of boxes opening upward, with silver tips.
@@ -355,7 +345,7 @@ std::shared_ptr<const Mesh> MagnetPickup() {
 }
 
 std::shared_ptr<const Mesh> NitroPickup() {
-    return once("nitro", [] {
+    return cached("nitro", [] {
         Builder b("nitro");
         const glm::vec4 blue(0.15f, 0.35f, 0.95f, 1), orange(1.0f, 0.5f, 0.05f, 1);
         b.cylinder({0, -0.05f, 0}, 1, 0.25f, 0.7f, 14, blue, blue);
@@ -366,7 +356,7 @@ std::shared_ptr<const Mesh> NitroPickup() {
 }
 
 std::shared_ptr<const Mesh> ScoreX2Pickup() {
-    return once("score2x", [] {
+    return cached("score2x", [] {
         Builder b("score2x");
         std::vector<glm::vec2> star;
         for (int i = 0; i < 10; ++i)
@@ -377,7 +367,7 @@ std::shared_ptr<const Mesh> ScoreX2Pickup() {
 }
 
 std::shared_ptr<const Mesh> ShieldPickup() {
-    return once("shield", [] {
+    return cached("shield", [] {
         Builder b("shield");
         const glm::vec4 cyan(0.1f, 0.85f, 1.0f, 1), rim(0.9f, 0.95f, 1.0f, 1);
         // A shield plate: flat top, pointed bottom.
@@ -389,7 +379,7 @@ std::shared_ptr<const Mesh> ShieldPickup() {
 }
 
 std::shared_ptr<const Mesh> CoinsX2Pickup() {
-    return once("coins2x", [] {
+    return cached("coins2x", [] {
         Builder b("coins2x");
         const glm::vec4 green(0.2f, 0.85f, 0.3f, 1);
         b.cylinder({-0.14f, -0.08f, 0}, 2, 0.33f, 0.1f, 16, Gold, Gold);
@@ -399,7 +389,7 @@ std::shared_ptr<const Mesh> CoinsX2Pickup() {
 }
 
 std::shared_ptr<const Mesh> ChestPickup() {
-    return once("chest", [] {
+    return cached("chest", [] {
         Builder b("chest");
         const glm::vec4 wood(0.55f, 0.3f, 0.12f, 1);
         b.box({0, -0.12f, 0}, {0.8f, 0.45f, 0.5f}, wood);
@@ -412,7 +402,7 @@ std::shared_ptr<const Mesh> ChestPickup() {
 }
 
 std::shared_ptr<const Mesh> CarBody() {
-    return once("car_body", [] {
+    return cached("car_body", [] {
         Builder b("car_body");
         const glm::vec4 glass(0.08f, 0.1f, 0.14f, 1), light(1.8f, 1.7f, 1.3f, 1), tail(1.6f, 0.1f, 0.1f, 1);
         // Lower body: a wedge, low at the nose.
@@ -452,7 +442,7 @@ std::shared_ptr<const Mesh> CarBody() {
 }
 
 std::shared_ptr<const Mesh> Wheel() {
-    return once("wheel", [] {
+    return cached("wheel", [] {
         Builder b("wheel");
         b.cylinder({0, 0, 0}, 0, 0.36f, 0.3f, 16, Black, glm::vec4(0.2f, 0.2f, 0.22f, 1));
         // A bright hub square shows the wheel turning.
@@ -468,25 +458,11 @@ glm::vec3 WheelOffset(int index) {
 }
 
 std::shared_ptr<const Mesh> Quad() {
-    return once("quad", [] {
+    return cached("quad", [] {
         Builder b("quad");
         b.quad({-0.5f, -0.5f, 0}, {0.5f, -0.5f, 0}, {0.5f, 0.5f, 0}, {-0.5f, 0.5f, 0}, {0, 0, -1}, White);
         return b.done();
     });
-}
-
-std::shared_ptr<Material> VertexColored(std::string name) {
-    auto m = std::make_shared<Material>();
-    m->Name = std::move(name);
-    m->Shaders = {Shaders::LitSimple, Shaders::Lit};
-    return m;
-}
-
-std::shared_ptr<Material> Plain(std::string name, glm::vec4 color, glm::vec3 emission) {
-    auto m = VertexColored(std::move(name));
-    m->Color = color;
-    m->Emission = emission;
-    return m;
 }
 
 } // namespace Meshes

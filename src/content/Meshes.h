@@ -74,11 +74,6 @@ glm::vec3 WheelOffset(int index);
 // A soft round quad for particles and glows (unit size, facing -z).
 std::shared_ptr<const Mesh> Quad();
 
-// A material for meshes whose colours sit in the vertices: white, lit (simple at the lowest quality).
-std::shared_ptr<Material> VertexColored(std::string name = "vertex_colored");
-// A plain material of one colour, optionally glowing.
-std::shared_ptr<Material> Plain(std::string name, glm::vec4 color, glm::vec3 emission = glm::vec3(0));
-
 } // namespace Meshes
 
 } // namespace wr

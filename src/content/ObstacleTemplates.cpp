@@ -9,6 +9,7 @@
 #include "engine/Rendering.h"
 #include "engine/Resources.h"
 #include "engine/Shatter.h"
+#include "game/presentation/MaterialAsset.h"
 #include "game/track/ObstacleController.h"
 #include "game/track/SawRotation.h"
 
@@ -44,9 +45,9 @@ glm::vec3 around(float degrees, float radius) {
 
 // A visible part: a named object with a renderer of `mesh` at a local position and roll.
 GameObject& part(const char* name, GameObject& parent, std::shared_ptr<const Mesh> mesh, glm::vec3 position,
-                 float roll, const char* material = "vertex_colored") {
+                 float roll, const char* material = VertexColoredMaterial) {
     GameObject& o = CreateChild(name, parent, position, glm::vec3(0.0f, 0.0f, roll));
-    AddRenderer(o, std::move(mesh), TrackMaterial(material));
+    AddRenderer(o, std::move(mesh), LoadMaterial(material));
     return o;
 }
 
@@ -185,7 +186,7 @@ GameObject& lightGate() {
                 GameObject& lamp = part("lamp", block, Meshes::LampHousing(),
                                         glm::vec3(side == 0 ? -x : x, -barrierInner, 0.0f), 0.0f);
                 GameObject& bulb = part("lamp_bulb", lamp, Meshes::LampBulb(), glm::vec3(0.0f), 0.0f,
-                                        side == 0 ? "lamp_amber" : "lamp_red");
+                                        side == 0 ? AmberLampMaterial : RedLampMaterial);
                 auto& group = side == 0 ? *s.Controller.lighting1 : *s.Controller.lighting2;
                 group.push_back(bulb.GetComponent<MeshRenderer>()->Self<MeshRenderer>());
             }
@@ -210,7 +211,8 @@ GameObject& breakableWall() {
             for (int column = 0; column < across; ++column) {
                 const glm::vec3 position((static_cast<float>(column) - (across - 1) / 2.0f) * chunk.x,
                                          (static_cast<float>(row) - (up - 1) / 2.0f) * chunk.y, 0.0f);
-                GameObject& c = part("chunk", piece, Meshes::Bar(chunk.x, chunk.y), position, 0.0f, "brick");
+                GameObject& c =
+                    part("chunk", piece, Meshes::Bar(chunk.x, chunk.y), position, 0.0f, BrickMaterial);
                 c.AddComponent<BoxCollider>(glm::vec3(chunk.x, chunk.y, chunk.y));
             }
         piece.AddComponent<Shatter>();
@@ -228,6 +230,9 @@ GameObject& gapRing() {
 } // namespace
 
 void RegisterObstacleTemplates() {
+    // Read now, so that a broken material stops the start rather than a pool being filled.
+    for (const char* material : {VertexColoredMaterial, AmberLampMaterial, RedLampMaterial, BrickMaterial})
+        LoadMaterial(material);
     Resources::RegisterTemplate("Obstacles/half_ring", halfRing);
     Resources::RegisterTemplate("Obstacles/quarter", quarter);
     Resources::RegisterTemplate("Obstacles/rotating_bar", rotatingBar);

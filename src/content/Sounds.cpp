@@ -1,9 +1,11 @@
 #include "content/Sounds.h"
 
+#include "content/GeneratedAssets.h"
+
 #include <algorithm>
 #include <cmath>
 #include <functional>
-#include <mutex>
+#include <string>
 #include <vector>
 
 #include <glm/gtc/constants.hpp>
@@ -15,13 +17,10 @@ namespace {
 
 constexpr int Rate = 22050;
 
-std::shared_ptr<const AudioClip> once(std::shared_ptr<const AudioClip>& slot,
-                                      const std::function<std::shared_ptr<AudioClip>()>& make) {
-    static std::mutex mutex;
-    std::lock_guard lock(mutex);
-    if (!slot)
-        slot = make();
-    return slot;
+// Every clip is synthesized once per program run and shared.
+std::shared_ptr<const AudioClip> cached(const std::string& name,
+                                        const std::function<std::shared_ptr<const AudioClip>()>& make) {
+    return content::Generated<AudioClip>(name, make);
 }
 
 // Sums clips sample by sample (the shorter ones padded with silence), each with a gain and a delay.
@@ -45,13 +44,11 @@ std::shared_ptr<AudioClip> mix(std::string name,
 } // namespace
 
 std::shared_ptr<const AudioClip> Engine() {
-    static std::shared_ptr<const AudioClip> clip;
-    return once(clip, [] { return Synth::Hum("engine", 1.0f, 55.0f, 0.45f); });
+    return cached("engine", [] { return Synth::Hum("engine", 1.0f, 55.0f, 0.45f); });
 }
 
 std::shared_ptr<const AudioClip> Crash() {
-    static std::shared_ptr<const AudioClip> clip;
-    return once(clip, [] {
+    return cached("crash", [] {
         auto boom = Synth::Noise("boom", 1.2f, 0.15f, 0.9f);
         auto crack = Synth::Noise("crack", 0.25f, 0.9f, 0.6f);
         auto thud = Synth::Tone("thud", 0.5f, 90, 35, 0.3f, 0.8f);
@@ -60,13 +57,11 @@ std::shared_ptr<const AudioClip> Crash() {
 }
 
 std::shared_ptr<const AudioClip> Skid() {
-    static std::shared_ptr<const AudioClip> clip;
-    return once(clip, [] { return Synth::Noise("skid", 0.45f, 0.7f, 0.35f); });
+    return cached("skid", [] { return Synth::Noise("skid", 0.45f, 0.7f, 0.35f); });
 }
 
 std::shared_ptr<const AudioClip> NitroStart() {
-    static std::shared_ptr<const AudioClip> clip;
-    return once(clip, [] {
+    return cached("nitro_start", [] {
         auto whoosh = Synth::Noise("whoosh", 0.6f, 0.55f, 0.7f);
         auto rise = Synth::Tone("rise", 0.6f, 180, 520, 0.4f, 0.4f);
         return mix("nitro_start", {{whoosh.get(), 1.0f, 0.0f}, {rise.get(), 0.8f, 0.0f}});
@@ -74,8 +69,7 @@ std::shared_ptr<const AudioClip> NitroStart() {
 }
 
 std::shared_ptr<const AudioClip> NitroLoop() {
-    static std::shared_ptr<const AudioClip> clip;
-    return once(clip, [] {
+    return cached("nitro_loop", [] {
         auto burn = Synth::Noise("burn", 1.0f, 0.4f, 0.5f, false);
         auto hum = Synth::Hum("burn_hum", 1.0f, 110.0f, 0.25f);
         // A gentle fade at both ends of the noise hides the seam of the loop.
@@ -91,13 +85,11 @@ std::shared_ptr<const AudioClip> NitroLoop() {
 }
 
 std::shared_ptr<const AudioClip> Click() {
-    static std::shared_ptr<const AudioClip> clip;
-    return once(clip, [] { return Synth::Tone("click", 0.05f, 1800, 900, 0.5f, 0.5f); });
+    return cached("click", [] { return Synth::Tone("click", 0.05f, 1800, 900, 0.5f, 0.5f); });
 }
 
 std::shared_ptr<const AudioClip> Coin() {
-    static std::shared_ptr<const AudioClip> clip;
-    return once(clip, [] {
+    return cached("coin", [] {
         auto a = Synth::Tone("coin_a", 0.08f, 988, 988, 0.2f, 0.45f);
         auto b = Synth::Tone("coin_b", 0.22f, 1319, 1319, 0.2f, 0.45f);
         return mix("coin", {{a.get(), 1.0f, 0.0f}, {b.get(), 1.0f, 0.07f}});
@@ -105,13 +97,11 @@ std::shared_ptr<const AudioClip> Coin() {
 }
 
 std::shared_ptr<const AudioClip> PowerUp() {
-    static std::shared_ptr<const AudioClip> clip;
-    return once(clip, [] { return Synth::Tone("power_up", 0.45f, 330, 1320, 0.6f, 0.45f); });
+    return cached("power_up", [] { return Synth::Tone("power_up", 0.45f, 330, 1320, 0.6f, 0.45f); });
 }
 
 std::shared_ptr<const AudioClip> Purchase() {
-    static std::shared_ptr<const AudioClip> clip;
-    return once(clip, [] {
+    return cached("purchase", [] {
         auto a = Synth::Tone("buy_a", 0.12f, 784, 784, 0.3f, 0.4f);
         auto b = Synth::Tone("buy_b", 0.12f, 988, 988, 0.3f, 0.4f);
         auto c = Synth::Tone("buy_c", 0.3f, 1175, 1175, 0.3f, 0.4f);
@@ -120,13 +110,11 @@ std::shared_ptr<const AudioClip> Purchase() {
 }
 
 std::shared_ptr<const AudioClip> Error() {
-    static std::shared_ptr<const AudioClip> clip;
-    return once(clip, [] { return Synth::Tone("error", 0.3f, 160, 120, 1.0f, 0.45f); });
+    return cached("error", [] { return Synth::Tone("error", 0.3f, 160, 120, 1.0f, 0.45f); });
 }
 
 std::shared_ptr<const AudioClip> ChestOpen() {
-    static std::shared_ptr<const AudioClip> clip;
-    return once(clip, [] {
+    return cached("chest_open", [] {
         auto creak = Synth::Tone("creak", 0.35f, 140, 260, 0.8f, 0.3f);
         auto sparkle = Synth::Tone("sparkle", 0.6f, 1568, 2093, 0.1f, 0.35f);
         return mix("chest_open", {{creak.get(), 1.0f, 0.0f}, {sparkle.get(), 1.0f, 0.25f}});
@@ -134,8 +122,7 @@ std::shared_ptr<const AudioClip> ChestOpen() {
 }
 
 std::shared_ptr<const AudioClip> Music() {
-    static std::shared_ptr<const AudioClip> clip;
-    return once(clip, [] {
+    return cached("music", [] {
         // A minor progression (Am, F, C, G), two bars each; quarter-note bass and eighth-note arpeggio.
         constexpr float beat = 0.5f;
         const float roots[4] = {110.0f, 87.31f, 130.81f, 98.0f};

@@ -1,10 +1,5 @@
 #pragma once
 
-#include <memory>
-#include <string_view>
-
-#include "engine/Rendering.h"
-
 namespace wr::content {
 
 // Templates of the track's content: the obstacle kinds under "Obstacles/...", the bonus pickups under
@@ -12,10 +7,12 @@ namespace wr::content {
 void RegisterObstacleTemplates();
 void RegisterBonusTemplates();
 
-// The shared material of the track palette with that name; every copy of a template draws with the same
-// material. "vertex_colored" shows a mesh in the colours made into it; the others tint or light it:
-// "lamp_amber" and "lamp_red" (glowing bulbs), "brick" (breakable chunks). An unknown name logs an error
-// and gives "vertex_colored".
-std::shared_ptr<Material> TrackMaterial(std::string_view name);
+// The track's materials, records under Materials/Track. "vertex_colored" shows a mesh in the colours
+// made into it; the others tint or light it: "lamp_amber" and "lamp_red" (glowing bulbs), "brick"
+// (breakable chunks). Every copy of a template draws with the same material.
+inline constexpr const char* VertexColoredMaterial = "Track/vertex_colored";
+inline constexpr const char* AmberLampMaterial = "Track/lamp_amber";
+inline constexpr const char* RedLampMaterial = "Track/lamp_red";
+inline constexpr const char* BrickMaterial = "Track/brick";
 
 } // namespace wr::content

@@ -16,6 +16,7 @@
 #include "engine/Settings.h"
 #include "engine/World.h"
 #include "game/flow/GameManager.h"
+#include "game/profile/ConfigError.h"
 
 namespace {
 
@@ -153,7 +154,12 @@ int runWindow(const wr::CommandLine& options, const wr::desktop::DesktopOptions&
             std::fprintf(stderr, "wallride: %s\n", message.c_str());
         }
         ownWorld = std::make_unique<wr::World>(std::move(worldOptions));
-        wr::RegisterContent();
+        try {
+            wr::RegisterContent();
+        } catch (const wr::ConfigError& e) {
+            std::fprintf(stderr, "wallride: %s\n", e.what());
+            return 1;
+        }
     }
     wr::World& world = pilot ? pilot->GetWorld() : *ownWorld;
     if (startupStopped())

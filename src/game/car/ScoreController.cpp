@@ -47,7 +47,8 @@ void ScoreController::SetCoins(int value) {
 void ScoreController::showFactor(Text* field, CanvasGroup* group, int factor) {
     const bool shown = factor >= 2;
     if (field)
-        field->SetContent(shown ? Localizator::Format("x{0}", std::to_string(factor)) : std::string());
+        field->SetContent(shown ? Localizator::Format(Localizator::Get("multiplier"), std::to_string(factor))
+                                : std::string());
     if (group)
         group->Alpha = shown ? 1.0f : 0.0f;
 }

@@ -52,7 +52,7 @@ void SingleUseManager::onChangeGameState(GameState state) {
 void SingleUseManager::refresh() {
     const int held = ProfileManager::GetSingleUse(SingleUseName);
     if (Text* text = count.Get())
-        text->SetContent(Localizator::Format("x{0}", std::to_string(held)));
+        text->SetContent(Localizator::Format(Localizator::Get("multiplier"), std::to_string(held)));
     Object().SetActive(held > 0);
 }
 

@@ -64,6 +64,7 @@ void TubeCarController::Awake() {
     scoreCounter = GetComponent<wr::ScoreCounter>();
     if (GameObject* body = carBody.Get())
         bodyStartPosition = body->GetTransform().LocalPosition();
+    currentSpeedThreshold = Tuning.currentSpeedThreshold;
     Dead = false;
 }
 
@@ -95,7 +96,7 @@ Routine TubeCarController::GoToStartPosition() {
 
     angle = glm::pi<float>();
     const glm::vec3 start = transform.Position();
-    const glm::vec3 target(0.0f, -radius, start.z);
+    const glm::vec3 target(0.0f, -Tuning.radius, start.z);
     float lerp = 0;
     float timeFactor = 0.05f;
     // Starts slowly and speeds up: the rate itself grows by 5 per second.
@@ -126,7 +127,7 @@ void TubeCarController::FixedUpdate() {
 
     if (Dead) {
         steerInput = 0;
-        speed = std::clamp(speed - 3 * acceleration * dt, 0.0f, currentSpeedThreshold);
+        speed = std::clamp(speed - 3 * Tuning.acceleration * dt, 0.0f, currentSpeedThreshold);
     } else {
         if (shieldTimer > 0 && shieldTimer - dt <= 0)
             setShieldEffects(false);
@@ -137,18 +138,18 @@ void TubeCarController::FixedUpdate() {
         // The timer sums float steps of 0.02 s, which fall a hair short of the interval after exactly
         // N seconds; the tolerance keeps the steps on whole seconds (every 250 physics steps, not 251).
         constexpr float timerTolerance = 1e-4f;
-        if (increaseSpeedTimer >= increaseSpeedEachNSeconds - timerTolerance &&
-            currentSpeedThreshold < maxSpeed) {
-            currentSpeedThreshold += speedStep;
+        if (increaseSpeedTimer >= Tuning.increaseSpeedEachNSeconds - timerTolerance &&
+            currentSpeedThreshold < Tuning.maxSpeed) {
+            currentSpeedThreshold += Tuning.speedStep;
             increaseSpeedTimer = 0;
         }
 
         if (nitroTimer > 0)
-            speed = std::clamp(speed + nitroAcceleration * dt, 1.0f, nitroSpeedThreshold);
+            speed = std::clamp(speed + Tuning.nitroAcceleration * dt, 1.0f, Tuning.nitroSpeedThreshold);
         else if (speed > currentSpeedThreshold)
-            speed -= nitroAcceleration * dt;
+            speed -= Tuning.nitroAcceleration * dt;
         else
-            speed = std::clamp(speed + acceleration * dt, 1.0f, currentSpeedThreshold);
+            speed = std::clamp(speed + Tuning.acceleration * dt, 1.0f, currentSpeedThreshold);
         if (mode == TubeCarMode::Player)
             steerInput = InputController::SteeringValue;
     }
@@ -159,18 +160,18 @@ void TubeCarController::FixedUpdate() {
         rb->SetVelocity(forward * speed);
 
     // Steering is weaker at low speed and full from 2/3 of maxSpeed up.
-    const float k = std::clamp(speed / maxSpeed * 1.5f, 0.0f, 1.0f);
+    const float k = std::clamp(speed / Tuning.maxSpeed * 1.5f, 0.0f, 1.0f);
     if (steerInput != 0) {
         const float rate = signOf(steerInput) != signOf(steerAcceleration) ? 15.0f : 5.0f;
         steerAcceleration = std::clamp(steerAcceleration + steerInput * rate * dt, -1.0f, 1.0f);
     } else {
         steerAcceleration = 0;
     }
-    angle -= dt * k * steerAcceleration * turnSpeed;
+    angle -= dt * k * steerAcceleration * Tuning.turnSpeed;
 
     // On the wall: x and y from the angle, z as the body moved it; wheels toward the wall.
     const float z = transform.Position().z;
-    const glm::vec3 position(std::sin(angle) * radius, std::cos(angle) * radius, z);
+    const glm::vec3 position(std::sin(angle) * Tuning.radius, std::cos(angle) * Tuning.radius, z);
     transform.SetPosition(position);
     transform.LookAt(position + forward, glm::vec3(0.0f, 0.0f, z) - position);
 
@@ -216,7 +217,7 @@ void TubeCarController::Update() {
         }
     }
 
-    const float speedNormalized = speed / maxSpeed;
+    const float speedNormalized = speed / Tuning.maxSpeed;
     if (carAudio)
         carAudio->UpdateEngineSound(speedNormalized);
     QualityManager::updateSpeedEffect(speedNormalized);

@@ -10,6 +10,7 @@
 #include "engine/PerWorld.h"
 #include "engine/Ref.h"
 #include "engine/Routine.h"
+#include "game/car/CarTuning.h"
 #include "game/car/TubeCarMode.h"
 
 namespace wr {
@@ -46,6 +47,9 @@ public:
 
     // --- Template content, set by the car's template ---
 
+    // Speeds, accelerations, turning rate and radius: the car's tuning asset, read when the car wakes.
+    CarTuning Tuning;
+
     // Explosion effect, inactive until a crash.
     Ref<GameObject> explosion;
     // Nitro flames; optional.
@@ -75,7 +79,7 @@ public:
     bool modelOnly = false;
 
     float Speed() const { return speed; }
-    float MaxSpeed() const { return maxSpeed; }
+    float MaxSpeed() const { return Tuning.maxSpeed; }
     // The speed the car accelerates to now; rises in steps up to MaxSpeed.
     float CurrentSpeedThreshold() const { return currentSpeedThreshold; }
     bool IsNitro() const { return nitroTimer > 0; }
@@ -139,16 +143,8 @@ private:
 
     TubeCarMode mode = TubeCarMode::None;
     float speed = 0;
-    float currentSpeedThreshold = 20;
+    float currentSpeedThreshold = 0; // starts at Tuning.currentSpeedThreshold
     float increaseSpeedTimer = 0;
-    float acceleration = 20;
-    float maxSpeed = 80;
-    float speedStep = 1;
-    float increaseSpeedEachNSeconds = 5;
-    float nitroSpeedThreshold = 90;
-    float nitroAcceleration = 90;
-    float turnSpeed = 3;
-    float radius = 4.7f;
     float angle = 0; // radians; 0 = top of the tube (y = +radius), pi = bottom
     float steerInput = 0;
     float steerAcceleration = 0;

@@ -7,41 +7,14 @@
 #include "engine/Random.h"
 #include "engine/Rendering.h"
 #include "engine/Resources.h"
+#include "game/presentation/MaterialAsset.h"
+#include "game/profile/ConfigError.h"
 #include "game/profile/DataJson.h"
 #include "game/profile/SharedAsset.h"
 
 namespace wr {
 
 namespace {
-
-template <int N>
-glm::vec<N, float> readVector(const data::Json& j, const char* name, glm::vec<N, float> value) {
-    std::vector<float> parts;
-    data::Read(j, name, parts);
-    if (parts.empty())
-        return value;
-    if (parts.size() != size_t(N))
-        throw data::DataError(name, "must hold " + std::to_string(N) + " numbers");
-    for (int i = 0; i < N; ++i)
-        value[i] = parts[size_t(i)];
-    return value;
-}
-
-// A surface material file: {"Name": "steel", "Color": [r, g, b, a], "Texture": "", "Tiling": [5, 40],
-// "Offset": [0, 0], "Shaders": ["tube_low", "tube"], "Emission": [0, 0, 0]}.
-Material readMaterial(const data::Json& j, const std::string& fallbackName) {
-    data::RequireObject(j, "Material");
-    Material material;
-    material.Name = fallbackName;
-    data::Read(j, "Name", material.Name);
-    material.Color = readVector<4>(j, "Color", material.Color);
-    data::Read(j, "Texture", material.Texture);
-    material.Tiling = readVector<2>(j, "Tiling", material.Tiling);
-    material.Offset = readVector<2>(j, "Offset", material.Offset);
-    data::Read(j, "Shaders", material.Shaders);
-    material.Emission = readVector<3>(j, "Emission", material.Emission);
-    return material;
-}
 
 const TubeData& emptyTube() {
     static const TubeData empty;
@@ -71,16 +44,13 @@ void TubesData::Initialize() {
     std::sort(stems.begin(), stems.end());
     for (const std::string& stem : stems) {
         std::string path = std::string(MaterialsFolder) + "/" + stem;
-        auto json = Resources::LoadJson(path);
-        if (!json)
-            continue;
         try {
-            auto material = std::make_shared<Material>(readMaterial(*json, stem));
+            std::shared_ptr<Material> material = LoadMaterial(stem);
             std::string name = material->Name;
             if (!Materials.emplace(name, std::move(material)).second)
                 Log::Error("Tube material name " + name + " is used twice; " + path + " is left out");
-        } catch (const std::exception& e) {
-            Log::Error("Resource " + path + " does not fit its type: " + e.what());
+        } catch (const ConfigError&) {
+            // Logged with the file and the member; the other surfaces still serve.
         }
     }
 }

@@ -23,6 +23,7 @@ bool Localizator::Load(std::string_view language) {
             Log::Warning(path + ": the value of \"" + key + "\" is not a text; it is left out");
     }
     Lang = std::move(table);
+    onLanguageUpdated.Raise();
     return true;
 }
 

@@ -4,6 +4,7 @@
 #include <string>
 #include <string_view>
 
+#include "engine/Event.h"
 #include "engine/PerWorld.h"
 
 namespace wr {
@@ -14,9 +15,12 @@ class Localizator {
 public:
     // The current table.
     static inline PerWorld<std::map<std::string, std::string, std::less<>>> Lang{};
+    // Raised after a table has been read: texts shown by key (TranslateByKey) refresh themselves.
+    static inline Event<> onLanguageUpdated;
 
-    // Reads the table of a language ("English"); false, with the table left as it was, when the
-    // resource is missing or is not an object of texts. Members that are not texts are skipped.
+    // Reads the table of a language ("English") and raises onLanguageUpdated; false, with the table left
+    // as it was and nothing raised, when the resource is missing or is not an object of texts. Members
+    // that are not texts are skipped.
     static bool Load(std::string_view language);
     // The text of the key, or the key itself when the table has none.
     static std::string Get(std::string_view key);

@@ -1,0 +1,109 @@
+#include "content/UiLayout.h"
+
+#include "engine/UI.h"
+#include "game/profile/GlmJson.h"
+#include "game/profile/RequiredAsset.h"
+
+namespace wr::content {
+
+using data::Require;
+
+void UiLayout::Place::ApplyTo(RectTransform& rect) const {
+    rect.Place(Anchor, Pivot, Position, Size);
+}
+
+namespace {
+void readPlace(const data::Json& j, UiLayout::Place& place) {
+    Require(j, "Anchor", place.Anchor);
+    Require(j, "Pivot", place.Pivot);
+    Require(j, "Position", place.Position);
+    Require(j, "Size", place.Size);
+}
+} // namespace
+
+void from_json(const data::Json& j, UiLayout::Place& place) {
+    data::RequireObject(j, "A place");
+    readPlace(j, place);
+}
+
+void from_json(const data::Json& j, UiLayout::Label& label) {
+    data::RequireObject(j, "A label");
+    readPlace(j, label);
+    Require(j, "FontSize", label.FontSize);
+    Require(j, "Color", label.Color);
+}
+
+void from_json(const data::Json& j, UiLayout::Button& button) {
+    data::RequireObject(j, "A button");
+    readPlace(j, button);
+    Require(j, "Color", button.Color);
+    Require(j, "CornerRadius", button.CornerRadius);
+    Require(j, "FontSize", button.FontSize);
+}
+
+void from_json(const data::Json& j, UiLayout::PowerUpIcon& icon) {
+    data::RequireObject(j, "A power-up icon");
+    Require(j, "Icon", icon.Icon);
+    Require(j, "bonusType", icon.bonusType);
+}
+
+void from_json(const data::Json& j, UiLayout::PowerUpRow& row) {
+    data::RequireObject(j, "The power-up row");
+    readPlace(j, row);
+    Require(j, "Spacing", row.Spacing);
+    Require(j, "IconSize", row.IconSize);
+    Require(j, "IconInset", row.IconInset);
+    Require(j, "Icons", row.Icons);
+}
+
+void from_json(const data::Json& j, UiLayout::Booster& booster) {
+    data::RequireObject(j, "A booster");
+    Require(j, "Item", booster.Item);
+    Require(j, "Icon", booster.Icon);
+    Require(j, "X", booster.X);
+}
+
+void from_json(const data::Json& j, UiLayout::BoosterRow& row) {
+    data::RequireObject(j, "The booster row");
+    Require(j, "Anchor", row.Anchor);
+    Require(j, "Pivot", row.Pivot);
+    Require(j, "Y", row.Y);
+    Require(j, "Size", row.Size);
+    Require(j, "Color", row.Color);
+    Require(j, "CornerRadius", row.CornerRadius);
+    Require(j, "Icon", row.Icon);
+    Require(j, "CountFontSize", row.CountFontSize);
+    Require(j, "CountInset", row.CountInset);
+    Require(j, "NoIconFontSize", row.NoIconFontSize);
+    Require(j, "Items", row.Items);
+}
+
+void from_json(const data::Json& j, UiLayout::GarageLayout& garage) {
+    data::RequireObject(j, "Garage");
+    Require(j, "Play", garage.Play);
+    Require(j, "PreviousCar", garage.PreviousCar);
+    Require(j, "NextCar", garage.NextCar);
+}
+
+void from_json(const data::Json& j, UiLayout::HudLayout& hud) {
+    data::RequireObject(j, "Hud");
+    Require(j, "Score", hud.Score);
+    Require(j, "ScoreFactor", hud.ScoreFactor);
+    Require(j, "CoinIcon", hud.CoinIcon);
+    Require(j, "Coins", hud.Coins);
+    Require(j, "CoinsFactor", hud.CoinsFactor);
+    Require(j, "NewBest", hud.NewBest);
+    Require(j, "NewBestSeconds", hud.NewBestSeconds);
+    Require(j, "NewBestFade", hud.NewBestFade);
+    Require(j, "PowerUps", hud.PowerUps);
+    Require(j, "Boosters", hud.Boosters);
+    Require(j, "ShieldHint", hud.ShieldHint);
+}
+
+void from_json(const data::Json& j, UiLayout& layout) {
+    data::RequireObject(j, "UiLayout");
+    Require(j, "Garage", layout.Garage);
+    Require(j, "Hud", layout.Hud);
+}
+
+} // namespace wr::content

@@ -1,0 +1,105 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include <glm/glm.hpp>
+
+#include "game/profile/DataJson.h"
+#include "game/track/BonusType.h"
+
+namespace wr {
+class RectTransform;
+}
+
+namespace wr::content {
+
+// Where the garage's buttons and the run's HUD sit, how large their texts are and their colours: the
+// data asset "Data/UiLayout". Positions and sizes are in canvas units, y down; anchors and pivots are
+// fractions of the parent's and of the element's own rectangle.
+// Every member must be present in the file.
+struct UiLayout {
+    static constexpr const char* Path = "Data/UiLayout";
+
+    // A rectangle: its anchor point in the parent, its own pivot, the pivot's offset from the anchor
+    // and its size.
+    struct Place {
+        glm::vec2 Anchor{0};
+        glm::vec2 Pivot{0};
+        glm::vec2 Position{0};
+        glm::vec2 Size{0};
+        void ApplyTo(RectTransform& rect) const;
+    };
+    struct Label : Place {
+        float FontSize = 0;
+        glm::vec4 Color{1};
+    };
+    struct Button : Place {
+        glm::vec4 Color{1};
+        float CornerRadius = 0;
+        float FontSize = 0;
+    };
+    struct PowerUpIcon {
+        std::string Icon; // sprite
+        BonusType bonusType = BonusType::Coin;
+    };
+    // The row of power-up timers, newest first; one icon per power-up.
+    struct PowerUpRow : Place {
+        float Spacing = 0;
+        float IconSize = 0;
+        float IconInset = 0; // the picture inside the ring
+        std::vector<PowerUpIcon> Icons;
+    };
+    struct Booster {
+        std::string Item; // single-use item name
+        std::string Icon; // sprite; empty shows the "random_booster" text instead
+        float X = 0;      // from the anchor
+    };
+    // The booster buttons: one rectangle shape, placed at each item's X.
+    struct BoosterRow {
+        glm::vec2 Anchor{0};
+        glm::vec2 Pivot{0};
+        float Y = 0;
+        glm::vec2 Size{0};
+        glm::vec4 Color{1};
+        float CornerRadius = 0;
+        Place Icon;
+        float CountFontSize = 0;
+        float CountInset = 0;
+        float NoIconFontSize = 0;
+        std::vector<Booster> Items;
+    };
+
+    struct GarageLayout {
+        Button Play;
+        Button PreviousCar;
+        Button NextCar;
+    } Garage;
+
+    struct HudLayout {
+        Label Score;
+        Label ScoreFactor; // the badge; hidden while the factor is below 2
+        Place CoinIcon;
+        Label Coins;
+        Label CoinsFactor;
+        Label NewBest;
+        float NewBestSeconds = 0; // the new-best label shows this long ...
+        float NewBestFade = 0;    // ... fading out over its last seconds
+        PowerUpRow PowerUps;
+        BoosterRow Boosters;
+        Label ShieldHint;
+    } Hud;
+};
+
+void from_json(const data::Json& j, UiLayout::Place& place);
+void from_json(const data::Json& j, UiLayout::Label& label);
+void from_json(const data::Json& j, UiLayout::Button& button);
+void from_json(const data::Json& j, UiLayout::PowerUpIcon& icon);
+void from_json(const data::Json& j, UiLayout::PowerUpRow& row);
+void from_json(const data::Json& j, UiLayout::Booster& booster);
+void from_json(const data::Json& j, UiLayout::BoosterRow& row);
+void from_json(const data::Json& j, UiLayout::GarageLayout& garage);
+void from_json(const data::Json& j, UiLayout::HudLayout& hud);
+void from_json(const data::Json& j, UiLayout& layout);
+
+} // namespace wr::content

@@ -1,0 +1,75 @@
+#pragma once
+
+#include <map>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "engine/Log.h"
+#include "engine/PerWorld.h"
+#include "engine/Resources.h"
+#include "game/profile/ConfigError.h"
+#include "game/profile/DataJson.h"
+
+namespace wr {
+
+namespace data {
+
+// Member `name` of the object j into out; a DataError "is missing" when it is absent or null. For the
+// designer's tuning files, where a misspelt member must not quietly leave a number at zero.
+template <class T>
+void Require(const Json& j, const char* name, T& out) {
+    auto it = j.find(name);
+    if (it == j.end() || it->is_null())
+        throw DataError(name, "is missing");
+    Read(j, name, out);
+}
+
+} // namespace data
+
+// A data asset the game cannot run without (tuning, layouts, presets, materials), read by resource path
+// with `from_json(const data::Json&, T&)`. A missing file, malformed JSON or a member that does not fit
+// logs and throws ConfigError naming the file and the member:
+// "Data/CarTuning: turnSpeed: must be a number, not string".
+template <class T>
+T ReadRequiredAsset(std::string_view path);
+
+// The same, read once per engine world and shared.
+template <class T>
+std::shared_ptr<const T> RequireAsset(std::string_view path);
+
+namespace detail {
+[[noreturn]] inline void failAsset(std::string_view path, const std::string& what) {
+    const std::string message = std::string(path) + ": " + what;
+    Log::Error("Broken data asset " + message);
+    throw ConfigError(message);
+}
+} // namespace detail
+
+template <class T>
+T ReadRequiredAsset(std::string_view path) {
+    const auto text = Resources::LoadText(std::string(path) + ".json");
+    if (!text)
+        detail::failAsset(path, "the file " + std::string(path) + ".json is missing");
+    T asset{};
+    try {
+        from_json(data::Json::parse(*text), asset);
+    } catch (const data::Json::parse_error& e) {
+        detail::failAsset(path, std::string("not valid JSON: ") + e.what());
+    } catch (const std::exception& e) {
+        detail::failAsset(path, e.what());
+    }
+    return asset;
+}
+
+template <class T>
+std::shared_ptr<const T> RequireAsset(std::string_view path) {
+    static PerWorld<std::map<std::string, std::shared_ptr<const T>, std::less<>>> loaded;
+    if (auto it = loaded->find(path); it != loaded->end())
+        return it->second;
+    auto asset = std::make_shared<const T>(ReadRequiredAsset<T>(path));
+    loaded->emplace(std::string(path), asset);
+    return asset;
+}
+
+} // namespace wr
