@@ -24,6 +24,12 @@ namespace wr::content {
 
 namespace {
 
+// The car's particle presets in Data/Particles; the bubbles are named after theirs.
+constexpr const char* ExplosionPreset = "Explosion";
+constexpr const char* NitroPreset = "NitroFlames";
+constexpr const char* MagnetBubble = "MagnetBubble";
+constexpr const char* ShieldBubble = "ShieldBubble";
+
 // What a car is made of besides its model: read when the templates are registered, so that a broken
 // file stops the start instead of a run.
 struct CarParts {
@@ -98,12 +104,12 @@ GameObject& buildCar(int id, const CarParts& parts, const std::shared_ptr<Materi
     GameObject& fast = CreateChild("CameraDirFast", root, {0.0f, 2.5f, -7.5f}, {9.0f, 0.0f, 0.0f});
 
     GameObject& explosion = CreateChild("Explosion", root, {0.0f, 0.6f, 0.0f});
-    parts.Particles->Apply("Explosion", explosion.AddComponent<ParticleEmitter>());
+    parts.Particles->Apply(ExplosionPreset, explosion.AddComponent<ParticleEmitter>());
     explosion.SetActive(false);
 
     // Flames from the exhausts, pointing back.
     GameObject& nitro = CreateChild("NitroParticles", root, {0.0f, 0.45f, -1.9f}, {0.0f, 180.0f, 0.0f});
-    parts.Particles->Apply("NitroFlames", nitro.AddComponent<ParticleEmitter>());
+    parts.Particles->Apply(NitroPreset, nitro.AddComponent<ParticleEmitter>());
     nitro.SetActive(false);
 
     // The pickup collector. Its sphere marks the pickup range; the hand-over does not use contacts, and
@@ -122,8 +128,8 @@ GameObject& buildCar(int id, const CarParts& parts, const std::shared_ptr<Materi
     car.CameraDirFast = fast.Handle();
     car.explosion = explosion.Handle();
     car.nitroParticles = nitro.Handle();
-    car.magnetAnimator = addBubble("MagnetBubble", root, parts).Self<Animator>();
-    car.shieldAnimator = addBubble("ShieldBubble", root, parts).Self<Animator>();
+    car.magnetAnimator = addBubble(MagnetBubble, root, parts).Self<Animator>();
+    car.shieldAnimator = addBubble(ShieldBubble, root, parts).Self<Animator>();
     return root;
 }
 
@@ -133,6 +139,8 @@ void RegisterCarTemplates() {
     auto parts = std::make_shared<CarParts>();
     parts->Tuning = *RequireAsset<CarTuning>(CarTuning::Path);
     parts->Particles = RequireAsset<ParticlePresets>(ParticlePresets::Path);
+    for (const char* preset : {ExplosionPreset, NitroPreset, MagnetBubble, ShieldBubble})
+        parts->Particles->Require(preset);
     parts->Wheel = LoadMaterial("Cars/wheel");
     const auto paints = RequireAsset<CarPaints>(CarPaints::Path);
     const std::shared_ptr<const Material> body = LoadMaterial(paints->Material);

@@ -3,7 +3,6 @@
 #include <array>
 #include <functional>
 
-#include "game/profile/ConfigError.h"
 #include "game/profile/GlmJson.h"
 #include "game/profile/RequiredAsset.h"
 
@@ -61,11 +60,14 @@ void applyPreset(const data::Json& preset, ParticleEmitter& emitter) {
 
 } // namespace
 
+void ParticlePresets::Require(std::string_view preset) const {
+    if (!Presets.contains(preset))
+        detail::failAsset(Path, "there is no particle preset " + std::string(preset));
+}
+
 void ParticlePresets::Apply(std::string_view preset, ParticleEmitter& emitter) const {
-    auto it = Presets.find(preset);
-    if (it == Presets.end())
-        throw ConfigError(std::string(Path) + ": there is no particle preset " + std::string(preset));
-    applyPreset(it->second, emitter);
+    Require(preset);
+    applyPreset(Presets.find(preset)->second, emitter);
 }
 
 void from_json(const data::Json& j, ParticlePresets& presets) {

@@ -18,7 +18,10 @@ struct ParticlePresets {
 
     std::map<std::string, data::Json, std::less<>> Presets;
 
-    // Gives the emitter the settings of the preset; a ConfigError for an unknown preset.
+    // Throws ConfigError (logged) "Data/Particles: there is no particle preset <name>" when the preset is
+    // not in the file.
+    void Require(std::string_view preset) const;
+    // Gives the emitter the settings of the preset; Require it first.
     void Apply(std::string_view preset, ParticleEmitter& emitter) const;
 };
 

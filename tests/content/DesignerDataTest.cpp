@@ -1,0 +1,197 @@
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <string>
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include "app/Autopilot.h"
+#include "content/Content.h"
+#include "engine/Log.h"
+#include "engine/Rendering.h"
+#include "engine/Resources.h"
+#include "engine/TempDir.h"
+#include "engine/UI.h"
+#include "engine/World.h"
+#include "game/car/HudFixture.h"
+#include "game/car/TubeCarController.h"
+#include "game/profile/ConfigError.h"
+#include "game/profile/GlmJson.h"
+#include "game/ui/Localizator.h"
+
+namespace wr {
+namespace {
+
+using Json = nlohmann::ordered_json;
+
+// The game's texts are asked for by key: a new table re-texts the garage and the HUD.
+using GameTextsTest = test::HudFixture;
+
+TEST_F(GameTextsTest, TheScreensShowTheirTextsByKeyAndFollowANewTable) {
+    Text& play = *GameObject::Find("PlayButton")->GetTransform().Find("Label")->Object().GetComponent<Text>();
+    Text& random = InPanel<Text>("Boosters/Booster_random/Icon/Label");
+    StartRunWithPanel();
+    InPanel("Boosters/Booster_random").SetActive(true); // shown only while the player holds one
+    world.Frame(0);
+    EXPECT_EQ(play.Content(), "PLAY");
+    EXPECT_EQ(random.Content(), "?");
+    ScoreController::SetCoinsFactor(2);
+    EXPECT_EQ(InPanel<Text>("CoinsFactorGroup/CoinsFactor").Content(), "x2");
+
+    Localizator::Lang->insert_or_assign("play", "JOUER");
+    Localizator::Lang->insert_or_assign("random_booster", "¿");
+    Localizator::Lang->insert_or_assign("multiplier", "×{0}");
+    Localizator::onLanguageUpdated.Raise();
+    EXPECT_EQ(play.Content(), "JOUER");
+    EXPECT_EQ(random.Content(), "¿");
+    ScoreController::SetCoinsFactor(3);
+    EXPECT_EQ(InPanel<Text>("CoinsFactorGroup/CoinsFactor").Content(), "×3") << "set by code, by key";
+}
+
+// A copy of the shipped resources that a test may change before the content is registered.
+struct DesignerDataTest : ::testing::Test {
+    test::TempDir dir;
+    std::filesystem::path previousRoot = Resources::Root();
+    std::filesystem::path root = dir.Path() / "resources";
+
+    DesignerDataTest() {
+        std::filesystem::copy(previousRoot, root, std::filesystem::copy_options::recursive);
+    }
+    ~DesignerDataTest() override { Resources::SetRoot(previousRoot); }
+
+    std::filesystem::path file(const std::string& relative) const { return root / (relative + ".json"); }
+    Json read(const std::string& relative) const { return Json::parse(std::ifstream(file(relative))); }
+    void write(const std::string& relative, const std::string& text) const {
+        std::ofstream(file(relative)) << text;
+    }
+    void edit(const std::string& relative, const std::function<void(Json&)>& change) const {
+        Json j = read(relative);
+        change(j);
+        write(relative, j.dump());
+    }
+
+    std::unique_ptr<World> start() {
+        WorldOptions options;
+        options.ResourceRoot = root;
+        auto world = std::make_unique<World>(std::move(options));
+        Log::Clear();
+        return world;
+    }
+};
+
+TEST_F(DesignerDataTest, ABrokenFileStopsTheStartNamingTheFileAndTheMember) {
+    struct Case {
+        const char* name;
+        std::function<void(DesignerDataTest&)> breakIt;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"tuning member missing",
+         [](auto& t) { t.edit("Data/CarTuning", [](Json& j) { j.erase("turnSpeed"); }); },
+         "Data/CarTuning: turnSpeed: is missing"},
+        {"tuning member of the wrong kind",
+         [](auto& t) { t.edit("Data/CarTuning", [](Json& j) { j["maxSpeed"] = "fast"; }); },
+         "Data/CarTuning: maxSpeed: "},
+        {"tuning file missing", [](auto& t) { std::filesystem::remove(t.file("Data/CarTuning")); },
+         "Data/CarTuning: the file Data/CarTuning.json is missing"},
+        {"layout member missing deep down",
+         [](auto& t) { t.edit("Data/UiLayout", [](Json& j) { j["Hud"]["Coins"].erase("FontSize"); }); },
+         "Data/UiLayout: Hud.Coins.FontSize: is missing"},
+        {"layout power-up of no type",
+         [](auto& t) {
+             t.edit("Data/UiLayout",
+                    [](Json& j) { j["Hud"]["PowerUps"]["Icons"][1]["bonusType"] = "Rocket"; });
+         },
+         "Data/UiLayout: Hud.PowerUps.Icons[1].bonusType: \"Rocket\" is no BonusType"},
+        {"particle setting misspelt",
+         [](auto& t) { t.edit("Data/Particles", [](Json& j) { j["Explosion"]["Rat"] = 10; }); },
+         "Data/Particles: Explosion.Rat: is no particle emitter setting"},
+        {"particle preset missing",
+         [](auto& t) { t.edit("Data/Particles", [](Json& j) { j.erase("NitroFlames"); }); },
+         "Data/Particles: there is no particle preset NitroFlames"},
+        {"particles not JSON", [](auto& t) { t.write("Data/Particles", R"({"Explosion": {)"); },
+         "Data/Particles: not valid JSON"},
+        {"no paints", [](auto& t) { t.edit("Data/CarPaints", [](Json& j) { j["Paints"] = Json::array(); }); },
+         "Data/CarPaints: Paints: must list at least one paint"},
+        {"paint colour missing",
+         [](auto& t) { t.edit("Data/CarPaints", [](Json& j) { j["Paints"][2].erase("Color"); }); },
+         "Data/CarPaints: Paints[2].Color: is missing"},
+        {"track material broken",
+         [](auto& t) { t.edit("Materials/Track/brick", [](Json& j) {
+                           j["Color"] = {1, 0.5};
+                       }); },
+         "Materials/Track/brick: Color: must hold 4 numbers"},
+        {"car material missing", [](auto& t) { std::filesystem::remove(t.file("Materials/Cars/wheel")); },
+         "Materials/Cars/wheel: the file Materials/Cars/wheel.json is missing"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::filesystem::remove_all(root);
+        std::filesystem::copy(previousRoot, root, std::filesystem::copy_options::recursive);
+        c.breakIt(*this);
+        auto world = start();
+        try {
+            RegisterContent();
+            ADD_FAILURE() << "the content registered";
+        } catch (const ConfigError& e) {
+            EXPECT_EQ(std::string(e.what()).rfind(c.message, 0), 0u) << e.what();
+        }
+        EXPECT_TRUE(Log::Contains(LogLevel::Error, c.message));
+    }
+
+    // As the player meets it: the autopilot does not start and says why.
+    Resources::SetRoot(root);
+    Autopilot pilot(AutopilotOptions{});
+    EXPECT_FALSE(pilot.Boot());
+    EXPECT_EQ(pilot.Error().rfind("Materials/Cars/wheel: ", 0), 0u) << pilot.Error();
+}
+
+TEST_F(DesignerDataTest, CarsDriveAndLookAsTheFilesSay) {
+    edit("Data/CarTuning", [](Json& j) {
+        j["maxSpeed"] = 120;
+        j["radius"] = 4.5;
+    });
+    edit("Data/CarPaints", [](Json& j) {
+        j["Paints"][0]["Color"] = {0.25, 0.5, 0.75, 1};
+        Json& paints = j["Paints"];
+        paints.erase(paints.begin() + 3, paints.end()); // car 4 wears the first paint again
+    });
+    auto world = start();
+    RegisterContent();
+
+    GameObject& first = *GameObject::Instantiate("Cars/car_1");
+    GameObject& wrapped = *GameObject::Instantiate("Cars/car_4");
+    EXPECT_FLOAT_EQ(first.GetComponent<TubeCarController>()->MaxSpeed(), 120);
+    EXPECT_FLOAT_EQ(first.GetTransform().Find("BodyContainer")->LocalPosition().y, 4.5f - 5.0f)
+        << "the body stands on the wall at the car's radius";
+    const auto body = [](GameObject& car) {
+        return car.GetTransform()
+            .Find("BodyContainer/Body")
+            ->Object()
+            .GetComponent<MeshRenderer>()
+            ->SharedMaterial;
+    };
+    EXPECT_EQ(body(first)->Color, glm::vec4(0.25f, 0.5f, 0.75f, 1));
+    EXPECT_EQ(body(first)->Name, "car_paint_1");
+    EXPECT_EQ(body(wrapped)->Color, body(first)->Color) << "the paints wrap around";
+    EXPECT_EQ(body(first)->Shaders, read("Materials/Cars/body")["Shaders"].get<std::vector<std::string>>());
+    const auto wheel = [](GameObject& car) {
+        return car.GetTransform()
+            .Find("WheelRearLeft")
+            ->Object()
+            .GetComponent<MeshRenderer>()
+            ->SharedMaterial;
+    };
+    EXPECT_EQ(wheel(first), wheel(wrapped)) << "one material per record";
+
+    auto* blast = first.GetTransform().Find("Explosion")->Object().GetComponent<ParticleEmitter>();
+    const Json explosion = read("Data/Particles")["Explosion"];
+    EXPECT_EQ(blast->Burst, explosion["Burst"].get<int>());
+    EXPECT_EQ(blast->Looping, explosion["Looping"].get<bool>());
+    EXPECT_FLOAT_EQ(blast->Drag, ParticleEmitter().Drag)
+        << "a setting the preset leaves out keeps its default";
+}
+
+} // namespace
+} // namespace wr
