@@ -26,6 +26,16 @@ public:
         dir.Write(relative, text);
     }
 
+    // Copies a whole resource tree (the shipped one, say) under the root, to change a file or two of it.
+    void CopyFrom(const std::filesystem::path& root) const {
+        std::filesystem::copy(root, dir.Path(),
+                              std::filesystem::copy_options::recursive |
+                                  std::filesystem::copy_options::overwrite_existing);
+    }
+    void Remove(const std::filesystem::path& relative) const {
+        std::filesystem::remove(dir.Path() / relative);
+    }
+
     World& Start(uint64_t seed = 7) { return StartAt(dir.Path(), seed); }
     // The same over another root, e.g. the shipped resources.
     World& StartAt(const std::filesystem::path& root, uint64_t seed = 7) {

@@ -83,14 +83,14 @@ TEST(ConfigCheckTest, ABrokenAssetIsNamedByItsFileAndMember) {
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.File) + " " + c.Member);
         test::AssetWorld assets;
-        for (const char* file : {"GameData", "ContentData", "CarsData", "Tubes"}) {
-            Json j = shipped(file);
-            if (file == std::string(c.File)) {
-                if (!c.Break)
-                    continue;
-                c.Break(j);
-            }
-            assets.Write(std::string("Data/") + file + ".json", j.dump());
+        assets.CopyFrom(Resources::Root());
+        const std::string broken = std::string("Data/") + c.File + ".json";
+        if (c.Break) {
+            Json j = shipped(c.File);
+            c.Break(j);
+            assets.Write(broken, j.dump());
+        } else {
+            assets.Remove(broken);
         }
         assets.Start();
         RegisterContent();
