@@ -55,6 +55,43 @@ constexpr double SecretNitroSeconds = 0.4;
 // One full turn around the tube, radians.
 constexpr float FullCircle = 6.2831855f;
 
+// The motion model.
+// A crashed car rolls to a stop at this many times its acceleration.
+constexpr float DeadDecelerationFactor = 3;
+// The steering strength: speed / maxSpeed times this, at most 1 (full from 2/3 of maxSpeed up).
+constexpr float SteeringSpeedFactor = 1.5f;
+// Steering smoothing, per second: against the current direction, and along it.
+constexpr float CounterSteerRate = 15;
+constexpr float SteerRate = 5;
+// A car's speed never falls below this while it is alive.
+constexpr float LowestLiveSpeed = 1;
+
+// The frame animation: degrees, and interpolation rates per second.
+constexpr float WheelSpinDegreesPerSecond = -3000;
+constexpr float FrontWheelSteerDegrees = 10;
+constexpr float FrontWheelTurnRate = 20;
+constexpr float BodyYawDegrees = 4;
+constexpr float BodyRollDegrees = 4;
+constexpr float BodyTurnRate = 8;
+// A body yawed further than this at rest faces backwards on its model: its roll is mirrored.
+constexpr float BackwardsBodyYaw = 90;
+
+// The world bends around a point this far ahead of the player's car.
+constexpr float WorldPivotAhead = 10;
+
+// The move from the carousel down onto the wall: the start rate of the interpolation, and its growth per
+// second.
+constexpr float StartMoveRate = 0.05f;
+constexpr float StartMoveRateGrowth = 5;
+
+// How the chunks of a shattered obstacle fly: pushed harder the closer they are (the push factor falls
+// from ChunkPushNear at the car to 1 at ChunkPushNear - 1 units and beyond), by a random share, forward
+// with an outward tilt, spinning up to half a turn a second about each axis.
+constexpr float ChunkPushNear = 4;
+constexpr float ChunkPushRandomMin = 1.1f;
+constexpr float ChunkPushRandomMax = 1.5f;
+constexpr float ChunkOutwardTilt = 0.05f;
+
 } // namespace
 
 void TubeCarController::Awake() {
@@ -81,7 +118,7 @@ void TubeCarController::OnDestroy() {
 
 void TubeCarController::InitializePlayer() {
     GameObject& pivot = GameObject::Create("World pivot", &GetTransform());
-    pivot.GetTransform().SetLocalPosition({0.0f, 0.0f, 10.0f});
+    pivot.GetTransform().SetLocalPosition({0.0f, 0.0f, WorldPivotAhead});
     CurveLevelController::SetTarget(pivot);
     CameraController::SetTarget(this);
     Time::SetTimeScale(1);
@@ -98,13 +135,13 @@ Routine TubeCarController::GoToStartPosition() {
     const glm::vec3 start = transform.Position();
     const glm::vec3 target(0.0f, -Tuning.radius, start.z);
     float lerp = 0;
-    float timeFactor = 0.05f;
+    float timeFactor = StartMoveRate;
     // Starts slowly and speeds up: the rate itself grows by 5 per second.
     do {
         const glm::vec3 next = glm::mix(start, target, lerp);
         transform.Translate(next - transform.Position());
         lerp += Time::DeltaTime() * timeFactor;
-        timeFactor += Time::DeltaTime() * 5;
+        timeFactor += Time::DeltaTime() * StartMoveRateGrowth;
         co_await NextFrame{};
     } while (lerp < 1);
 }
@@ -127,7 +164,8 @@ void TubeCarController::FixedUpdate() {
 
     if (Dead) {
         steerInput = 0;
-        speed = std::clamp(speed - 3 * Tuning.acceleration * dt, 0.0f, currentSpeedThreshold);
+        speed = std::clamp(speed - DeadDecelerationFactor * Tuning.acceleration * dt, 0.0f,
+                           currentSpeedThreshold);
     } else {
         if (shieldTimer > 0 && shieldTimer - dt <= 0)
             setShieldEffects(false);
@@ -145,11 +183,12 @@ void TubeCarController::FixedUpdate() {
         }
 
         if (nitroTimer > 0)
-            speed = std::clamp(speed + Tuning.nitroAcceleration * dt, 1.0f, Tuning.nitroSpeedThreshold);
+            speed = std::clamp(speed + Tuning.nitroAcceleration * dt, LowestLiveSpeed,
+                               Tuning.nitroSpeedThreshold);
         else if (speed > currentSpeedThreshold)
             speed -= Tuning.nitroAcceleration * dt;
         else
-            speed = std::clamp(speed + Tuning.acceleration * dt, 1.0f, currentSpeedThreshold);
+            speed = std::clamp(speed + Tuning.acceleration * dt, LowestLiveSpeed, currentSpeedThreshold);
         if (mode == TubeCarMode::Player)
             steerInput = InputController::SteeringValue;
     }
@@ -160,9 +199,9 @@ void TubeCarController::FixedUpdate() {
         rb->SetVelocity(forward * speed);
 
     // Steering is weaker at low speed and full from 2/3 of maxSpeed up.
-    const float k = std::clamp(speed / Tuning.maxSpeed * 1.5f, 0.0f, 1.0f);
+    const float k = std::clamp(speed / Tuning.maxSpeed * SteeringSpeedFactor, 0.0f, 1.0f);
     if (steerInput != 0) {
-        const float rate = signOf(steerInput) != signOf(steerAcceleration) ? 15.0f : 5.0f;
+        const float rate = signOf(steerInput) != signOf(steerAcceleration) ? CounterSteerRate : SteerRate;
         steerAcceleration = std::clamp(steerAcceleration + steerInput * rate * dt, -1.0f, 1.0f);
     } else {
         steerAcceleration = 0;
@@ -185,25 +224,25 @@ void TubeCarController::Update() {
 
     for (const Ref<GameObject>& wheel : wheels)
         if (GameObject* w = wheel.Get())
-            w->GetTransform().Rotate(wheelAxis * (-3000.0f * dt));
+            w->GetTransform().Rotate(wheelAxis * (WheelSpinDegreesPerSecond * dt));
 
-    wheelsTargetRotation = EulerRotation(fWheelAxis * (steerInput * 10.0f));
+    wheelsTargetRotation = EulerRotation(fWheelAxis * (steerInput * FrontWheelSteerDegrees));
     for (const Ref<GameObject>& wheel : fWheels)
         if (GameObject* w = wheel.Get()) {
             Transform& t = w->GetTransform();
-            t.SetLocalRotation(towards(t.LocalRotation(), wheelsTargetRotation, dt * 20));
+            t.SetLocalRotation(towards(t.LocalRotation(), wheelsTargetRotation, dt * FrontWheelTurnRate));
         }
 
-    const float side = startRotation > 90 ? -1.0f : 1.0f;
-    targetBodyRotation = EulerRotation({0.0f, steerInput * 4 + startRotation, 0.0f});
-    targetBodyContainerRotation = EulerRotation({0.0f, 0.0f, steerInput * side * 4});
+    const float side = startRotation > BackwardsBodyYaw ? -1.0f : 1.0f;
+    targetBodyRotation = EulerRotation({0.0f, steerInput * BodyYawDegrees + startRotation, 0.0f});
+    targetBodyContainerRotation = EulerRotation({0.0f, 0.0f, steerInput * side * BodyRollDegrees});
     if (GameObject* body = carBody.Get()) {
         Transform& t = body->GetTransform();
-        t.SetLocalRotation(towards(t.LocalRotation(), targetBodyRotation, dt * 8));
+        t.SetLocalRotation(towards(t.LocalRotation(), targetBodyRotation, dt * BodyTurnRate));
     }
     if (GameObject* container = carBodyContainer.Get()) {
         Transform& t = container->GetTransform();
-        t.SetLocalRotation(towards(t.LocalRotation(), targetBodyContainerRotation, dt * 8));
+        t.SetLocalRotation(towards(t.LocalRotation(), targetBodyContainerRotation, dt * BodyTurnRate));
     }
 
     if (GameObject* particles = nitroParticles.Get()) {
@@ -301,7 +340,7 @@ void TubeCarController::OnTriggerEnter(Collider& other) {
     knockAway(other.Object());
     if (mode != TubeCarMode::Player || Dead)
         return;
-    if (shieldTimer > 0 || nitroTimer > -2) {
+    if (shieldTimer > 0 || IsSlowDownAfterNitro()) {
         if (carAudio)
             carAudio->PlayCrashSound();
         // A shield is used up by one hit; nitro (and the slow-down after it) protects on its own.
@@ -332,9 +371,10 @@ void TubeCarController::knockAway(GameObject& piece) {
         const glm::vec3 radial =
             glm::length(out) > 0 ? glm::vec3(glm::normalize(out), 0.0f) : glm::vec3(0.0f);
         // Forward with a slight outward tilt, harder for the chunks close to the car.
-        const glm::vec3 direction = glm::normalize(glm::vec3(0.0f, 0.0f, 1.0f) + 0.05f * radial);
+        const glm::vec3 direction = glm::normalize(glm::vec3(0.0f, 0.0f, 1.0f) + ChunkOutwardTilt * radial);
         const float distance = glm::distance(at, carPosition);
-        const float push = speed * std::clamp(4.0f - distance, 1.0f, 4.0f) * Random::Range(1.1f, 1.5f);
+        const float push = speed * std::clamp(ChunkPushNear - distance, 1.0f, ChunkPushNear) *
+                           Random::Range(ChunkPushRandomMin, ChunkPushRandomMax);
         body->AddImpulse(direction * push);
         const float a = Random::Range(-1.0f, 1.0f);
         const float b = Random::Range(-1.0f, 1.0f);

@@ -1,6 +1,5 @@
 #pragma once
 
-#include <cstdint>
 #include <vector>
 
 #include <glm/glm.hpp>
@@ -36,12 +35,6 @@ struct CarData;
 // revives it where it stopped, with 2 s of shield.
 class TubeCarController : public Component {
 public:
-    // A ray of the bot's look-ahead.
-    struct Ray {
-        glm::vec3 Origin{0.0f};
-        glm::vec3 Direction{0.0f, 0.0f, 1.0f};
-    };
-
     // The player's car: set by InitializePlayer; empty while there is none.
     static inline PerWorld<Ref<TubeCarController>> Player{};
 
@@ -84,7 +77,9 @@ public:
     float CurrentSpeedThreshold() const { return currentSpeedThreshold; }
     bool IsNitro() const { return nitroTimer > 0; }
     bool IsShield() const { return shieldTimer > 0; }
-    bool IsSlowDownAfterNitro() const { return nitroTimer > -2; }
+    // Nitro ended less than NitroAfterglowSeconds ago: the car still slows down, and is still protected.
+    bool IsSlowDownAfterNitro() const { return nitroTimer > -NitroAfterglowSeconds; }
+    static constexpr float NitroAfterglowSeconds = 2;
     TubeCarMode Mode() const { return mode; }
     // The pickup collector among the car's descendants, and the score counter on the car; null without.
     CarBonusController* BonusController() const { return bonusController; }
@@ -153,9 +148,6 @@ private:
     float oneSideTurnAngle = 0;
     bool fullCircleTriggered = false;
     glm::vec3 bodyStartPosition{0.0f};
-    Ray botForwardRay1, botForwardRay2, botForwardRay3;
-    uint32_t obstaclesMask = 0;
-    float randomSteerInput = 1;
     glm::quat targetBodyRotation{1, 0, 0, 0};
     glm::quat targetBodyContainerRotation{1, 0, 0, 0};
     glm::quat wheelsTargetRotation{1, 0, 0, 0};
