@@ -1,6 +1,7 @@
 #include "content/AdvertScreens.h"
 
 #include "content/UIParts.h"
+#include "game/online/AdvertCard.h"
 #include "game/online/ShowAdvEachNLoads.h"
 #include "game/online/WaitForAdv.h"
 #include "game/ui/PanelUI.h"
@@ -9,36 +10,46 @@ namespace wr::content {
 
 namespace {
 
-// Drawn above the menu canvas (order 0).
+// Drawn above the menu canvas (order 0) and the dialogs.
 constexpr int advertCanvasOrder = 10;
 
-// A veil over the whole screen that also keeps taps from the screens below.
-void addVeil(GameObject& parent, const glm::vec4& color) {
-    GameObject& veil = GameObject::Create("Veil", &parent.GetTransform());
-    AddUIElement(veil).Stretch();
-    veil.AddComponent<Image>().Color = color;
-}
-
-void buildWaitPanel(GameObject& canvas) {
+void buildWaitPanel(GameObject& canvas, const UiLayout::AdvertLayout& layout) {
     GameObject* content = nullptr;
     PanelUI& panel = AddPanel(canvas, "WaitForAdvPanel", content);
-    addVeil(*content, {0.0f, 0.0f, 0.0f, 0.6f});
-    Text& label = AddLabel(*content, "Label", 40, TextAnchor::MiddleCenter);
+    AddVeil(*content, layout.WaitVeil);
+    Text& label = AddLabel(*content, "Label", layout.WaitLabel, TextAnchor::MiddleCenter);
     TranslateText(label, "advert_wait");
-    label.GetComponent<RectTransform>()->Stretch();
     WaitForAdv& wait = panel.Object().AddComponent<WaitForAdv>();
     wait.panel = panel.Self<PanelUI>();
 }
 
+// The card the local advertising service plays an advert on, above the wait panel: the advert's
+// count-down and a close control (also Esc) that ends it early.
+void buildAdvertCard(GameObject& canvas, const UiLayout::AdvertLayout& layout) {
+    GameObject* content = nullptr;
+    PanelUI& panel = AddPanel(canvas, "AdvertCard", content);
+    AddVeil(*content, layout.CardBackground);
+    Text& title = AddLabel(*content, "Title", layout.Title, TextAnchor::MiddleCenter);
+    TranslateText(title, "advert_title");
+    Text& countdown = AddLabel(*content, "Countdown", layout.Countdown, TextAnchor::MiddleCenter);
+    Button& close = AddButton(*content, "AdvertCloseButton", "advert_close", layout.Close);
+    close.Keys = {"Escape"};
+    AdvertCard& card = panel.Object().AddComponent<AdvertCard>();
+    card.panel = panel.Self<PanelUI>();
+    card.countdown = countdown.Self<Text>();
+    card.Hold(close.OnClick.Subscribe([&card] { card.onClick_close(); }));
+}
+
 } // namespace
 
-void BuildAdvertScreens() {
+void BuildAdvertScreens(const UiLayout& layout) {
     GameObject::Create("ShowAdvEachNLoads").AddComponent<ShowAdvEachNLoads>();
 
     GameObject& canvasObject = GameObject::Create("AdvertCanvas");
     AddUIElement(canvasObject);
     canvasObject.AddComponent<Canvas>().SortingOrder = advertCanvasOrder;
-    buildWaitPanel(canvasObject);
+    buildWaitPanel(canvasObject, layout.Advert);
+    buildAdvertCard(canvasObject, layout.Advert);
 }
 
 } // namespace wr::content

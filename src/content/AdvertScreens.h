@@ -1,9 +1,11 @@
 #pragma once
 
+#include "content/UiLayout.h"
+
 namespace wr::content {
 
 // Builds the advert screens of the game scene on a canvas of their own above the menu: the interstitial
-// counter and the advert wait panel.
-void BuildAdvertScreens();
+// counter, the advert wait panel and the card adverts are shown on.
+void BuildAdvertScreens(const UiLayout& layout);
 
 } // namespace wr::content

@@ -7,6 +7,7 @@
 
 #include "content/AdvertScreens.h"
 #include "content/ContentParts.h"
+#include "content/Dialogs.h"
 #include "content/TubeSegmentTemplate.h"
 #include "content/UIParts.h"
 #include "content/UiLayout.h"
@@ -282,7 +283,7 @@ void buildMenu(const UiLayout& layout) {
     steerRight.Hold(steerRight.OnPointerDown.Subscribe(&InputController::onPressRight));
     steerRight.Hold(steerRight.OnPointerUp.Subscribe(&InputController::onReleaseRight));
     addRunHud(runPanel, *runContent, layout.Hud);
-    PanelUI& inGamePanel = runPanel.AddComponent<PanelUI>();
+    PanelUI& inGamePanel = AddPanelUI(runPanel);
 
     menu.mainPanel = mainPanel.Self<PanelUI>();
     menu.inGamePanel = inGamePanel.Self<PanelUI>();
@@ -306,7 +307,8 @@ void buildGameScene(const UiLayout& layout) {
     buildCamera();
     buildTrack();
     buildGarage();
-    BuildAdvertScreens();
+    BuildDialogs(layout);
+    BuildAdvertScreens(layout);
     // Last, so that the menu reacts to each state change after the scene around it.
     buildMenu(layout);
 }

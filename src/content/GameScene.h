@@ -10,7 +10,8 @@ inline constexpr int RingSegments = 6;
 inline constexpr float CarSpawnY = -2.0f;
 
 // Registers the game scene: the game state and clocks, the steering input, the camera, the tube ring,
-// the garage set with the car spawn point, and the menu canvas with the main and in-run panels.
+// the garage set with the car spawn point, the menu canvas with the main and in-run panels, the dialogs
+// and the advert screens.
 void RegisterGameScene();
 
 } // namespace wr::content

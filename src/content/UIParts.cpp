@@ -1,8 +1,12 @@
 #include "content/UIParts.h"
 
+#include <algorithm>
 #include <utility>
 
-#include "game/ui/PanelUI.h"
+#include <memory>
+
+#include "engine/Animation.h"
+#include "game/profile/RequiredAsset.h"
 #include "game/ui/TranslateByKey.h"
 
 namespace wr::content {
@@ -59,13 +63,113 @@ Text& AddLabel(GameObject& parent, std::string name, const UiLayout::Label& layo
     return text;
 }
 
-PanelUI& AddPanel(GameObject& canvas, std::string name, GameObject*& content) {
-    GameObject& panel = GameObject::Create(std::move(name), &canvas.GetTransform());
-    AddUIElement(panel).Stretch();
-    PanelUI& ui = panel.AddComponent<PanelUI>();
-    content = &GameObject::Create("Content", &panel.GetTransform());
-    AddUIElement(*content).Stretch();
-    return ui;
+Image& AddVeil(GameObject& parent, const glm::vec4& color) {
+    GameObject& veil = GameObject::Create("Veil", &parent.GetTransform());
+    AddUIElement(veil).Stretch();
+    Image& image = veil.AddComponent<Image>();
+    image.Color = color;
+    return image;
+}
+
+GameObject& AddBox(GameObject& parent, std::string name, const UiLayout::Box& layout) {
+    GameObject& box = GameObject::Create(std::move(name), &parent.GetTransform());
+    layout.ApplyTo(AddUIElement(box));
+    Image& frame = box.AddComponent<Image>();
+    frame.Sprite = "rounded";
+    frame.Color = layout.Color;
+    frame.CornerRadius = layout.CornerRadius;
+    return box;
+}
+
+namespace {
+
+// How far one panel stands between hidden (0) and shown (1), and where it stood when its current
+// movement began, so that a close during the opening turns back from there. The level is also the
+// controller's float "level", on which a movement that started part of the way ends early.
+struct PanelPose {
+    UiLayout::PanelAnimation Timing;
+    Animator* Controller = nullptr; // owns the states that hold this pose
+    float Level = 0;
+    float From = 0;
+
+    // Opacity eases out; the size follows it from the hidden scale.
+    void Apply(GameObject& panel, float level) {
+        Level = std::clamp(level, 0.0f, 1.0f);
+        Controller->SetFloat("level", Level);
+        const float eased = 1.0f - (1.0f - Level) * (1.0f - Level);
+        if (auto* group = panel.GetComponent<CanvasGroup>())
+            group->Alpha = eased;
+        const float scale = Timing.HiddenScale + (1.0f - Timing.HiddenScale) * eased;
+        panel.GetTransform().SetLocalScale({scale, scale, 1.0f});
+    }
+};
+
+void setContentActive(GameObject& panel, bool active) {
+    for (Transform* child : panel.GetTransform().Children())
+        child->Object().SetActive(active);
+}
+
+void setUsable(GameObject& panel, bool usable) {
+    if (auto* group = panel.GetComponent<CanvasGroup>()) {
+        group->Interactable = usable;
+        group->BlocksRaycasts = usable;
+    }
+}
+
+} // namespace
+
+void AddPanelAnimation(GameObject& panel) {
+    auto pose = std::make_shared<PanelPose>();
+    pose->Timing = RequireAsset<UiLayout>(UiLayout::Path)->Panels;
+    const float showSeconds = pose->Timing.ShowSeconds;
+    const float hideSeconds = pose->Timing.HideSeconds;
+
+    panel.AddComponent<CanvasGroup>();
+    Animator& animator = panel.AddComponent<Animator>();
+    animator.UnscaledTime = true;
+    animator.SetFloat("level", 0);
+    pose->Controller = &animator;
+    using Kind = Animator::ConditionKind;
+    animator.States = {
+        {"hidden",
+         [pose](GameObject& o) {
+             pose->Apply(o, 0);
+             setUsable(o, false);
+             setContentActive(o, false);
+         },
+         nullptr},
+        {"showing",
+         [pose](GameObject& o) {
+             pose->From = pose->Level;
+             setContentActive(o, true);
+             setUsable(o, true);
+         },
+         [pose, showSeconds](GameObject& o, float t) { pose->Apply(o, pose->From + t / showSeconds); }},
+        {"shown",
+         [pose](GameObject& o) {
+             setContentActive(o, true);
+             setUsable(o, true);
+             pose->Apply(o, 1);
+         },
+         nullptr},
+        {"hiding",
+         [pose](GameObject& o) {
+             pose->From = pose->Level;
+             setUsable(o, false);
+         },
+         [pose, hideSeconds](GameObject& o, float t) { pose->Apply(o, pose->From - t / hideSeconds); }},
+    };
+    // A movement that starts part of the way ends as soon as it gets there.
+    animator.Transitions = {
+        {"", "shown", {{Kind::Trigger, "instaShow"}}},
+        {"", "hidden", {{Kind::Trigger, "instaHide"}}},
+        {"", "showing", {{Kind::Trigger, "show"}}},
+        {"", "hiding", {{Kind::Trigger, "hide"}}},
+        {"showing", "shown", {{Kind::Greater, "level", 0.9999f}}},
+        {"showing", "shown", {}, showSeconds},
+        {"hiding", "hidden", {{Kind::Less, "level", 0.0001f}}},
+        {"hiding", "hidden", {}, hideSeconds},
+    };
 }
 
 } // namespace wr::content

@@ -41,6 +41,13 @@ void from_json(const data::Json& j, UiLayout::Button& button) {
     Require(j, "FontSize", button.FontSize);
 }
 
+void from_json(const data::Json& j, UiLayout::Box& box) {
+    data::RequireObject(j, "A box");
+    readPlace(j, box);
+    Require(j, "Color", box.Color);
+    Require(j, "CornerRadius", box.CornerRadius);
+}
+
 void from_json(const data::Json& j, UiLayout::PowerUpIcon& icon) {
     data::RequireObject(j, "A power-up icon");
     Require(j, "Icon", icon.Icon);
@@ -100,10 +107,49 @@ void from_json(const data::Json& j, UiLayout::HudLayout& hud) {
     Require(j, "ShieldHint", hud.ShieldHint);
 }
 
+void from_json(const data::Json& j, UiLayout::PanelAnimation& panels) {
+    data::RequireObject(j, "Panels");
+    Require(j, "ShowSeconds", panels.ShowSeconds);
+    Require(j, "HideSeconds", panels.HideSeconds);
+    Require(j, "HiddenScale", panels.HiddenScale);
+    if (!(panels.ShowSeconds > 0))
+        throw data::DataError("ShowSeconds", "must be above 0");
+    if (!(panels.HideSeconds > 0))
+        throw data::DataError("HideSeconds", "must be above 0");
+    if (!(panels.HiddenScale > 0 && panels.HiddenScale <= 1))
+        throw data::DataError("HiddenScale", "must be above 0 and at most 1");
+}
+
+void from_json(const data::Json& j, UiLayout::DialogsLayout& dialogs) {
+    data::RequireObject(j, "Dialogs");
+    Require(j, "Veil", dialogs.Veil);
+    Require(j, "BankBox", dialogs.BankBox);
+    Require(j, "BankTitle", dialogs.BankTitle);
+    Require(j, "BankNote", dialogs.BankNote);
+    Require(j, "BankClose", dialogs.BankClose);
+    Require(j, "PurchaseBox", dialogs.PurchaseBox);
+    Require(j, "PurchaseQuestion", dialogs.PurchaseQuestion);
+    Require(j, "PurchaseAccept", dialogs.PurchaseAccept);
+    Require(j, "PurchaseDecline", dialogs.PurchaseDecline);
+}
+
+void from_json(const data::Json& j, UiLayout::AdvertLayout& advert) {
+    data::RequireObject(j, "Advert");
+    Require(j, "WaitVeil", advert.WaitVeil);
+    Require(j, "WaitLabel", advert.WaitLabel);
+    Require(j, "CardBackground", advert.CardBackground);
+    Require(j, "Title", advert.Title);
+    Require(j, "Countdown", advert.Countdown);
+    Require(j, "Close", advert.Close);
+}
+
 void from_json(const data::Json& j, UiLayout& layout) {
     data::RequireObject(j, "UiLayout");
     Require(j, "Garage", layout.Garage);
     Require(j, "Hud", layout.Hud);
+    Require(j, "Panels", layout.Panels);
+    Require(j, "Dialogs", layout.Dialogs);
+    Require(j, "Advert", layout.Advert);
 }
 
 } // namespace wr::content

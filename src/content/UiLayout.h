@@ -39,6 +39,11 @@ struct UiLayout {
         float CornerRadius = 0;
         float FontSize = 0;
     };
+    // A rounded rectangle of colour: a dialog's frame.
+    struct Box : Place {
+        glm::vec4 Color{1};
+        float CornerRadius = 0;
+    };
     struct PowerUpIcon {
         std::string Icon; // sprite
         BonusType bonusType = BonusType::Coin;
@@ -89,17 +94,52 @@ struct UiLayout {
         BoosterRow Boosters;
         Label ShieldHint;
     } Hud;
+
+    // How every panel opens and closes: it fades in from transparent while it grows from HiddenScale
+    // to its full size, and back. Seconds of real time, so panels move while the game clock stands.
+    struct PanelAnimation {
+        float ShowSeconds = 0; // usually 0.25
+        float HideSeconds = 0; // usually 0.2
+        float HiddenScale = 0; // of the full size; usually 0.9
+    } Panels;
+
+    // The bank panel and the purchase confirmation: a dimmed screen with a box in the middle.
+    struct DialogsLayout {
+        glm::vec4 Veil{0};
+        Box BankBox;
+        Label BankTitle;
+        Label BankNote;
+        Button BankClose;
+        Box PurchaseBox;
+        Label PurchaseQuestion;
+        Button PurchaseAccept;
+        Button PurchaseDecline;
+    } Dialogs;
+
+    // The advert wait panel and the full-screen card a local advert plays on.
+    struct AdvertLayout {
+        glm::vec4 WaitVeil{0};
+        Label WaitLabel;
+        glm::vec4 CardBackground{0};
+        Label Title;
+        Label Countdown;
+        Button Close;
+    } Advert;
 };
 
 void from_json(const data::Json& j, UiLayout::Place& place);
 void from_json(const data::Json& j, UiLayout::Label& label);
 void from_json(const data::Json& j, UiLayout::Button& button);
+void from_json(const data::Json& j, UiLayout::Box& box);
 void from_json(const data::Json& j, UiLayout::PowerUpIcon& icon);
 void from_json(const data::Json& j, UiLayout::PowerUpRow& row);
 void from_json(const data::Json& j, UiLayout::Booster& booster);
 void from_json(const data::Json& j, UiLayout::BoosterRow& row);
 void from_json(const data::Json& j, UiLayout::GarageLayout& garage);
 void from_json(const data::Json& j, UiLayout::HudLayout& hud);
+void from_json(const data::Json& j, UiLayout::PanelAnimation& panels);
+void from_json(const data::Json& j, UiLayout::DialogsLayout& dialogs);
+void from_json(const data::Json& j, UiLayout::AdvertLayout& advert);
 void from_json(const data::Json& j, UiLayout& layout);
 
 } // namespace wr::content

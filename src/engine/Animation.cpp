@@ -108,10 +108,15 @@ void Animator::Start() {
         enter(States.front());
 }
 
-void Animator::Update() {
+void Animator::Apply() {
     if (States.empty())
         return;
-    stateTime += Time::DeltaTime();
+    Start();
+    fire();
+    runCurrent();
+}
+
+bool Animator::fire() {
     for (const Transition& t : Transitions) {
         if (!t.From.empty() ? t.From != current : t.To == current)
             continue;
@@ -129,10 +134,22 @@ void Animator::Update() {
             if (c.Kind == ConditionKind::Trigger)
                 ResetTrigger(c.Parameter);
         enter(*next);
-        break;
+        return true;
     }
+    return false;
+}
+
+void Animator::runCurrent() {
     if (const State* now = state(current); now && now->OnUpdate)
         now->OnUpdate(Object(), stateTime);
+}
+
+void Animator::Update() {
+    if (States.empty())
+        return;
+    stateTime += UnscaledTime ? Time::UnscaledDeltaTime() : Time::DeltaTime();
+    fire();
+    runCurrent();
 }
 
 } // namespace wr

@@ -53,6 +53,9 @@ public:
     // The first state is entered before the controller's first frame.
     std::vector<State> States;
     std::vector<Transition> Transitions;
+    // State time runs on real time, so the controller animates while the game clock is stopped (screens
+    // shown during a pause).
+    bool UnscaledTime = false;
 
     void SetTrigger(std::string_view name);
     void ResetTrigger(std::string_view name);
@@ -72,6 +75,10 @@ public:
     float StateTime() const { return stateTime; }
     // Enters a state at once (content and tests); nothing when the table has no such state.
     void Play(std::string_view state);
+    // Does now what the next frame would do with the parameters as they are, without advancing time:
+    // enters the first state when none is current, fires the transition that holds and runs the
+    // current state's frame action. For code that sets a trigger and needs its state at once.
+    void Apply();
 
     void Start() override;
     void Update() override;
@@ -91,6 +98,9 @@ private:
     bool holds(const Condition& condition) const;
     const State* state(std::string_view name) const;
     void enter(const State& next);
+    // Fires the first transition that holds; true when one did.
+    bool fire();
+    void runCurrent();
 
     std::vector<Parameter> parameters;
     std::string current;

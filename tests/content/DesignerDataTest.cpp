@@ -104,6 +104,12 @@ TEST_F(DesignerDataTest, ABrokenFileStopsTheStartNamingTheFileAndTheMember) {
                     [](Json& j) { j["Hud"]["PowerUps"]["Icons"][1]["bonusType"] = "Rocket"; });
          },
          "Data/UiLayout: Hud.PowerUps.Icons[1].bonusType: \"Rocket\" is no BonusType"},
+        {"panel animation of no length",
+         [](auto& t) { t.edit("Data/UiLayout", [](Json& j) { j["Panels"]["HideSeconds"] = 0; }); },
+         "Data/UiLayout: Panels.HideSeconds: must be above 0"},
+        {"dialog layout missing",
+         [](auto& t) { t.edit("Data/UiLayout", [](Json& j) { j["Dialogs"].erase("PurchaseAccept"); }); },
+         "Data/UiLayout: Dialogs.PurchaseAccept: is missing"},
         {"particle setting misspelt",
          [](auto& t) { t.edit("Data/Particles", [](Json& j) { j["Explosion"]["Rat"] = 10; }); },
          "Data/Particles: Explosion.Rat: is no particle emitter setting"},

@@ -10,10 +10,13 @@
 #include <glm/gtc/matrix_transform.hpp>
 
 #include "app/Autopilot.h"
+#include "content/UIParts.h"
 #include "desktop/Desktop.h"
 #include "engine/Application.h"
 #include "engine/Rendering.h"
 #include "engine/UI.h"
+#include "game/ui/BankUI.h"
+#include "game/ui/PanelUI.h"
 
 // Mesa's llvmpipe keeps small allocations of its render threads and JIT-compiled shaders until the
 // process ends, where no suppression can name them: this binary runs without the leak check (ASan and
@@ -233,6 +236,76 @@ TEST_F(RendererSmokeTest, MenuShowsThePlayButtonWithItsLabel) {
     EXPECT_GT(desktop.GetRenderer().Stats().UIElements, 2);
     // The play button answers a click at its centre.
     EXPECT_EQ(EventSystem::ButtonAt(r.Center()), play->GetComponent<Button>());
+}
+
+// A panel's opacity and size reach everything under it: a white box inside a black one, in an animated
+// panel on top of the game, drawn shown, at half its size and at half its opacity. The bank dialog
+// opening over the garage is kept as a screenshot.
+TEST_F(RendererSmokeTest, APanelsFadeAndScaleApplyToEverythingUnderIt) {
+    Autopilot pilot(pilotOptions());
+    Desktop desktop;
+    std::string error;
+    ASSERT_TRUE(desktop.Open(DesktopOptions{}, false, error)) << error;
+    ASSERT_TRUE(pilot.Boot()) << pilot.Error();
+    for (int i = 0; i < 10; ++i)
+        pilot.GetWorld().Tick(Autopilot::FrameSeconds);
+
+    BankUI::Show();
+    for (int i = 0; i < 5; ++i) // part of the way open
+        pilot.GetWorld().Tick(Autopilot::FrameSeconds);
+    desktop.Render();
+    ASSERT_TRUE(desktop.Screenshot(std::string(WALLRIDE_TEST_OUTPUT_DIR) + "/bank-opening.png", error))
+        << error;
+    for (int i = 0; i < 30; ++i)
+        pilot.GetWorld().Tick(Autopilot::FrameSeconds);
+    desktop.Render();
+    ASSERT_TRUE(desktop.Screenshot(std::string(WALLRIDE_TEST_OUTPUT_DIR) + "/bank.png", error)) << error;
+    BankUI::Instance->Get()->instaHide();
+
+    GameObject& canvasObject = GameObject::Create("TestCanvas");
+    content::AddUIElement(canvasObject);
+    canvasObject.AddComponent<Canvas>().SortingOrder = 100;
+    GameObject* content = nullptr;
+    PanelUI& panel = content::AddPanel(canvasObject, "TestPanel", content);
+    GameObject& black = GameObject::Create("Black", &content->GetTransform());
+    content::AddUIElement(black).Place({0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {800, 400});
+    black.AddComponent<Image>().Color = {0, 0, 0, 1};
+    GameObject& white = GameObject::Create("White", &black.GetTransform());
+    content::AddUIElement(white).Place({0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {400, 200});
+    white.AddComponent<Image>().Color = {1, 1, 1, 1};
+    panel.instaShow();
+    pilot.GetWorld().Tick(Autopilot::FrameSeconds);
+
+    const Rect whole = white.GetComponent<RectTransform>()->ScreenRect();
+    const int row = int(whole.Center().y);
+    // The white run through the centre of the middle row: its first and last column.
+    auto whiteSpan = [&](const Picture& p) {
+        int first = int(whole.Center().x), last = first;
+        while (first > 0 && p.Brightness(first - 1, row) > 200)
+            --first;
+        while (last + 1 < p.Width && p.Brightness(last + 1, row) > 200)
+            ++last;
+        return glm::ivec2(first, last);
+    };
+    desktop.Render();
+    const glm::ivec2 shown = whiteSpan(capture(desktop));
+    EXPECT_NEAR(shown.x, whole.X, 2);
+    EXPECT_NEAR(shown.y, whole.X + whole.Width - 1, 2);
+
+    // The pose the panel's animation gives it, held still: the renderer alone decides what is drawn.
+    panel.GetTransform().SetLocalScale({0.5f, 0.5f, 1.0f});
+    desktop.Render();
+    const glm::ivec2 half = whiteSpan(capture(desktop));
+    EXPECT_NEAR(half.x, whole.Center().x - whole.Width / 4, 2) << "half as wide, about the panel's centre";
+    EXPECT_NEAR(half.y, whole.Center().x + whole.Width / 4 - 1, 2);
+
+    panel.GetTransform().SetLocalScale({1.0f, 1.0f, 1.0f});
+    panel.GetComponent<CanvasGroup>()->Alpha = 0.5f;
+    desktop.Render();
+    const Picture faded = capture(desktop);
+    const float centre = faded.Brightness(int(whole.Center().x), row);
+    EXPECT_GT(centre, 110.0f) << "half of the white, over what lies below";
+    EXPECT_LT(centre, 200.0f);
 }
 
 } // namespace

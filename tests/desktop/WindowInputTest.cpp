@@ -5,6 +5,7 @@
 
 #include <SDL.h>
 
+#include "WindowEvents.h"
 #include "app/Autopilot.h"
 #include "desktop/Desktop.h"
 #include "engine/Input.h"
@@ -17,24 +18,8 @@
 namespace wr::desktop {
 namespace {
 
-void pushKey(SDL_Keycode key, bool down) {
-    SDL_Event e{};
-    e.type = down ? SDL_KEYDOWN : SDL_KEYUP;
-    e.key.state = down ? SDL_PRESSED : SDL_RELEASED;
-    e.key.keysym.sym = key;
-    SDL_PushEvent(&e);
-}
-
-void pushMouse(glm::ivec2 at, bool down, int clicks = 1) {
-    SDL_Event e{};
-    e.type = down ? SDL_MOUSEBUTTONDOWN : SDL_MOUSEBUTTONUP;
-    e.button.button = SDL_BUTTON_LEFT;
-    e.button.state = down ? SDL_PRESSED : SDL_RELEASED;
-    e.button.clicks = Uint8(clicks);
-    e.button.x = at.x;
-    e.button.y = at.y;
-    SDL_PushEvent(&e);
-}
+using test::PushKey;
+using test::PushMouse;
 
 // The window's keys and mouse reach the game as a player would use them: Enter plays, the arrows and
 // A/D hold the steering controls, a click is a touch (a double click a double tap), Esc leaves the run.
@@ -57,8 +42,8 @@ TEST(WindowInput, KeysAndMouseDriveTheGame) {
         desktop.EndFrame();
     };
 
-    pushKey(SDLK_RETURN, true);
-    pushKey(SDLK_RETURN, false);
+    PushKey(SDLK_RETURN, true);
+    PushKey(SDLK_RETURN, false);
     frame();
     EXPECT_EQ(GameManager::GameState(), GameState::Playing) << "Enter presses play";
     // The start sequence runs until the car is released and the in-run panel is up.
@@ -74,11 +59,11 @@ TEST(WindowInput, KeysAndMouseDriveTheGame) {
     };
     for (const Case& c : {Case{SDLK_LEFT, true, false}, Case{SDLK_a, true, false},
                           Case{SDLK_RIGHT, false, true}, Case{SDLK_d, false, true}}) {
-        pushKey(c.Key, true);
+        PushKey(c.Key, true);
         frame();
         EXPECT_EQ(*InputController::Left, c.Left) << SDL_GetKeyName(c.Key);
         EXPECT_EQ(*InputController::Right, c.Right) << SDL_GetKeyName(c.Key);
-        pushKey(c.Key, false);
+        PushKey(c.Key, false);
         frame();
         EXPECT_FALSE(*InputController::Left);
         EXPECT_FALSE(*InputController::Right);
@@ -86,7 +71,7 @@ TEST(WindowInput, KeysAndMouseDriveTheGame) {
 
     // Holding the left half of the window steers left, and the click is a touch that began.
     const glm::ivec2 size = desktop.Size();
-    pushMouse({size.x / 4, size.y / 2}, true);
+    PushMouse({size.x / 4, size.y / 2}, true);
     ASSERT_TRUE(desktop.PollEvents(world));
     EXPECT_FALSE(*InputController::Left) << "input reaches the handlers inside the frame, not before it";
     world.Tick(Autopilot::FrameSeconds);
@@ -95,21 +80,21 @@ TEST(WindowInput, KeysAndMouseDriveTheGame) {
     EXPECT_EQ(Input::Touches()[0].TapCount, 1);
     EXPECT_TRUE(*InputController::Left);
     desktop.EndFrame();
-    pushMouse({size.x / 4, size.y / 2}, false);
+    PushMouse({size.x / 4, size.y / 2}, false);
     frame();
     EXPECT_FALSE(*InputController::Left);
     frame();
-    pushMouse({size.x / 4, size.y / 2}, true, 2);
+    PushMouse({size.x / 4, size.y / 2}, true, 2);
     ASSERT_TRUE(desktop.PollEvents(world));
     world.Tick(Autopilot::FrameSeconds);
     ASSERT_EQ(Input::TouchCount(), 1);
     EXPECT_EQ(Input::Touches()[0].TapCount, 2) << "a double click is a double tap";
     desktop.EndFrame();
-    pushMouse({size.x / 4, size.y / 2}, false);
+    PushMouse({size.x / 4, size.y / 2}, false);
     frame();
 
-    pushKey(SDLK_ESCAPE, true);
-    pushKey(SDLK_ESCAPE, false);
+    PushKey(SDLK_ESCAPE, true);
+    PushKey(SDLK_ESCAPE, false);
     frame();
     EXPECT_TRUE(escaped) << "Esc that no control takes goes to the front end's handler";
 }
@@ -141,8 +126,8 @@ TEST(WindowInput, AHandlerThatLoadsASceneLeavesTheOtherSubscribersOfTheClickAliv
     std::string error;
     ASSERT_TRUE(desktop.Open(DesktopOptions{}, false, error)) << error;
 
-    pushKey(SDLK_RETURN, true);
-    pushKey(SDLK_RETURN, false);
+    PushKey(SDLK_RETURN, true);
+    PushKey(SDLK_RETURN, false);
     ASSERT_TRUE(desktop.PollEvents(world));
     EXPECT_EQ(world.Scenes().ActiveScene(), "InputTestMenu") << "nothing is handled before the frame";
     world.Tick(Autopilot::FrameSeconds);

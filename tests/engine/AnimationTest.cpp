@@ -88,5 +88,30 @@ TEST_F(AnimationTest, AControllerWithoutStatesKeepsItsParameters) {
     EXPECT_EQ(plain.CurrentState(), "");
 }
 
+TEST_F(AnimationTest, ApplyFiresATriggerNowWithoutAdvancingTime) {
+    animator->SetTrigger("Show");
+    animator->Apply();
+    EXPECT_EQ(entered, (std::vector<std::string>{"Idle", "Show"})) << "the first state, then the transition";
+    EXPECT_FLOAT_EQ(animator->StateTime(), 0.0f);
+    world.Frame(0.1);
+    EXPECT_EQ(entered.size(), 2u) << "the frame finds nothing more to do";
+}
+
+TEST_F(AnimationTest, StateTimeFollowsTheGameClockUnlessUnscaled) {
+    for (bool unscaled : {false, true}) {
+        SCOPED_TRACE(unscaled ? "unscaled" : "scaled");
+        World fresh;
+        Animator& a = GameObject::Create("animated").AddComponent<Animator>();
+        a.States = animator->States;
+        a.Transitions = animator->Transitions;
+        a.UnscaledTime = unscaled;
+        Time::SetTimeScale(0);
+        a.SetTrigger("Show");
+        for (int i = 0; i < 12; ++i)
+            fresh.Frame(0.1);
+        EXPECT_EQ(a.CurrentState(), unscaled ? "Idle" : "Show") << "1 s in Show falls back to Idle";
+    }
+}
+
 } // namespace
 } // namespace wr

@@ -282,29 +282,31 @@ struct UIRenderer::Impl {
         ++Drawn;
     }
 
-    void drawText(const Text& label, const Rect& r, float scale, float alpha) {
+    // `grow` scales the drawn text without rendering it again at another size.
+    void drawText(const Text& label, const Rect& r, float scale, float alpha, float grow = 1) {
         if (label.Content().empty())
             return;
         const int px = int(std::lround(label.FontSize * scale));
         const int column = int(label.Alignment) % 3;
         const int row = int(label.Alignment) / 3;
-        const TextTexture* t = text(label, px, label.Wrap ? int(r.Width) : 0, column);
+        const TextTexture* t = text(label, px, label.Wrap ? int(r.Width / grow) : 0, column);
         if (!t)
             return;
+        const float width = float(t->Width) * grow, height = float(t->Height) * grow;
         float x = r.X, y = r.Y;
         if (column == 1)
-            x += (r.Width - float(t->Width)) * 0.5f;
+            x += (r.Width - width) * 0.5f;
         else if (column == 2)
-            x += r.Width - float(t->Width);
+            x += r.Width - width;
         if (row == 1)
-            y += (r.Height - float(t->Height)) * 0.5f;
+            y += (r.Height - height) * 0.5f;
         else if (row == 2)
-            y += r.Height - float(t->Height);
-        quad({std::round(x), std::round(y), float(t->Width), float(t->Height)}, glm::vec4(1, 1, 1, alpha), 3,
-             0, 0, 1, t->Texture.Id());
+            y += r.Height - height;
+        quad({std::round(x), std::round(y), width, height}, glm::vec4(1, 1, 1, alpha), 3, 0, 0, 1,
+             t->Texture.Id());
     }
 
-    void drawImage(const Image& image, const Rect& r, float scale, glm::vec4 tint) {
+    void drawImage(const Image& image, const Rect& r, float scale, glm::vec4 tint, float grow) {
         const std::string& sprite = image.ActiveSprite();
         int fill = 0;
         if (image.Type == Image::ImageType::Filled)
@@ -321,12 +323,12 @@ struct UIRenderer::Impl {
             glyph.Color = icon->Color.w > 0 ? glm::vec4(1) : color;
             glyph.Bold = true;
             glyph.Wrap = false;
-            glyph.FontSize = std::min(r.Width, r.Height) / scale * 0.55f;
-            drawText(glyph, r, scale, glyph.Color.w * color.w);
+            glyph.FontSize = std::min(r.Width, r.Height) / (scale * grow) * 0.55f;
+            drawText(glyph, r, scale, glyph.Color.w * color.w, grow);
             return;
         }
         int shape = 0;
-        float radius = image.CornerRadius * scale;
+        float radius = image.CornerRadius * scale * grow;
         if (sprite == "circle")
             shape = 1;
         else if (sprite == "ring")
@@ -336,7 +338,15 @@ struct UIRenderer::Impl {
         quad(r, color, shape, radius, fill, amount, 0);
     }
 
-    void walk(GameObject& o, float scale, float parentAlpha) {
+    // Screen point = Offset + point × Factor: the local scales of the UI objects above (an opening
+    // panel grows about its pivot), applied to everything below them.
+    struct Zoom {
+        glm::vec2 Offset{0, 0};
+        float Factor = 1;
+        glm::vec2 Map(glm::vec2 p) const { return Offset + p * Factor; }
+    };
+
+    void walk(GameObject& o, float scale, float parentAlpha, Zoom zoom) {
         if (!o.ActiveSelf() || o.IsDestroying())
             return;
         float alpha = parentAlpha;
@@ -346,7 +356,15 @@ struct UIRenderer::Impl {
             return;
         if (auto* rt = o.GetComponent<RectTransform>()) {
             const Rect c = rt->CanvasRect();
-            const Rect r{c.X * scale, c.Y * scale, c.Width * scale, c.Height * scale};
+            const float grow = o.GetTransform().LocalScale().x;
+            if (grow != 1 && grow > 0) {
+                const glm::vec2 pivot =
+                    zoom.Map(glm::vec2(c.X, c.Y) * scale + rt->Pivot * glm::vec2(c.Width, c.Height) * scale);
+                zoom = Zoom{pivot * (1 - grow) + zoom.Offset * grow, zoom.Factor * grow};
+            }
+            const glm::vec2 at = zoom.Map(glm::vec2(c.X, c.Y) * scale);
+            const float unit = scale * zoom.Factor;
+            const Rect r{at.x, at.y, c.Width * unit, c.Height * unit};
             glm::vec4 tint(1, 1, 1, alpha);
             if (auto* button = o.GetComponent<Button>()) {
                 if (!button->IsInteractable())
@@ -355,12 +373,12 @@ struct UIRenderer::Impl {
                     tint *= glm::vec4(0.75f, 0.75f, 0.75f, 1);
             }
             if (auto* image = o.GetComponent<Image>(); image && image->Enabled())
-                drawImage(*image, r, scale, tint);
+                drawImage(*image, r, scale, tint, zoom.Factor);
             if (auto* label = o.GetComponent<Text>(); label && label->Enabled())
-                drawText(*label, r, scale, label->Color.w * tint.w);
+                drawText(*label, r, scale, label->Color.w * tint.w, zoom.Factor);
         }
         for (Transform* child : o.GetTransform().Children())
-            walk(child->Object(), scale, alpha);
+            walk(child->Object(), scale, alpha, zoom);
     }
 };
 
@@ -411,7 +429,7 @@ int UIRenderer::Render(glm::ivec2 size) {
     glActiveTexture(GL_TEXTURE0);
     glBindVertexArray(impl->Vao.Id());
     for (Canvas* canvas : canvases)
-        impl->walk(canvas->Object(), canvas->ScaleFactor(), 1.0f);
+        impl->walk(canvas->Object(), canvas->ScaleFactor(), 1.0f, {});
     glBindVertexArray(0);
     glDisable(GL_BLEND);
     return impl->Drawn;

@@ -1,14 +1,18 @@
 #pragma once
 
 #include "engine/Object.h"
+#include "engine/Ref.h"
 
 namespace wr {
 
+class Animator;
+
 // A screen that opens and closes over the scene. It keeps a logical showing flag, so repeated calls are
-// harmless and the closing hook runs once per close. The open and close animations are not made yet:
-// each call records the animation trigger it would set ("show", "hide", "instaShow", "instaHide") and
-// switches the panel's content (its child objects) active or inactive at once. The panel's own object
-// stays active, so its components keep running while it is hidden.
+// harmless and the closing hook runs once per close, and plays its opening and closing through the
+// animation controller on its object, by the triggers "show", "hide", "instaShow" and "instaHide".
+// The controller's states belong to content; their hidden end state leaves the panel's content (its
+// child objects) inactive. The panel's own object stays active, so its components keep running while it
+// is hidden. A panel without a controller jumps to the end states itself.
 class PanelUI : public Component {
 public:
     // Shows itself instantly before its first frame.
@@ -16,6 +20,7 @@ public:
     // show and hide use the instant triggers.
     bool withoutAnimations = false;
 
+    // Subclasses call it first from their own.
     void Awake() override;
     void Start() override;
 
@@ -23,12 +28,15 @@ public:
     virtual void hide();
     void instaShow();
     void instaHide();
+    // Stores the value in withoutAnimations: true makes later show and hide calls instant.
     void SetWithAnimation(bool value) { withoutAnimations = value; }
 
     bool IsShowing() const { return isShowing; }
     // The trigger set by the last call that changed the state, or null; and how many were set in all.
     const char* LastTrigger() const { return lastTrigger; }
     int TriggerCount() const { return triggerCount; }
+    // The animation controller on the panel's object, or null.
+    Animator* PanelAnimator() const { return animator.Get(); }
 
 protected:
     // The closing hook, called on every close before the flag clears; empty here.
@@ -40,6 +48,7 @@ private:
     bool isShowing = false;
     const char* lastTrigger = nullptr;
     int triggerCount = 0;
+    Ref<Animator> animator;
 };
 
 } // namespace wr

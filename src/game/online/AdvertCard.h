@@ -1,0 +1,44 @@
+#pragma once
+
+#include "engine/Object.h"
+#include "engine/Ref.h"
+#include "platform/Advertising.h"
+
+namespace wr {
+
+class PanelUI;
+class Text;
+
+// The full-screen card on which the local advertising service shows an advert: a count-down of the
+// advert's game time and a close control. Run to its end the advert ends watched; closed before, it is
+// skipped. While the card lives it is the presenter of the running world's LocalAdvertising.
+class AdvertCard : public Component {
+public:
+    // Set in the scene: the card's panel and its count-down label.
+    Ref<PanelUI> panel;
+    Ref<Text> countdown;
+
+    // An advert is on the card.
+    bool IsPlaying() const { return playing; }
+    // Seconds of game time the advert still runs.
+    double Remaining() const { return remaining; }
+
+    // Bound to the close control.
+    void onClick_close();
+
+    void Awake() override;
+    void Update() override;
+    void OnDestroy() override;
+
+private:
+    void present(AdvertPlayback advert);
+    void end(bool watched);
+    void showRemaining();
+
+    AdvertPlayback playback;
+    double remaining = 0;
+    bool playing = false;
+    int shownSeconds = -1;
+};
+
+} // namespace wr
