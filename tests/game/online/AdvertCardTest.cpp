@@ -5,6 +5,7 @@
 #include "engine/Log.h"
 #include "engine/Settings.h"
 #include "engine/UI.h"
+#include "engine/World.h"
 #include "game/GameFixture.h"
 #include "game/TapControl.h"
 #include "game/online/AdvController.h"
@@ -44,6 +45,12 @@ TEST_F(AdvertCardTest, AnAdvertCountsDownOnTheCardAndFinishesAtItsEnd) {
     Run(1.5);
     EXPECT_EQ(Countdown(), "The advert ends in 2 s");
     EXPECT_EQ(rewards, 0);
+    // Its length is game time: with the clock stopped the advert stands still.
+    Time::SetTimeScale(0);
+    Run(5.0);
+    EXPECT_TRUE(Card().IsPlaying());
+    EXPECT_EQ(Countdown(), "The advert ends in 2 s");
+    Time::SetTimeScale(1);
     Run(1.6);
     EXPECT_FALSE(Card().IsPlaying());
     EXPECT_FALSE(Card().panel->IsShowing());
@@ -55,6 +62,7 @@ TEST_F(AdvertCardTest, ClosingTheCardBeforeTheEndSkipsTheAdvert) {
     Run(1.0);
     test::TapControl("AdvertCloseButton");
     EXPECT_FALSE(Card().IsPlaying());
+    EXPECT_EQ(Card().Remaining(), 0);
     Run(3.0);
     EXPECT_EQ(rewards, 0);
     EXPECT_TRUE(Log::Contains("The ad was skipped before reaching the end."));
