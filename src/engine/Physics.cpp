@@ -98,11 +98,113 @@ uint32_t Layers::GetMask(std::initializer_list<std::string_view> names) {
     return mask;
 }
 
+namespace {
+
+// Bullet allocates small blocks as it goes: broadphase tree nodes when a proxy moves far, pair-cache
+// entries, manifolds. They come from free lists here and go back to them, so a steady run reuses blocks
+// instead of going to the heap. Blocks are never returned to the system.
+//
+// Every collider and body that exists, enabled or not, keeps the blocks it would hold in the broadphase
+// in the free lists: a pooled object made while loading has its room made then, and taking it out of the
+// pool later allocates nothing, however many are out at once.
+class BulletBlocks {
+public:
+    static constexpr std::array<size_t, 5> Classes{64, 128, 256, 512, 1024};
+
+    static void* Allocate(size_t size) {
+        size_t need = size + Header;
+        int c = classOf(need);
+        char* block;
+        if (c < 0) {
+            block = static_cast<char*>(::operator new(need));
+        } else if (Block* b = instance().free[static_cast<size_t>(c)]) {
+            instance().free[static_cast<size_t>(c)] = b->Next;
+            block = reinterpret_cast<char*>(b);
+        } else {
+            block = static_cast<char*>(::operator new(Classes[static_cast<size_t>(c)]));
+        }
+        *reinterpret_cast<int*>(block) = c;
+        return block + Header;
+    }
+
+    static void Release(void* p) {
+        if (!p)
+            return;
+        char* block = static_cast<char*>(p) - Header;
+        int c = *reinterpret_cast<int*>(block);
+        if (c < 0) {
+            ::operator delete(block);
+            return;
+        }
+        push(c, reinterpret_cast<Block*>(block));
+    }
+
+    // Installs the free lists as Bullet's allocator, once, before Bullet allocates anything.
+    static void Install() {
+        static const bool installed = [] {
+            btAlignedAllocSetCustom(Allocate, Release);
+            return true;
+        }();
+        (void)installed;
+    }
+
+    // A collider or a body was made (+1) or destroyed (-1). The room made for the most that existed at
+    // once stays.
+    static void MemberCountChanged(int delta) {
+        BulletBlocks& b = instance();
+        b.members += delta;
+        for (; b.reservedFor < b.members; ++b.reservedFor) {
+            // Its broadphase proxy and the two tree nodes a leaf costs; as a body's part, the leaf and
+            // node in the body's compound tree as well.
+            reserve(sizeof(btDbvtProxy), 1);
+            reserve(sizeof(btDbvtNode), 4);
+        }
+    }
+
+private:
+    struct Block {
+        Block* Next;
+    };
+    static constexpr size_t Header = 16; // keeps the payload 16-byte aligned
+    static int classOf(size_t size) {
+        for (size_t i = 0; i < Classes.size(); ++i)
+            if (size <= Classes[i])
+                return static_cast<int>(i);
+        return -1;
+    }
+    static void push(int c, Block* b) {
+        b->Next = instance().free[static_cast<size_t>(c)];
+        instance().free[static_cast<size_t>(c)] = b;
+    }
+    // Puts `count` new blocks for payloads of `size` bytes in their free list.
+    static void reserve(size_t size, int count) {
+        const int c = classOf(size + Header);
+        if (c < 0)
+            return;
+        for (int i = 0; i < count; ++i)
+            push(c, static_cast<Block*>(::operator new(Classes[static_cast<size_t>(c)])));
+    }
+    static BulletBlocks& instance() {
+        static BulletBlocks* blocks = new BulletBlocks(); // outlives every Bullet object
+        return *blocks;
+    }
+    std::array<Block*, Classes.size()> free{};
+    int members = 0;
+    int reservedFor = 0;
+};
+
+} // namespace
+
 // ---- Collider ----
+
+Collider::Collider(ShapeKind kind) : kind(kind) {
+    BulletBlocks::MemberCountChanged(1);
+}
 
 Collider::~Collider() {
     if (state)
         state->World->ReleaseCollider(*this);
+    BulletBlocks::MemberCountChanged(-1);
 }
 
 RigidBody* Collider::AttachedRigidBody() const {
@@ -127,9 +229,14 @@ void Collider::OnDestroy() {
 
 // ---- RigidBody ----
 
+RigidBody::RigidBody() {
+    BulletBlocks::MemberCountChanged(1);
+}
+
 RigidBody::~RigidBody() {
     if (state)
         state->World->ReleaseBody(*this);
+    BulletBlocks::MemberCountChanged(-1);
 }
 
 void RigidBody::OnEnable() {
@@ -208,74 +315,6 @@ void Physics::IgnoreLayerCollision(int layerA, int layerB, bool ignore) {
 bool Physics::GetIgnoreLayerCollision(int layerA, int layerB) {
     return World::Current().Physics().GetIgnoreLayerCollision(layerA, layerB);
 }
-
-namespace {
-
-// Bullet allocates small blocks as it goes: broadphase tree nodes when a proxy moves far, pair-cache
-// entries, manifolds. They come from free lists here and go back to them, so a steady run reuses blocks
-// instead of going to the heap. Blocks are never returned to the system.
-class BulletBlocks {
-public:
-    static constexpr std::array<size_t, 5> Classes{64, 128, 256, 512, 1024};
-
-    static void* Allocate(size_t size) {
-        size_t need = size + Header;
-        int c = classOf(need);
-        char* block;
-        if (c < 0) {
-            block = static_cast<char*>(::operator new(need));
-        } else if (Block* b = instance().free[static_cast<size_t>(c)]) {
-            instance().free[static_cast<size_t>(c)] = b->Next;
-            block = reinterpret_cast<char*>(b);
-        } else {
-            block = static_cast<char*>(::operator new(Classes[static_cast<size_t>(c)]));
-        }
-        *reinterpret_cast<int*>(block) = c;
-        return block + Header;
-    }
-
-    static void Release(void* p) {
-        if (!p)
-            return;
-        char* block = static_cast<char*>(p) - Header;
-        int c = *reinterpret_cast<int*>(block);
-        if (c < 0) {
-            ::operator delete(block);
-            return;
-        }
-        auto* b = reinterpret_cast<Block*>(block);
-        b->Next = instance().free[static_cast<size_t>(c)];
-        instance().free[static_cast<size_t>(c)] = b;
-    }
-
-    // Installs the free lists as Bullet's allocator, once, before Bullet allocates anything.
-    static void Install() {
-        static const bool installed = [] {
-            btAlignedAllocSetCustom(Allocate, Release);
-            return true;
-        }();
-        (void)installed;
-    }
-
-private:
-    struct Block {
-        Block* Next;
-    };
-    static constexpr size_t Header = 16; // keeps the payload 16-byte aligned
-    static int classOf(size_t size) {
-        for (size_t i = 0; i < Classes.size(); ++i)
-            if (size <= Classes[i])
-                return static_cast<int>(i);
-        return -1;
-    }
-    static BulletBlocks& instance() {
-        static BulletBlocks* blocks = new BulletBlocks(); // outlives every Bullet object
-        return *blocks;
-    }
-    std::array<Block*, Classes.size()> free{};
-};
-
-} // namespace
 
 std::unique_ptr<PhysicsWorld> CreatePhysicsWorld() {
     BulletBlocks::Install();

@@ -56,7 +56,7 @@ public:
 
 protected:
     enum class ShapeKind { Box, Sphere };
-    explicit Collider(ShapeKind kind) : kind(kind) {}
+    explicit Collider(ShapeKind kind);
 
 private:
     friend class PhysicsWorldLocal;
@@ -100,6 +100,7 @@ public:
     // Gravity (0, -9.81, 0) acts while true and the body is dynamic.
     bool UseGravity = true;
 
+    RigidBody();
     ~RigidBody() override;
 
     // World units per second.

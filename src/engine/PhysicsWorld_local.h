@@ -175,8 +175,16 @@ private:
     void resizeShape(ColliderState& c, const glm::vec3& extents);
     glm::vec3 extentsOf(const Collider& collider, const glm::vec3& lossyScale) const;
 
+    // Bullet's dispatcher with room for the manifolds of a busy step made up front: its list of them
+    // would otherwise grow on the heap the first time a run has more contacts than before.
+    struct Dispatcher : btCollisionDispatcher {
+        explicit Dispatcher(btCollisionConfiguration* configuration) : btCollisionDispatcher(configuration) {
+            m_manifoldsPtr.reserve(256);
+        }
+    };
+
     btDefaultCollisionConfiguration configuration;
-    btCollisionDispatcher dispatcher{&configuration};
+    Dispatcher dispatcher{&configuration};
     btDbvtBroadphase broadphase;
     btSequentialImpulseConstraintSolver solver;
     btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &configuration};

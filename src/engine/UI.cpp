@@ -326,6 +326,8 @@ void HorizontalLayoutGroup::Apply() {
         return;
     const Rect area = own->CanvasRect(); // children are placed relative to its left edge
     items.clear();
+    // Room for every child, shown or not: one shown later for the first time does not grow the list.
+    items.reserve(GetTransform().Children().size());
     for (Transform* child : GetTransform().Children()) {
         GameObject& o = child->Object();
         if (!o.ActiveSelf())
