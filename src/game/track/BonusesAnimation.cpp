@@ -4,6 +4,7 @@
 
 #include <glm/gtc/constants.hpp>
 
+#include "engine/Rendering.h"
 #include "engine/World.h"
 #include "game/flow/GameManager.h"
 
@@ -50,13 +51,43 @@ void BonusesAnimation::Update() {
         rot = glm::mod(rot + rotationSpeedsInDegreePerSecond * dt, glm::vec3(360.0f));
     }
 
+    // Visuals the main camera cannot show, behind it or beyond its far clip (most of the pool: the
+    // segments ahead reach well past it), keep their pose until it can. Every pose below is worked out
+    // afresh from the shared rhythm and the visual's place, so one that comes into view is posed as if
+    // it had been animated all along.
+    const Camera* camera = Camera::Main();
+    glm::vec3 eye(0.0f), forward(0.0f);
+    float nearest = 0, farthest = 0;
+    if (camera) {
+        eye = camera->GetTransform().Position();
+        forward = camera->GetTransform().Forward();
+        // The bob, the pulse and the model's size reach a few units beyond the visual's anchor.
+        constexpr float reach = 5.0f;
+        nearest = -reach;
+        farthest = camera->FarClip + reach;
+    }
+
     // The visuals share the turn about x and z; only the turn about y differs from one to the next.
     const EulerRotations turns(rot.x + offsetVector.x, rot.z + offsetVector.z);
+    anchors.resize(visuals.size());
     for (size_t i = visuals.size(); i-- > 0;) {
         GameObject* visual = visuals[i].Get();
         if (!visual || !visual->ActiveInHierarchy())
             continue;
         Transform& tr = visual->GetTransform();
+        if (camera && tr.Parent()) {
+            // The anchor moves only when its pickup is placed, pulled or its segment moves on.
+            Anchor& anchor = anchors[i];
+            const Transform& parent = *tr.Parent();
+            const uint64_t stamp = parent.ChainChangeStamp();
+            if (anchor.Stamp != stamp || anchor.Stamp == 0) {
+                anchor.Position = parent.Position();
+                anchor.Stamp = stamp;
+            }
+            const float ahead = glm::dot(anchor.Position - eye, forward);
+            if (ahead < nearest || ahead > farthest)
+                continue;
+        }
         if (_animateYOffset)
             tr.SetLocalPosition(pos);
         if (_animateScale)

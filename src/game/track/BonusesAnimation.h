@@ -57,6 +57,12 @@ private:
     glm::vec3 scl{1.0f};
     glm::vec3 rot{0.0f};
     glm::vec3 offsetVector{0.0f};
+    // Where each visual's parent was, by the chain's change stamp then (0: not known yet).
+    struct Anchor {
+        uint64_t Stamp = 0;
+        glm::vec3 Position{0.0f};
+    };
+    std::vector<Anchor> anchors;
     EventToken stateToken;
 };
 

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "engine/Rendering.h"
 #include "engine/World.h"
 #include "game/flow/GameManager.h"
 #include "game/track/BonusController.h"
@@ -134,6 +135,34 @@ TEST_F(BonusesAnimationTest, InactiveVisualsAndTheMenuAreLeftAlone) {
     EXPECT_TRUE(animation.Enabled());
     world.Frame(0.25);
     EXPECT_NEAR(shown.GetTransform().LocalPosition().y, std::sin(4.0 / 5.0 * 2 * 3.14159265358979), 1e-4);
+}
+
+TEST_F(BonusesAnimationTest, VisualsOutOfTheCamerasReachWaitAndComeIntoViewInStep) {
+    GameObject& eye = GameObject::Create("Main Camera");
+    eye.SetTag("MainCamera");
+    eye.AddComponent<Camera>().FarClip = 100;
+    eye.GetTransform().SetPosition({0, 0, 50});
+    GameObject& seen = Visual(150);
+    GameObject& beyond = Visual(200);
+    GameObject& behind = Visual(20);
+    for (GameObject* v : {&beyond, &behind})
+        v->GetTransform().SetLocalPosition({0, 7, 0});
+    HandOver();
+    RunTo(1.25);
+    EXPECT_NEAR(seen.GetTransform().LocalPosition().y, 1.0f, 1e-4);
+    EXPECT_EQ(beyond.GetTransform().LocalPosition(), glm::vec3(0, 7, 0)) << "beyond the far clip";
+    EXPECT_EQ(behind.GetTransform().LocalPosition(), glm::vec3(0, 7, 0)) << "behind the camera";
+
+    // Moving on, the far one comes into reach and takes the pose the shared rhythm has reached, with the
+    // spin phase of its z (50 units beyond the one seen all along).
+    eye.GetTransform().SetPosition({0, 0, 150});
+    RunTo(3.75);
+    EXPECT_NEAR(beyond.GetTransform().LocalPosition().y, -1.0f, 1e-4);
+    EXPECT_NEAR(beyond.GetTransform().LocalScale().x, 0.5f, 1e-4);
+    EXPECT_NEAR(
+        std::abs(glm::dot(beyond.GetTransform().LocalRotation(), seen.GetTransform().LocalRotation())),
+        std::abs(glm::dot(EulerRotation({0, 50.0f / 170 * 360, 0}), glm::quat(1, 0, 0, 0))), 1e-4)
+        << "the spin phase follows z";
 }
 
 TEST_F(BonusesAnimationTest, NothingToDoBeforeTheVisualsArrive) {
