@@ -17,8 +17,9 @@ namespace {
 
 // Frame times of a run on the autopilot: each iteration is one whole frame (the world's frame with its
 // physics steps, the scene, particles, post-processing and UI drawn, the audio voices updated, and the
-// GPU finished). 600 frames at 1280x720; the counters give the median and the 99th percentile in
-// milliseconds. Target: 16.7 ms (60 fps) on two cores, e.g. with LP_NUM_THREADS=2 for llvmpipe.
+// GPU finished). 120 frames of warm-up, then 600 timed frames at 1280x720; the counters give the median and
+// the 99th percentile in milliseconds. Target: 16.7 ms (60 fps) on two cores, e.g. with LP_NUM_THREADS=2 for
+// llvmpipe.
 void BM_RenderRun(benchmark::State& state) {
     setenv("SDL_VIDEODRIVER", "offscreen", 0);
     setenv("WALLRIDE_AUDIO_LOOPBACK", "1", 0);
@@ -35,21 +36,25 @@ void BM_RenderRun(benchmark::State& state) {
         return;
     }
     wr::Application::SetQualityLevel(int(state.range(0)));
-    // Warm up: shaders, meshes, text textures and the first segments are made before timing.
-    for (int i = 0; i < 60; ++i) {
+    // One whole frame, as the game runs it and the player waits for it.
+    auto frame = [&] {
         pilot.Frame();
         desktop.Render();
-    }
-    glFinish();
+        desktop.UpdateAudio(wr::Autopilot::FrameSeconds);
+        glFinish();
+    };
+    // Warm up: shaders, meshes, text textures and the first segments are made, and the dynamic resolution
+    // settles from the preset's top to what the machine holds, before timing. The warm-up frames are
+    // whole frames: unfinished ones would look cheap to the resolution scaler, which would then start
+    // its way down in the timed frames.
+    for (int i = 0; i < 120; ++i)
+        frame();
     std::vector<double> times;
     times.reserve(size_t(state.max_iterations));
     double scaleSum = 0;
     for (auto _ : state) {
         const auto start = std::chrono::steady_clock::now();
-        pilot.Frame();
-        desktop.Render();
-        desktop.UpdateAudio(wr::Autopilot::FrameSeconds);
-        glFinish();
+        frame();
         times.push_back(
             std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
         scaleSum += desktop.GetRenderer().SceneScale();

@@ -38,10 +38,12 @@ void DrawList::add(const MeshRenderer& r, const FrameView& view, MeshCache& mesh
         return;
     const Material* mat = r.SharedMaterial.get();
     const glm::mat4 model = r.GetTransform().LocalToWorld();
-    const glm::vec3 center(model * glm::vec4(gpu->Center, 1));
     const float scale = std::max({glm::length(glm::vec3(model[0])), glm::length(glm::vec3(model[1])),
                                   glm::length(glm::vec3(model[2]))});
-    if (!view.Culler.Visible(center, gpu->Radius * scale, mat->Bends)) {
+    auto visible = [&](glm::vec3 center, float radius) {
+        return view.Culler.Visible(glm::vec3(model * glm::vec4(center, 1)), radius * scale, mat->Bends);
+    };
+    if (!visible(gpu->Center, gpu->Radius)) {
         ++stats.Culled;
         return;
     }
@@ -49,6 +51,8 @@ void DrawList::add(const MeshRenderer& r, const FrameView& view, MeshCache& mesh
     const int program = SceneProgramFor(mat->ShaderFor(quality), pixelLighting, textured);
     const bool tube = program / 2 == TubeScene || program / 2 == TubeSimpleScene;
     const DrawItem item{gpu,
+                        0,
+                        gpu->Count,
                         mat,
                         model,
                         glm::transpose(glm::inverse(glm::mat3(model))),
@@ -56,7 +60,32 @@ void DrawList::add(const MeshRenderer& r, const FrameView& view, MeshCache& mesh
                         tube ? textures.TubeWall(int(std::lround(mat->Tiling.x))) : 0,
                         program,
                         glm::dot(glm::vec3(model[3]) - view.CameraPos, view.Forward)};
-    (mat->Color.w < 0.999f ? transparent : opaque).push_back(item);
+    std::vector<DrawItem>& list = mat->Color.w < 0.999f ? transparent : opaque;
+    if (gpu->Pieces.empty()) {
+        list.push_back(item);
+        return;
+    }
+    // Runs of neighbouring pieces in view, each at the depth of its nearest piece.
+    DrawItem run = item;
+    run.Count = 0;
+    for (const MeshPiece& piece : gpu->Pieces) {
+        if (!visible(piece.Center, piece.Radius)) {
+            if (run.Count > 0)
+                list.push_back(run);
+            run.Count = 0;
+            continue;
+        }
+        const float depth =
+            glm::dot(glm::vec3(model * glm::vec4(piece.Center, 1)) - view.CameraPos, view.Forward);
+        if (run.Count == 0) {
+            run.First = piece.First;
+            run.Depth = depth;
+        }
+        run.Count += piece.Count;
+        run.Depth = std::min(run.Depth, depth);
+    }
+    if (run.Count > 0)
+        list.push_back(run);
 }
 
 } // namespace wr::desktop

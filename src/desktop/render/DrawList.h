@@ -20,9 +20,12 @@ struct GpuMesh;
 class MeshCache;
 class TextureCache;
 
-// One mesh renderer to draw this frame, with everything its draw needs.
+// One mesh renderer to draw this frame (or a run of its mesh's pieces), with everything its draw needs.
 struct DrawItem {
     const GpuMesh* Mesh;
+    // The indices drawn: `Count` from index `First`.
+    GLsizei First;
+    GLsizei Count;
     const Material* Mat;
     glm::mat4 Model;
     glm::mat3 NormalMatrix;
@@ -35,6 +38,7 @@ struct DrawItem {
 
 // The mesh renderers seen this frame, culled against the view and sorted for drawing: opaque ones by
 // program and then front to back (fewer switches, early depth rejects), transparent ones back to front.
+// A mesh in pieces is culled piece by piece; each run of neighbouring pieces in view is one draw.
 class DrawList {
 public:
     // Rebuilds the list from the world's mesh renderers; counts the culled ones in `stats`.

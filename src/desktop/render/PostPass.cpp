@@ -10,22 +10,24 @@
 
 namespace wr::desktop {
 
-void SceneTarget::Ensure(glm::ivec2 wanted, glm::ivec2 forWindow) {
-    if (fbo && forWindow == window && wanted.x <= size.x && wanted.y <= size.y)
+void SceneTarget::Ensure(glm::ivec2 wanted) {
+    if (fbo && wanted == size)
         return;
     size = wanted;
-    window = forWindow;
-    color = TextureHandle::Create();
+    if (!fbo) {
+        color = TextureHandle::Create();
+        glBindTexture(GL_TEXTURE_2D, color.Id());
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+        depth = RenderbufferHandle::Create();
+        fbo = FramebufferHandle::Create();
+    }
     glBindTexture(GL_TEXTURE_2D, color.Id());
     glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, size.x, size.y, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-    depth = RenderbufferHandle::Create();
     glBindRenderbuffer(GL_RENDERBUFFER, depth.Id());
     glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, size.x, size.y);
-    fbo = FramebufferHandle::Create();
     glBindFramebuffer(GL_FRAMEBUFFER, fbo.Id());
     glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, color.Id(), 0);
     glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, depth.Id());

@@ -13,13 +13,14 @@ namespace wr::desktop {
 
 struct FrameStats;
 
-// The target the scene is drawn into when the post pass follows: a colour texture and a depth buffer,
-// made for the largest size the preset allows, smaller scenes drawn into its lower left.
+// The target the scene is drawn into when the post pass follows: a colour texture and a depth buffer of
+// the scene's size. Drawing into the whole of it lets the frame begin with a clear of the whole target,
+// which a software rasterizer does tile by tile for next to nothing; a clear of part of a larger target
+// costs it a pass over those pixels.
 class SceneTarget {
 public:
-    // Keeps a target of at least `size` for a window of `window` pixels: one made larger for the same
-    // window (a preset that allowed more) serves on.
-    void Ensure(glm::ivec2 size, glm::ivec2 window);
+    // Keeps a target of exactly `size`: a new size re-specifies the storage of the same objects.
+    void Ensure(glm::ivec2 size);
     GLuint Framebuffer() const { return fbo.Id(); }
     GLuint Color() const { return color.Id(); }
     glm::ivec2 Size() const { return size; }
@@ -29,7 +30,6 @@ private:
     TextureHandle color;
     RenderbufferHandle depth;
     glm::ivec2 size{0};
-    glm::ivec2 window{0};
 };
 
 // The full-screen pass from the scene target to the window: scales the drawn part of `sceneSize` up with

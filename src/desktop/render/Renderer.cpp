@@ -80,29 +80,25 @@ void Renderer::Render(glm::ivec2 size) {
         impl->Meshes.Sweep();
     const QualityPreset& quality = Application::CurrentQuality();
     impl->Scaler.SetRange(std::min(quality.MinRenderScale, quality.RenderScale), quality.RenderScale);
-    auto scaled = [&](float scale) {
-        return glm::clamp(glm::ivec2(glm::vec2(size) * scale + 0.5f), glm::ivec2(1), size);
-    };
-    const glm::ivec2 sceneSize = scaled(impl->Scaler.Scale());
+    const glm::ivec2 sceneSize =
+        glm::clamp(glm::ivec2(glm::vec2(size) * impl->Scaler.Scale() + 0.5f), glm::ivec2(1), size);
     const PostProcessVolume* volume = quality.PostProcessing ? PostProcessVolume::Active() : nullptr;
     const PostProcessProfile neutral;
     const PostProcessProfile& profile = volume && volume->Profile ? *volume->Profile : neutral;
     const PostKind post = PostKindFor(profile);
-    if (sceneSize == size && post == PostCopy) {
-        // Nothing to grade or scale: the scene goes straight to the window, saving a full-screen pass.
+    // Straight to the window only while the preset keeps the scene at the window's resolution and nothing
+    // is graded: a preset whose scale may drop draws through the target from its first frame, so the
+    // driver builds its programs for the target once, while loading, not in the frame the scale first
+    // drops (a stall of a fifth of a second on a software rasterizer).
+    if (impl->Scaler.MinScale() >= 1 && sceneSize == size && post == PostCopy) {
         glBindFramebuffer(GL_FRAMEBUFFER, 0);
         glViewport(0, 0, size.x, size.y);
         impl->drawScene(size);
     } else {
-        // Made once for the largest scale the preset allows, so that the dynamic scale never reallocates.
-        impl->Target.Ensure(glm::max(scaled(impl->Scaler.MaxScale()), sceneSize), size);
+        impl->Target.Ensure(sceneSize);
         glBindFramebuffer(GL_FRAMEBUFFER, impl->Target.Framebuffer());
         glViewport(0, 0, sceneSize.x, sceneSize.y);
-        // The clear too keeps to the part drawn into (a clear ignores the viewport).
-        glEnable(GL_SCISSOR_TEST);
-        glScissor(0, 0, sceneSize.x, sceneSize.y);
         impl->drawScene(sceneSize);
-        glDisable(GL_SCISSOR_TEST);
         glBindFramebuffer(GL_FRAMEBUFFER, 0);
         DrawPostPass(impl->Target, sceneSize, size, post, profile, impl->Programs, impl->EmptyVao.Id(),
                      impl->Stats);

@@ -61,9 +61,10 @@ struct DrawState {
             Vao = item.Mesh->Vao.Id();
             glBindVertexArray(Vao);
         }
-        glDrawElements(GL_TRIANGLES, item.Mesh->Count, GL_UNSIGNED_INT, nullptr);
+        glDrawElements(GL_TRIANGLES, item.Count, GL_UNSIGNED_INT,
+                       reinterpret_cast<const void*>(size_t(item.First) * sizeof(uint32_t)));
         ++Stats.DrawCalls;
-        Stats.Triangles += item.Mesh->Count / 3;
+        Stats.Triangles += item.Count / 3;
     }
 };
 
