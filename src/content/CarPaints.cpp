@@ -1,6 +1,6 @@
 #include "content/CarPaints.h"
 
-#include "game/profile/GlmJson.h"
+#include "engine/data/GlmJson.h"
 #include "game/profile/RequiredAsset.h"
 
 namespace wr::content {

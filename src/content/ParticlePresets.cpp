@@ -3,7 +3,7 @@
 #include <array>
 #include <functional>
 
-#include "game/profile/GlmJson.h"
+#include "engine/data/GlmJson.h"
 #include "game/profile/RequiredAsset.h"
 
 namespace wr::content {

@@ -5,7 +5,7 @@
 #include <string_view>
 
 #include "engine/Rendering.h"
-#include "game/profile/DataJson.h"
+#include "engine/data/DataJson.h"
 
 namespace wr::content {
 

@@ -1,7 +1,7 @@
 #include "content/UiLayout.h"
 
 #include "engine/UI.h"
-#include "game/profile/GlmJson.h"
+#include "engine/data/GlmJson.h"
 #include "game/profile/RequiredAsset.h"
 
 namespace wr::content {

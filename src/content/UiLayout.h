@@ -5,7 +5,7 @@
 
 #include <glm/glm.hpp>
 
-#include "game/profile/DataJson.h"
+#include "engine/data/DataJson.h"
 #include "game/track/BonusType.h"
 
 namespace wr {

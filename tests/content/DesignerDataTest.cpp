@@ -14,10 +14,10 @@
 #include "engine/TempDir.h"
 #include "engine/UI.h"
 #include "engine/World.h"
+#include "engine/data/GlmJson.h"
 #include "game/car/HudFixture.h"
 #include "game/car/TubeCarController.h"
 #include "game/profile/ConfigError.h"
-#include "game/profile/GlmJson.h"
 #include "game/ui/Localizator.h"
 
 namespace wr {

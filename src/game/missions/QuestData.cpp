@@ -1,37 +1,39 @@
 #include "game/missions/QuestData.h"
 
 #include <algorithm>
-#include <array>
 
+#include "engine/data/DataJson.h"
+#include "engine/data/EnumCodec.h"
 #include "game/profile/ContentData.h"
-#include "game/profile/DataJson.h"
 #include "game/profile/GameData.h"
 
 namespace wr {
 
 namespace {
 
-constexpr std::array<std::pair<QuestType, const char*>, 19> questTypeNames{{
-    {QuestType::CollectCoins, "CollectCoins"},
-    {QuestType::UseSingleUseItems, "UseSingleUseItems"},
-    {QuestType::OpenChests, "OpenChests"},
-    {QuestType::UseKeys, "UseKeys"},
-    {QuestType::PlayGames, "PlayGames"},
-    {QuestType::SpendCoins, "SpendCoins"},
-    {QuestType::FindSingleUseInChest, "FindSingleUseInChest"},
-    {QuestType::FindCoinsInChest, "FindCoinsInChest"},
-    {QuestType::FindKeysInChest, "FindKeysInChest"},
-    {QuestType::FindDetailsInChest, "FindDetailsInChest"},
-    {QuestType::PurchaseSingleUse, "PurchaseSingleUse"},
-    {QuestType::PurchaseChests, "PurchaseChests"},
-    {QuestType::DriveMeters, "DriveMeters"},
-    {QuestType::HighScore, "HighScore"},
-    {QuestType::FullCircle, "FullCircle"},
-    {QuestType::CollectBonuses, "CollectBonuses"},
-    {QuestType::Death, "Death"},
-    {QuestType::DestroyObstacle, "DestroyObstacle"},
-    {QuestType::ReachScore, "ReachScore"},
-}};
+constexpr data::EnumCodec<QuestType, 19> questTypes{
+    "QuestType",
+    {{
+        {QuestType::CollectCoins, "CollectCoins"},
+        {QuestType::UseSingleUseItems, "UseSingleUseItems"},
+        {QuestType::OpenChests, "OpenChests"},
+        {QuestType::UseKeys, "UseKeys"},
+        {QuestType::PlayGames, "PlayGames"},
+        {QuestType::SpendCoins, "SpendCoins"},
+        {QuestType::FindSingleUseInChest, "FindSingleUseInChest"},
+        {QuestType::FindCoinsInChest, "FindCoinsInChest"},
+        {QuestType::FindKeysInChest, "FindKeysInChest"},
+        {QuestType::FindDetailsInChest, "FindDetailsInChest"},
+        {QuestType::PurchaseSingleUse, "PurchaseSingleUse"},
+        {QuestType::PurchaseChests, "PurchaseChests"},
+        {QuestType::DriveMeters, "DriveMeters"},
+        {QuestType::HighScore, "HighScore"},
+        {QuestType::FullCircle, "FullCircle"},
+        {QuestType::CollectBonuses, "CollectBonuses"},
+        {QuestType::Death, "Death"},
+        {QuestType::DestroyObstacle, "DestroyObstacle"},
+        {QuestType::ReachScore, "ReachScore"},
+    }}};
 
 } // namespace
 
@@ -58,16 +60,15 @@ const std::string* QuestData::GetIcon() const {
 }
 
 void from_json(const nlohmann::ordered_json& j, QuestType& type) {
-    type = data::ParseEnum(j, questTypeNames, "QuestType");
+    type = questTypes.Read(j);
 }
 
 void to_json(nlohmann::ordered_json& j, QuestType type) {
-    j = static_cast<int32_t>(type);
+    j = questTypes.Write(type);
 }
 
 const char* ToString(QuestType type) {
-    const char* name = data::EnumName(type, questTypeNames);
-    return name ? name : "unknown";
+    return questTypes.ToString(type);
 }
 
 void from_json(const nlohmann::ordered_json& j, QuestData& quest) {

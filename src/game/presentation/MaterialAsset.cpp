@@ -4,7 +4,7 @@
 #include <string>
 
 #include "engine/PerWorld.h"
-#include "game/profile/GlmJson.h"
+#include "engine/data/GlmJson.h"
 #include "game/profile/RequiredAsset.h"
 
 namespace wr {

@@ -1,8 +1,8 @@
 #include "game/profile/CarData.h"
 
 #include "engine/Object.h"
+#include "engine/data/DataJson.h"
 #include "game/car/TubeCarController.h"
-#include "game/profile/DataJson.h"
 
 namespace wr {
 

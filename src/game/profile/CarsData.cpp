@@ -1,6 +1,6 @@
 #include "game/profile/CarsData.h"
 
-#include "game/profile/DataJson.h"
+#include "engine/data/DataJson.h"
 #include "game/profile/SharedAsset.h"
 
 namespace wr {

@@ -4,7 +4,7 @@
 #include <optional>
 #include <string>
 
-#include "game/profile/DataJson.h"
+#include "engine/data/DataJson.h"
 
 namespace wr {
 

@@ -1,8 +1,8 @@
 #include "game/profile/ContentData.h"
 
 #include "engine/Log.h"
+#include "engine/data/DataJson.h"
 #include "game/profile/ConfigError.h"
-#include "game/profile/DataJson.h"
 #include "game/profile/ProfileManager.h"
 #include "game/profile/SharedAsset.h"
 #include "game/profile/WeightedRandomization.h"

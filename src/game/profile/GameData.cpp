@@ -3,9 +3,9 @@
 #include "engine/Log.h"
 #include "engine/Random.h"
 #include "engine/Resources.h"
+#include "engine/data/DataJson.h"
 #include "game/profile/CarsData.h"
 #include "game/profile/ConfigError.h"
-#include "game/profile/DataJson.h"
 #include "game/profile/SharedAsset.h"
 
 namespace wr {

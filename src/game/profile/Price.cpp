@@ -1,32 +1,31 @@
 #include "game/profile/Price.h"
 
-#include <array>
-
-#include "game/profile/DataJson.h"
+#include "engine/data/DataJson.h"
+#include "engine/data/EnumCodec.h"
 
 namespace wr {
 
 namespace {
 
-constexpr std::array<std::pair<MoneyType, const char*>, 3> moneyTypeNames{{
-    {MoneyType::Soft, "Soft"},
-    {MoneyType::Details, "Details"},
-    {MoneyType::Keys, "Keys"},
-}};
+constexpr data::EnumCodec<MoneyType, 3> moneyTypes{"MoneyType",
+                                                   {{
+                                                       {MoneyType::Soft, "Soft"},
+                                                       {MoneyType::Details, "Details"},
+                                                       {MoneyType::Keys, "Keys"},
+                                                   }}};
 
 } // namespace
 
 void from_json(const nlohmann::ordered_json& j, MoneyType& type) {
-    type = data::ParseEnum(j, moneyTypeNames, "MoneyType");
+    type = moneyTypes.Read(j);
 }
 
 void to_json(nlohmann::ordered_json& j, MoneyType type) {
-    j = static_cast<int32_t>(type);
+    j = moneyTypes.Write(type);
 }
 
 const char* ToString(MoneyType type) {
-    const char* name = data::EnumName(type, moneyTypeNames);
-    return name ? name : "unknown";
+    return moneyTypes.ToString(type);
 }
 
 void from_json(const nlohmann::ordered_json& j, Price& price) {

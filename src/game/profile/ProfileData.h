@@ -9,8 +9,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/data/InsertionOrderedMap.h"
 #include "game/missions/QuestData.h"
-#include "game/profile/InsertionOrderedMap.h"
 
 namespace wr {
 

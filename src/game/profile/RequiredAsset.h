@@ -8,24 +8,10 @@
 #include "engine/Log.h"
 #include "engine/PerWorld.h"
 #include "engine/Resources.h"
+#include "engine/data/DataJson.h"
 #include "game/profile/ConfigError.h"
-#include "game/profile/DataJson.h"
 
 namespace wr {
-
-namespace data {
-
-// Member `name` of the object j into out; a DataError "is missing" when it is absent or null. For the
-// designer's tuning files, where a misspelt member must not quietly leave a number at zero.
-template <class T>
-void Require(const Json& j, const char* name, T& out) {
-    auto it = j.find(name);
-    if (it == j.end() || it->is_null())
-        throw DataError(name, "is missing");
-    Read(j, name, out);
-}
-
-} // namespace data
 
 // A data asset the game cannot run without (tuning, layouts, presets, materials), read by resource path
 // with `from_json(const data::Json&, T&)`. A missing file, malformed JSON or a member that does not fit

@@ -42,6 +42,9 @@ struct Reward {
 void from_json(const nlohmann::ordered_json& j, Reward& reward);
 void to_json(nlohmann::ordered_json& j, const Reward& reward);
 
+// JSON: the integer value or the name ("coins"). Written as the integer.
+void from_json(const nlohmann::ordered_json& j, RewardType& type);
+void to_json(nlohmann::ordered_json& j, RewardType type);
 // "coins" -> RewardType::coins; throws std::invalid_argument for an unknown name.
 RewardType ParseRewardType(const std::string& name);
 const char* ToString(RewardType type);

@@ -1,48 +1,48 @@
 // JSON form of the reward records: rewards of the shop's chest packs and the chest table entries.
-#include <array>
-
+#include "engine/data/DataJson.h"
+#include "engine/data/EnumCodec.h"
 #include "game/profile/ChestItem.h"
-#include "game/profile/DataJson.h"
 #include "game/profile/Reward.h"
 
 namespace wr {
 
 namespace {
 
-constexpr std::array<std::pair<RewardType, const char*>, 8> rewardTypeNames{{
-    {RewardType::car, "car"},
-    {RewardType::details, "details"},
-    {RewardType::coins, "coins"},
-    {RewardType::keys, "keys"},
-    {RewardType::single_use, "single_use"},
-    {RewardType::chests, "chests"},
-    {RewardType::double_coins, "double_coins"},
-    {RewardType::noads, "noads"},
-}};
+constexpr data::EnumCodec<RewardType, 8> rewardTypes{"RewardType",
+                                                     {{
+                                                         {RewardType::car, "car"},
+                                                         {RewardType::details, "details"},
+                                                         {RewardType::coins, "coins"},
+                                                         {RewardType::keys, "keys"},
+                                                         {RewardType::single_use, "single_use"},
+                                                         {RewardType::chests, "chests"},
+                                                         {RewardType::double_coins, "double_coins"},
+                                                         {RewardType::noads, "noads"},
+                                                     }}};
 
 } // namespace
 
 RewardType ParseRewardType(const std::string& name) {
-    for (const auto& [value, text] : rewardTypeNames)
-        if (name == text)
-            return value;
+    if (auto type = rewardTypes.FromName(name))
+        return *type;
     throw std::invalid_argument("\"" + name + "\" is no RewardType");
 }
 
+void from_json(const nlohmann::ordered_json& j, RewardType& type) {
+    type = rewardTypes.Read(j);
+}
+
+void to_json(nlohmann::ordered_json& j, RewardType type) {
+    j = rewardTypes.Write(type);
+}
+
 const char* ToString(RewardType type) {
-    const char* name = data::EnumName(type, rewardTypeNames);
-    return name ? name : "unknown";
+    return rewardTypes.ToString(type);
 }
 
 void from_json(const nlohmann::ordered_json& j, Reward& reward) {
     data::RequireObject(j, "Reward");
-    if (auto it = j.find("Type"); it != j.end() && !it->is_null()) {
-        try {
-            reward.Type = data::ParseEnum(*it, rewardTypeNames, "RewardType");
-        } catch (const data::DataError& e) {
-            throw e.Under("Type");
-        }
-    }
+    data::Read(j, "Type", reward.Type);
     data::Read(j, "NumberValue", reward.NumberValue);
     data::Read(j, "IdValue", reward.IdValue);
     data::Read(j, "NameValue", reward.NameValue);
@@ -50,7 +50,7 @@ void from_json(const nlohmann::ordered_json& j, Reward& reward) {
 
 void to_json(nlohmann::ordered_json& j, const Reward& reward) {
     j = nlohmann::ordered_json::object();
-    j["Type"] = static_cast<int32_t>(reward.Type);
+    j["Type"] = reward.Type;
     j["NumberValue"] = reward.NumberValue;
     j["IdValue"] = reward.IdValue;
     j["NameValue"] = reward.NameValue;

@@ -1,6 +1,6 @@
 #include "game/profile/ShopItem.h"
 
-#include "game/profile/DataJson.h"
+#include "engine/data/DataJson.h"
 
 namespace wr {
 

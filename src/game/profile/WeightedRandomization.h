@@ -26,21 +26,31 @@ public:
     static int ChooseIndex(const std::vector<int32_t>& weights, uint64_t seed);
     // Milliseconds of the system's monotonic clock: the seed of ChooseIndex.
     static uint64_t TickCount();
+
+private:
+    // Both Choose overloads: List is a vector or a const vector, and the pointer is as const as it.
+    template <class List>
+    static auto* choose(List& list);
 };
+
+template <class List>
+auto* WeightedRandomization::choose(List& list) {
+    std::vector<int32_t> weights;
+    weights.reserve(list.size());
+    for (const auto& item : list)
+        weights.push_back(static_cast<const IWeighted&>(item).GetWeight());
+    const int index = ChooseIndex(weights);
+    return index < 0 ? nullptr : &list[static_cast<size_t>(index)];
+}
 
 template <class T>
 T* WeightedRandomization::Choose(std::vector<T>& list) {
-    return const_cast<T*>(Choose(static_cast<const std::vector<T>&>(list)));
+    return choose(list);
 }
 
 template <class T>
 const T* WeightedRandomization::Choose(const std::vector<T>& list) {
-    std::vector<int32_t> weights;
-    weights.reserve(list.size());
-    for (const T& item : list)
-        weights.push_back(static_cast<const IWeighted&>(item).GetWeight());
-    int index = ChooseIndex(weights);
-    return index < 0 ? nullptr : &list[static_cast<size_t>(index)];
+    return choose(list);
 }
 
 } // namespace wr

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "game/profile/DataJson.h"
+#include "engine/data/DataJson.h"
 
 namespace wr {
 

@@ -7,9 +7,9 @@
 #include "engine/Random.h"
 #include "engine/Rendering.h"
 #include "engine/Resources.h"
+#include "engine/data/DataJson.h"
 #include "game/presentation/MaterialAsset.h"
 #include "game/profile/ConfigError.h"
-#include "game/profile/DataJson.h"
 #include "game/profile/SharedAsset.h"
 
 namespace wr {

@@ -10,8 +10,8 @@
 
 #include "engine/Log.h"
 #include "engine/Settings.h"
+#include "engine/data/DataJson.h"
 #include "game/car/RunFixture.h"
-#include "game/profile/DataJson.h"
 
 namespace wr {
 namespace {

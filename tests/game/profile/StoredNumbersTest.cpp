@@ -7,7 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "ProfileFixture.h"
-#include "game/profile/DataJson.h"
+#include "engine/data/DataJson.h"
 #include "game/profile/Saturating.h"
 
 namespace wr {

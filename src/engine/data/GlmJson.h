@@ -5,7 +5,7 @@
 #include <glm/glm.hpp>
 #include <nlohmann/json.hpp>
 
-#include "game/profile/DataJson.h"
+#include "engine/data/DataJson.h"
 
 // Vectors in data assets are arrays of numbers: a colour [r, g, b, a], a size [w, h]. An array of the
 // wrong length or of something else than numbers is a DataError ("Color: must hold 4 numbers").

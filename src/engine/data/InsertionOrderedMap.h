@@ -7,7 +7,7 @@
 #include <utility>
 #include <vector>
 
-#include "game/profile/KeyIndex.h"
+#include "engine/data/KeyIndex.h"
 
 namespace wr {
 

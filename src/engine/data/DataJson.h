@@ -1,6 +1,5 @@
 #pragma once
 
-#include <array>
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
@@ -14,7 +13,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "game/profile/KeyIndex.h"
+#include "engine/data/KeyIndex.h"
 
 namespace wr::data {
 
@@ -134,14 +133,17 @@ void ReadValue(const Json& j, T& out) {
     }
 }
 
-// Member `name` of the object j into out when present and not null.
+// The member `name` (found at `member`, null when absent) into out: absent or null keeps out as it is,
+// or throws "is missing" when the member is required; errors of the value are placed under the name.
 template <class T>
-void Read(const Json& j, const char* name, T& out) {
-    auto it = j.find(name);
-    if (it == j.end() || it->is_null())
+void ReadMember(const Json* member, const char* name, T& out, bool required = false) {
+    if (!member || member->is_null()) {
+        if (required)
+            throw DataError(name, "is missing");
         return;
+    }
     try {
-        ReadValue(*it, out);
+        ReadValue(*member, out);
     } catch (const DataError& e) {
         throw e.Under(name);
     } catch (const std::exception& e) {
@@ -149,20 +151,19 @@ void Read(const Json& j, const char* name, T& out) {
     }
 }
 
-// An enumeration written either as its integer value or as the name of one of its values. Integers
-// outside the list are kept as they are (they match nothing); an unknown name is an error.
-template <class E, size_t N>
-E ParseEnum(const Json& j, const std::array<std::pair<E, const char*>, N>& names, std::string_view typeName) {
-    if (j.is_number())
-        return static_cast<E>(ReadInteger<std::underlying_type_t<E>>(j));
-    if (j.is_string()) {
-        const auto& text = j.get_ref<const std::string&>();
-        for (const auto& [value, name] : names)
-            if (text == name)
-                return value;
-        throw DataError("", "\"" + text + "\" is no " + std::string(typeName));
-    }
-    throw DataError("", std::string(typeName) + " must be a name or an integer, not " + j.type_name());
+// Member `name` of the object j into out when present and not null.
+template <class T>
+void Read(const Json& j, const char* name, T& out) {
+    auto it = j.find(name);
+    ReadMember(it == j.end() ? nullptr : &*it, name, out);
+}
+
+// The same for a member that must be there: a DataError "is missing" when it is absent or null. For the
+// designer's tuning files, where a misspelt member must not quietly leave a number at zero.
+template <class T>
+void Require(const Json& j, const char* name, T& out) {
+    auto it = j.find(name);
+    ReadMember(it == j.end() ? nullptr : &*it, name, out, true);
 }
 
 // Parses a JSON text as Json::parse does (strict, no comments; of members with the same name the last
@@ -260,15 +261,6 @@ inline Json ParseJson(std::string_view text) {
     if (!Json::sax_parse(text, &builder))
         throw DataError("", builder.Error);
     return root;
-}
-
-// The name of an enumeration value, or null for a value outside the list.
-template <class E, size_t N>
-const char* EnumName(E value, const std::array<std::pair<E, const char*>, N>& names) {
-    for (const auto& [v, name] : names)
-        if (v == value)
-            return name;
-    return nullptr;
 }
 
 } // namespace wr::data
