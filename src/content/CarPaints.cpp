@@ -1,7 +1,7 @@
 #include "content/CarPaints.h"
 
 #include "engine/data/GlmJson.h"
-#include "game/profile/RequiredAsset.h"
+#include "engine/data/Record.h"
 
 namespace wr::content {
 
@@ -9,16 +9,24 @@ const CarPaints::Paint& CarPaints::ForCar(int carId) const {
     return Paints[size_t(carId > 0 ? carId - 1 : 0) % Paints.size()];
 }
 
+namespace {
+
+constexpr auto paintFields =
+    data::Fields<CarPaints::Paint>("Paint", data::Required("Name", &CarPaints::Paint::Name),
+                                   data::Required("Color", &CarPaints::Paint::Color));
+
+constexpr auto carPaintsFields =
+    data::Fields<CarPaints>("CarPaints", data::Required("Material", &CarPaints::Material),
+                            data::Required("Paints", &CarPaints::Paints));
+
+} // namespace
+
 void from_json(const data::Json& j, CarPaints::Paint& paint) {
-    data::RequireObject(j, "Paint");
-    data::Require(j, "Name", paint.Name);
-    data::Require(j, "Color", paint.Color);
+    data::ReadFields(j, paint, paintFields);
 }
 
 void from_json(const data::Json& j, CarPaints& paints) {
-    data::RequireObject(j, "CarPaints");
-    data::Require(j, "Material", paints.Material);
-    data::Require(j, "Paints", paints.Paints);
+    data::ReadFields(j, paints, carPaintsFields);
     if (paints.Paints.empty())
         throw data::DataError("Paints", "must list at least one paint");
 }

@@ -1,61 +1,37 @@
 #include "content/ParticlePresets.h"
 
-#include <array>
-#include <functional>
-
 #include "engine/data/GlmJson.h"
+#include "engine/data/Record.h"
 #include "game/profile/RequiredAsset.h"
 
 namespace wr::content {
 
 namespace {
 
-// Every emitter setting a preset may give, by its member name.
-struct Setting {
-    const char* Name;
-    std::function<void(const data::Json&, ParticleEmitter&)> Read;
-};
-
-template <class T>
-Setting setting(const char* name, T ParticleEmitter::*field) {
-    return {name, [name, field](const data::Json& j, ParticleEmitter& e) { data::Read(j, name, e.*field); }};
-}
-
-const std::array<Setting, 18>& settings() {
-    static const std::array<Setting, 18> all{
-        setting("Rate", &ParticleEmitter::Rate),
-        setting("Burst", &ParticleEmitter::Burst),
-        setting("Looping", &ParticleEmitter::Looping),
-        setting("LifetimeMin", &ParticleEmitter::LifetimeMin),
-        setting("LifetimeMax", &ParticleEmitter::LifetimeMax),
-        setting("SpeedMin", &ParticleEmitter::SpeedMin),
-        setting("SpeedMax", &ParticleEmitter::SpeedMax),
-        setting("SpreadAngle", &ParticleEmitter::SpreadAngle),
-        setting("StartRadius", &ParticleEmitter::StartRadius),
-        setting("StartSize", &ParticleEmitter::StartSize),
-        setting("EndSize", &ParticleEmitter::EndSize),
-        setting("StartColor", &ParticleEmitter::StartColor),
-        setting("EndColor", &ParticleEmitter::EndColor),
-        setting("Gravity", &ParticleEmitter::Gravity),
-        setting("Drag", &ParticleEmitter::Drag),
-        setting("Additive", &ParticleEmitter::Additive),
-        setting("MaxParticles", &ParticleEmitter::MaxParticles),
-        setting("LocalSpace", &ParticleEmitter::LocalSpace),
-    };
-    return all;
-}
+// Every emitter setting a preset may give, by its member name; the others keep the emitter's defaults.
+constexpr auto emitterFields = data::Fields<ParticleEmitter>(
+    "A particle preset", data::Member("Rate", &ParticleEmitter::Rate),
+    data::Member("Burst", &ParticleEmitter::Burst), data::Member("Looping", &ParticleEmitter::Looping),
+    data::Member("LifetimeMin", &ParticleEmitter::LifetimeMin),
+    data::Member("LifetimeMax", &ParticleEmitter::LifetimeMax),
+    data::Member("SpeedMin", &ParticleEmitter::SpeedMin),
+    data::Member("SpeedMax", &ParticleEmitter::SpeedMax),
+    data::Member("SpreadAngle", &ParticleEmitter::SpreadAngle),
+    data::Member("StartRadius", &ParticleEmitter::StartRadius),
+    data::Member("StartSize", &ParticleEmitter::StartSize),
+    data::Member("EndSize", &ParticleEmitter::EndSize),
+    data::Member("StartColor", &ParticleEmitter::StartColor),
+    data::Member("EndColor", &ParticleEmitter::EndColor), data::Member("Gravity", &ParticleEmitter::Gravity),
+    data::Member("Drag", &ParticleEmitter::Drag), data::Member("Additive", &ParticleEmitter::Additive),
+    data::Member("MaxParticles", &ParticleEmitter::MaxParticles),
+    data::Member("LocalSpace", &ParticleEmitter::LocalSpace));
 
 void applyPreset(const data::Json& preset, ParticleEmitter& emitter) {
-    data::RequireObject(preset, "A particle preset");
-    for (const auto& [name, value] : preset.items()) {
-        bool known = false;
-        for (const Setting& s : settings())
-            known = known || name == s.Name;
-        if (!known)
+    data::RequireObject(preset, emitterFields.Name);
+    for (const auto& [name, value] : preset.items())
+        if (!emitterFields.Has(name))
             throw data::DataError(name, "is no particle emitter setting");
-    }
-    for (const Setting& s : settings())
-        s.Read(preset, emitter);
+    data::ReadFields(preset, emitter, emitterFields);
 }
 
 } // namespace

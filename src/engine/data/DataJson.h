@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <limits>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -13,6 +14,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/data/InsertionOrderedMap.h"
 #include "engine/data/KeyIndex.h"
 
 namespace wr::data {
@@ -104,11 +106,42 @@ template <class T>
 struct IsVector : std::false_type {};
 template <class T, class A>
 struct IsVector<std::vector<T, A>> : std::true_type {};
+template <class T>
+struct IsOrderedMap : std::false_type {};
+template <class T>
+struct IsOrderedMap<InsertionOrderedMap<T>> : std::true_type {};
+template <class T>
+struct IsOptional : std::false_type {};
+template <class T>
+struct IsOptional<std::optional<T>> : std::true_type {};
 
-// Reads j into out; for arrays each element's error carries its index.
+// Reads j into out; for arrays each element's error carries its index, for maps (JSON objects, in their
+// member order) the member's name. An optional receives a value (null is left to the caller: a member
+// that is null keeps its default).
 template <class T>
 void ReadValue(const Json& j, T& out) {
-    if constexpr (IsVector<T>::value) {
+    if constexpr (IsOptional<T>::value) {
+        typename T::value_type value{};
+        ReadValue(j, value);
+        out = std::move(value);
+    } else if constexpr (IsOrderedMap<T>::value) {
+        if (!j.is_object())
+            throw DataError("", std::string("must be a JSON object, not ") + j.type_name());
+        out.clear();
+        const Json::object_t& members = j.get_ref<const Json::object_t&>();
+        out.reserve(members.size());
+        for (const auto& [key, value] : members) {
+            typename T::mapped_type element{};
+            try {
+                ReadValue(value, element);
+            } catch (const DataError& e) {
+                throw e.Under(key);
+            } catch (const std::exception& e) {
+                throw DataError(key, e.what());
+            }
+            out[key] = std::move(element);
+        }
+    } else if constexpr (IsVector<T>::value) {
         if (!j.is_array())
             throw DataError("", std::string("must be an array, not ") + j.type_name());
         out.clear();
@@ -130,6 +163,31 @@ void ReadValue(const Json& j, T& out) {
         out = ReadFloat<T>(j);
     } else {
         j.get_to(out);
+    }
+}
+
+// The JSON form of a value: arrays and maps element by element (the map's keys are unique, so each
+// member is appended), an optional as null or its value, anything else by its to_json.
+template <class T>
+Json WriteValue(const T& value) {
+    if constexpr (IsOptional<T>::value) {
+        return value ? WriteValue(*value) : Json(nullptr);
+    } else if constexpr (IsOrderedMap<T>::value) {
+        Json j = Json::object();
+        Json::object_t& members = j.get_ref<Json::object_t&>();
+        members.reserve(value.size());
+        for (const auto& [key, entry] : value)
+            members.emplace_back(key, WriteValue(entry));
+        return j;
+    } else if constexpr (IsVector<T>::value) {
+        Json j = Json::array();
+        Json::array_t& elements = j.get_ref<Json::array_t&>();
+        elements.reserve(value.size());
+        for (const auto& element : value)
+            elements.push_back(WriteValue(element));
+        return j;
+    } else {
+        return Json(value);
     }
 }
 

@@ -1,20 +1,24 @@
 #include "game/car/CarTuning.h"
 
-#include "game/profile/RequiredAsset.h"
+#include "engine/data/Record.h"
 
 namespace wr {
 
+namespace {
+
+constexpr auto carTuningFields = data::Fields<CarTuning>(
+    "CarTuning", data::Required("currentSpeedThreshold", &CarTuning::currentSpeedThreshold),
+    data::Required("acceleration", &CarTuning::acceleration),
+    data::Required("maxSpeed", &CarTuning::maxSpeed), data::Required("speedStep", &CarTuning::speedStep),
+    data::Required("increaseSpeedEachNSeconds", &CarTuning::increaseSpeedEachNSeconds),
+    data::Required("nitroSpeedThreshold", &CarTuning::nitroSpeedThreshold),
+    data::Required("nitroAcceleration", &CarTuning::nitroAcceleration),
+    data::Required("turnSpeed", &CarTuning::turnSpeed), data::Required("radius", &CarTuning::radius));
+
+} // namespace
+
 void from_json(const data::Json& j, CarTuning& tuning) {
-    data::RequireObject(j, "CarTuning");
-    data::Require(j, "currentSpeedThreshold", tuning.currentSpeedThreshold);
-    data::Require(j, "acceleration", tuning.acceleration);
-    data::Require(j, "maxSpeed", tuning.maxSpeed);
-    data::Require(j, "speedStep", tuning.speedStep);
-    data::Require(j, "increaseSpeedEachNSeconds", tuning.increaseSpeedEachNSeconds);
-    data::Require(j, "nitroSpeedThreshold", tuning.nitroSpeedThreshold);
-    data::Require(j, "nitroAcceleration", tuning.nitroAcceleration);
-    data::Require(j, "turnSpeed", tuning.turnSpeed);
-    data::Require(j, "radius", tuning.radius);
+    data::ReadFields(j, tuning, carTuningFields);
 }
 
 } // namespace wr

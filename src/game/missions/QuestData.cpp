@@ -4,6 +4,7 @@
 
 #include "engine/data/DataJson.h"
 #include "engine/data/EnumCodec.h"
+#include "engine/data/Record.h"
 #include "game/profile/ContentData.h"
 #include "game/profile/GameData.h"
 
@@ -34,6 +35,15 @@ constexpr data::EnumCodec<QuestType, 19> questTypes{
         {QuestType::DestroyObstacle, "DestroyObstacle"},
         {QuestType::ReachScore, "ReachScore"},
     }}};
+
+constexpr auto questDataFields = data::Fields<QuestData>(
+    "QuestData", data::Member("type", &QuestData::type),
+    data::Member("targetNumber", &QuestData::targetNumber), data::Member("idValue", &QuestData::idValue),
+    data::Member("stringValue", &QuestData::stringValue), data::Member("under", &QuestData::under),
+    data::Member("singleGame", &QuestData::singleGame), data::Member("counter", &QuestData::counter));
+
+constexpr auto questsLevelFields = data::Fields<QuestsLevel>(
+    "QuestsLevel", data::Member("level", &QuestsLevel::level), data::Member("quests", &QuestsLevel::quests));
 
 } // namespace
 
@@ -72,37 +82,19 @@ const char* ToString(QuestType type) {
 }
 
 void from_json(const nlohmann::ordered_json& j, QuestData& quest) {
-    data::RequireObject(j, "QuestData");
-    data::Read(j, "type", quest.type);
-    data::Read(j, "targetNumber", quest.targetNumber);
-    data::Read(j, "idValue", quest.idValue);
-    data::Read(j, "stringValue", quest.stringValue);
-    data::Read(j, "under", quest.under);
-    data::Read(j, "singleGame", quest.singleGame);
-    data::Read(j, "counter", quest.counter);
+    data::ReadFields(j, quest, questDataFields);
 }
 
 void to_json(nlohmann::ordered_json& j, const QuestData& quest) {
-    j = nlohmann::ordered_json::object();
-    j["type"] = quest.type;
-    j["targetNumber"] = quest.targetNumber;
-    j["idValue"] = quest.idValue;
-    j["stringValue"] = quest.stringValue;
-    j["under"] = quest.under;
-    j["singleGame"] = quest.singleGame;
-    j["counter"] = quest.counter;
+    j = data::WriteFields(quest, questDataFields);
 }
 
 void from_json(const nlohmann::ordered_json& j, QuestsLevel& pack) {
-    data::RequireObject(j, "QuestsLevel");
-    data::Read(j, "level", pack.level);
-    data::Read(j, "quests", pack.quests);
+    data::ReadFields(j, pack, questsLevelFields);
 }
 
 void to_json(nlohmann::ordered_json& j, const QuestsLevel& pack) {
-    j = nlohmann::ordered_json::object();
-    j["level"] = pack.level;
-    j["quests"] = pack.quests;
+    j = data::WriteFields(pack, questsLevelFields);
 }
 
 } // namespace wr

@@ -5,20 +5,23 @@
 
 #include "engine/PerWorld.h"
 #include "engine/data/GlmJson.h"
+#include "engine/data/Record.h"
 #include "game/profile/RequiredAsset.h"
 
 namespace wr {
 
+namespace {
+
+constexpr auto materialFields = data::Fields<Material>(
+    "Material", data::Member("Name", &Material::Name), data::Member("Color", &Material::Color),
+    data::Member("Texture", &Material::Texture), data::Member("Tiling", &Material::Tiling),
+    data::Member("Offset", &Material::Offset), data::Member("Shaders", &Material::Shaders),
+    data::Member("Emission", &Material::Emission), data::Member("Bends", &Material::Bends));
+
+} // namespace
+
 void from_json(const data::Json& j, Material& material) {
-    data::RequireObject(j, "Material");
-    data::Read(j, "Name", material.Name);
-    data::Read(j, "Color", material.Color);
-    data::Read(j, "Texture", material.Texture);
-    data::Read(j, "Tiling", material.Tiling);
-    data::Read(j, "Offset", material.Offset);
-    data::Read(j, "Shaders", material.Shaders);
-    data::Read(j, "Emission", material.Emission);
-    data::Read(j, "Bends", material.Bends);
+    data::ReadFields(j, material, materialFields);
 }
 
 std::shared_ptr<Material> LoadMaterial(std::string_view name) {

@@ -2,6 +2,7 @@
 
 #include "engine/Object.h"
 #include "engine/data/DataJson.h"
+#include "engine/data/Record.h"
 #include "game/car/TubeCarController.h"
 
 namespace wr {
@@ -23,21 +24,27 @@ GameObject* CarData::Instantiate(const glm::vec3& position, const glm::quat& rot
     return car;
 }
 
+namespace {
+
+constexpr auto carUpgradeFields =
+    data::Fields<CarUpgrade>("CarUpgrade", data::Member("magnetSeconds", &CarUpgrade::magnetSeconds),
+                             data::Member("shieldSeconds", &CarUpgrade::shieldSeconds),
+                             data::Member("nitroSeconds", &CarUpgrade::nitroSeconds),
+                             data::Member("scoreMultiplayerSeconds", &CarUpgrade::scoreMultiplayerSeconds),
+                             data::Member("coinsMultiplayerSeconds", &CarUpgrade::coinsMultiplayerSeconds));
+
+constexpr auto carDataFields = data::Fields<CarData>(
+    "CarData", data::Member("id", &CarData::id), data::Member("carName", &CarData::carName),
+    data::Member("upgrades", &CarData::upgrades), data::Member("price", &CarData::price));
+
+} // namespace
+
 void from_json(const nlohmann::ordered_json& j, CarUpgrade& upgrade) {
-    data::RequireObject(j, "CarUpgrade");
-    data::Read(j, "magnetSeconds", upgrade.magnetSeconds);
-    data::Read(j, "shieldSeconds", upgrade.shieldSeconds);
-    data::Read(j, "nitroSeconds", upgrade.nitroSeconds);
-    data::Read(j, "scoreMultiplayerSeconds", upgrade.scoreMultiplayerSeconds);
-    data::Read(j, "coinsMultiplayerSeconds", upgrade.coinsMultiplayerSeconds);
+    data::ReadFields(j, upgrade, carUpgradeFields);
 }
 
 void from_json(const nlohmann::ordered_json& j, CarData& car) {
-    data::RequireObject(j, "CarData");
-    data::Read(j, "id", car.id);
-    data::Read(j, "carName", car.carName);
-    data::Read(j, "upgrades", car.upgrades);
-    data::Read(j, "price", car.price);
+    data::ReadFields(j, car, carDataFields);
 }
 
 } // namespace wr

@@ -1,6 +1,7 @@
 #include "game/profile/CarsData.h"
 
 #include "engine/data/DataJson.h"
+#include "engine/data/Record.h"
 #include "game/profile/SharedAsset.h"
 
 namespace wr {
@@ -17,10 +18,15 @@ const CarData* CarsData::GetCarByID(int id) const {
     return nullptr;
 }
 
+namespace {
+
+constexpr auto carsDataFields = data::Fields<CarsData>(
+    "CarsData", data::Member("CarsOrder", &CarsData::CarsOrder), data::Member("Cars", &CarsData::Cars));
+
+} // namespace
+
 void from_json(const nlohmann::ordered_json& j, CarsData& cars) {
-    data::RequireObject(j, "CarsData");
-    data::Read(j, "CarsOrder", cars.CarsOrder);
-    data::Read(j, "Cars", cars.Cars);
+    data::ReadFields(j, cars, carsDataFields);
 }
 
 } // namespace wr

@@ -2,6 +2,7 @@
 
 #include "engine/Log.h"
 #include "engine/data/DataJson.h"
+#include "engine/data/Record.h"
 #include "game/profile/ConfigError.h"
 #include "game/profile/ProfileManager.h"
 #include "game/profile/SharedAsset.h"
@@ -79,18 +80,25 @@ ChestItem* ContentData::GetRandomChestReward() {
     return GetRandomChestReward([](int carId) { return ProfileManager::IsCarPurchased(carId); });
 }
 
+namespace {
+
+constexpr auto questIconFields = data::Fields<QuestIcon>("QuestIcon", data::Member("icon", &QuestIcon::icon),
+                                                         data::Member("type", &QuestIcon::type));
+
+constexpr auto contentDataFields =
+    data::Fields<ContentData>("ContentData", data::Member("QuestsIcons", &ContentData::QuestsIcons),
+                              data::Member("QuestsLevels", &ContentData::QuestsLevels),
+                              data::Member("ChestItems", &ContentData::ChestItems),
+                              data::Member("UpgradesInfo", &ContentData::UpgradesInfo));
+
+} // namespace
+
 void from_json(const nlohmann::ordered_json& j, QuestIcon& icon) {
-    data::RequireObject(j, "QuestIcon");
-    data::Read(j, "icon", icon.icon);
-    data::Read(j, "type", icon.type);
+    data::ReadFields(j, icon, questIconFields);
 }
 
 void from_json(const nlohmann::ordered_json& j, ContentData& content) {
-    data::RequireObject(j, "ContentData");
-    data::Read(j, "QuestsIcons", content.QuestsIcons);
-    data::Read(j, "QuestsLevels", content.QuestsLevels);
-    data::Read(j, "ChestItems", content.ChestItems);
-    data::Read(j, "UpgradesInfo", content.UpgradesInfo);
+    data::ReadFields(j, content, contentDataFields);
 }
 
 } // namespace wr

@@ -4,6 +4,7 @@
 #include "engine/Random.h"
 #include "engine/Resources.h"
 #include "engine/data/DataJson.h"
+#include "engine/data/Record.h"
 #include "game/profile/CarsData.h"
 #include "game/profile/ConfigError.h"
 #include "game/profile/SharedAsset.h"
@@ -107,34 +108,42 @@ std::string SpriteName(const std::string& spritePath) {
     return slash == std::string::npos ? spritePath : spritePath.substr(slash + 1);
 }
 
+namespace {
+
+constexpr auto obstacleTemplateFields =
+    data::Fields<ObstacleTemplate>("ObstacleTemplate", data::Member("id", &ObstacleTemplate::id),
+                                   data::Member("templatePath", &ObstacleTemplate::templatePath));
+
+constexpr auto bonusTemplateFields =
+    data::Fields<BonusTemplate>("BonusTemplate", data::Member("id", &BonusTemplate::id),
+                                data::Member("bonusType", &BonusTemplate::bonusType),
+                                data::Member("templatePath", &BonusTemplate::templatePath));
+
+constexpr auto gameDataFields = data::Fields<GameData>(
+    "GameData", data::Member("StartCarId", &GameData::StartCarId),
+    data::Member("MaxUpgradeLevel", &GameData::MaxUpgradeLevel),
+    data::Member("SingleUseProducts", &GameData::SingleUseProducts),
+    data::Member("Obstacles", &GameData::Obstacles), data::Member("Bonuses", &GameData::Bonuses),
+    data::Member("CoinIcon", &GameData::CoinIcon), data::Member("KeyIcon", &GameData::KeyIcon),
+    data::Member("DetailIcon", &GameData::DetailIcon),
+    data::Member("SingleUseIcons", &GameData::SingleUseIcons),
+    data::Member("BonusIcons", &GameData::BonusIcons),
+    data::Member("ActiveCheckbox", &GameData::ActiveCheckbox),
+    data::Member("UnactiveCheckbox", &GameData::UnactiveCheckbox),
+    data::Member("ChestsPacks", &GameData::ChestsPacks));
+
+} // namespace
+
 void from_json(const nlohmann::ordered_json& j, ObstacleTemplate& obstacle) {
-    data::RequireObject(j, "ObstacleTemplate");
-    data::Read(j, "id", obstacle.id);
-    data::Read(j, "templatePath", obstacle.templatePath);
+    data::ReadFields(j, obstacle, obstacleTemplateFields);
 }
 
 void from_json(const nlohmann::ordered_json& j, BonusTemplate& bonus) {
-    data::RequireObject(j, "BonusTemplate");
-    data::Read(j, "id", bonus.id);
-    data::Read(j, "bonusType", bonus.bonusType);
-    data::Read(j, "templatePath", bonus.templatePath);
+    data::ReadFields(j, bonus, bonusTemplateFields);
 }
 
 void from_json(const nlohmann::ordered_json& j, GameData& gameData) {
-    data::RequireObject(j, "GameData");
-    data::Read(j, "StartCarId", gameData.StartCarId);
-    data::Read(j, "MaxUpgradeLevel", gameData.MaxUpgradeLevel);
-    data::Read(j, "SingleUseProducts", gameData.SingleUseProducts);
-    data::Read(j, "Obstacles", gameData.Obstacles);
-    data::Read(j, "Bonuses", gameData.Bonuses);
-    data::Read(j, "CoinIcon", gameData.CoinIcon);
-    data::Read(j, "KeyIcon", gameData.KeyIcon);
-    data::Read(j, "DetailIcon", gameData.DetailIcon);
-    data::Read(j, "SingleUseIcons", gameData.SingleUseIcons);
-    data::Read(j, "BonusIcons", gameData.BonusIcons);
-    data::Read(j, "ActiveCheckbox", gameData.ActiveCheckbox);
-    data::Read(j, "UnactiveCheckbox", gameData.UnactiveCheckbox);
-    data::Read(j, "ChestsPacks", gameData.ChestsPacks);
+    data::ReadFields(j, gameData, gameDataFields);
 }
 
 } // namespace wr

@@ -2,6 +2,7 @@
 
 #include "engine/data/DataJson.h"
 #include "engine/data/EnumCodec.h"
+#include "engine/data/Record.h"
 
 namespace wr {
 
@@ -13,6 +14,10 @@ constexpr data::EnumCodec<MoneyType, 3> moneyTypes{"MoneyType",
                                                        {MoneyType::Details, "Details"},
                                                        {MoneyType::Keys, "Keys"},
                                                    }}};
+
+constexpr auto priceFields =
+    data::Fields<Price>("Price", data::Member("Count", &Price::Count), data::Member("Type", &Price::Type),
+                        data::Member("SubValue", &Price::SubValue));
 
 } // namespace
 
@@ -29,17 +34,11 @@ const char* ToString(MoneyType type) {
 }
 
 void from_json(const nlohmann::ordered_json& j, Price& price) {
-    data::RequireObject(j, "Price");
-    data::Read(j, "Count", price.Count);
-    data::Read(j, "Type", price.Type);
-    data::Read(j, "SubValue", price.SubValue);
+    data::ReadFields(j, price, priceFields);
 }
 
 void to_json(nlohmann::ordered_json& j, const Price& price) {
-    j = nlohmann::ordered_json::object();
-    j["Count"] = price.Count;
-    j["Type"] = price.Type;
-    j["SubValue"] = price.SubValue;
+    j = data::WriteFields(price, priceFields);
 }
 
 } // namespace wr

@@ -1,6 +1,7 @@
 #include "game/profile/ProfileData.h"
 
 #include "engine/data/DataJson.h"
+#include "engine/data/Record.h"
 
 namespace wr {
 
@@ -8,47 +9,33 @@ namespace {
 
 using Json = nlohmann::ordered_json;
 
-// A JSON object into an insertion-ordered map, in the object's member order.
-template <class T>
-void readMap(const Json& j, const char* name, InsertionOrderedMap<T>& out) {
-    auto it = j.find(name);
-    if (it == j.end() || it->is_null())
-        return;
-    if (!it->is_object())
-        throw data::DataError(name, std::string("must be a JSON object, not ") + it->type_name());
-    out.clear();
-    const Json::object_t& members = it->get_ref<const Json::object_t&>();
-    out.reserve(members.size());
-    for (const auto& [key, value] : members) {
-        T element{};
-        try {
-            data::ReadValue(value, element);
-        } catch (const data::DataError& e) {
-            throw e.Under(key).Under(name);
-        } catch (const std::exception& e) {
-            throw data::DataError(std::string(name) + "." + key, e.what());
-        }
-        out[key] = std::move(element);
-    }
-}
+constexpr auto upgradeProgressFields =
+    data::Fields<UpgradeProgress>("UpgradeProgress", data::Member("Level", &UpgradeProgress::Level));
 
-// An object holding the map's entries in order. The keys are unique already: each entry is appended
-// (the library's operator[] would look every key up among the earlier ones).
-template <class T, class F>
-Json writeMap(const InsertionOrderedMap<T>& map, F&& value) {
-    Json j = Json::object();
-    Json::object_t& members = j.get_ref<Json::object_t&>();
-    members.reserve(map.size());
-    for (const auto& [key, entry] : map)
-        members.emplace_back(key, value(entry));
-    return j;
-}
+// The stored form, in this order.
+constexpr auto profileFields = data::Fields<ProfileData>(
+    "ProfileData", data::Member("CreatedVersion", &ProfileData::CreatedVersion),
+    data::Member("version", &ProfileData::version), data::Member("ChosenCarId", &ProfileData::ChosenCarId),
+    data::Member("PurchasedCars", &ProfileData::PurchasedCars),
+    data::Member("KeysNumber", &ProfileData::KeysNumber),
+    data::Member("SoftMoneyNumber", &ProfileData::SoftMoneyNumber),
+    data::Member("ChestsNumber", &ProfileData::ChestsNumber),
+    data::Member("DetailsNumber", &ProfileData::DetailsNumber),
+    data::Member("Upgrades", &ProfileData::Upgrades),
+    data::Member("SingleUseProducts", &ProfileData::SingleUseProducts),
+    data::Member("ActiveQuests", &ProfileData::ActiveQuests),
+    data::Member("CompletedPacksOfQuests", &ProfileData::CompletedPacksOfQuests),
+    data::Member("doubleCoinsBonus", &ProfileData::doubleCoinsBonus),
+    data::Member("HighScore", &ProfileData::HighScore), data::Member("AdsOff", &ProfileData::AdsOff));
 
 } // namespace
 
 void from_json(const nlohmann::ordered_json& j, UpgradeProgress& progress) {
-    data::RequireObject(j, "UpgradeProgress");
-    data::Read(j, "Level", progress.Level);
+    data::ReadFields(j, progress, upgradeProgressFields);
+}
+
+void to_json(nlohmann::ordered_json& j, const UpgradeProgress& progress) {
+    j = data::WriteFields(progress, upgradeProgressFields);
 }
 
 std::string DetailsKey(int32_t carId) {
@@ -77,24 +64,7 @@ ProfileData ProfileData::CreateDefault(int32_t startCarId) {
 }
 
 std::string ProfileData::ToJson() const {
-    Json j = Json::object();
-    j["CreatedVersion"] = CreatedVersion;
-    j["version"] = version;
-    j["ChosenCarId"] = ChosenCarId;
-    j["PurchasedCars"] = PurchasedCars;
-    j["KeysNumber"] = KeysNumber;
-    j["SoftMoneyNumber"] = SoftMoneyNumber;
-    j["ChestsNumber"] = ChestsNumber;
-    j["DetailsNumber"] = writeMap(DetailsNumber, [](int32_t count) { return Json(count); });
-    j["Upgrades"] = writeMap(Upgrades, [](const UpgradeProgress& progress) {
-        return Json{{"Level", progress.Level}};
-    });
-    j["SingleUseProducts"] = writeMap(SingleUseProducts, [](int32_t stock) { return Json(stock); });
-    j["ActiveQuests"] = ActiveQuests ? Json(*ActiveQuests) : Json(nullptr);
-    j["CompletedPacksOfQuests"] = CompletedPacksOfQuests;
-    j["doubleCoinsBonus"] = doubleCoinsBonus;
-    j["HighScore"] = HighScore;
-    j["AdsOff"] = AdsOff;
+    const Json j = data::WriteFields(*this, profileFields);
     // Texts that are not valid UTF-8 (a hand-edited mission text) are written with replacement
     // characters rather than failing the save.
     return j.dump(-1, ' ', false, Json::error_handler_t::replace);
@@ -117,25 +87,7 @@ std::optional<ProfileData> ProfileData::FromJson(std::string_view text, std::str
 
     ProfileData profile;
     try {
-        data::Read(j, "CreatedVersion", profile.CreatedVersion);
-        data::Read(j, "version", profile.version);
-        data::Read(j, "ChosenCarId", profile.ChosenCarId);
-        data::Read(j, "PurchasedCars", profile.PurchasedCars);
-        data::Read(j, "KeysNumber", profile.KeysNumber);
-        data::Read(j, "SoftMoneyNumber", profile.SoftMoneyNumber);
-        data::Read(j, "ChestsNumber", profile.ChestsNumber);
-        readMap(j, "DetailsNumber", profile.DetailsNumber);
-        readMap(j, "Upgrades", profile.Upgrades);
-        readMap(j, "SingleUseProducts", profile.SingleUseProducts);
-        if (auto it = j.find("ActiveQuests"); it != j.end() && !it->is_null()) {
-            QuestsLevel pack;
-            data::Read(j, "ActiveQuests", pack);
-            profile.ActiveQuests = std::move(pack);
-        }
-        data::Read(j, "CompletedPacksOfQuests", profile.CompletedPacksOfQuests);
-        data::Read(j, "doubleCoinsBonus", profile.doubleCoinsBonus);
-        data::Read(j, "HighScore", profile.HighScore);
-        data::Read(j, "AdsOff", profile.AdsOff);
+        data::ReadFields(j, profile, profileFields);
     } catch (const std::exception& e) {
         return fail(e.what());
     }

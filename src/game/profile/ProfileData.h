@@ -25,6 +25,7 @@ struct UpgradeProgress {
 
 // JSON: {"Level": 2}.
 void from_json(const nlohmann::ordered_json& j, UpgradeProgress& progress);
+void to_json(nlohmann::ordered_json& j, const UpgradeProgress& progress);
 
 // Everything the game remembers about the player. A default-constructed record holds zeros and empty
 // maps, as a stored text without any member reads; CreateDefault() makes a new player's profile.

@@ -1,6 +1,7 @@
 // JSON form of the reward records: rewards of the shop's chest packs and the chest table entries.
 #include "engine/data/DataJson.h"
 #include "engine/data/EnumCodec.h"
+#include "engine/data/Record.h"
 #include "game/profile/ChestItem.h"
 #include "game/profile/Reward.h"
 
@@ -19,6 +20,16 @@ constexpr data::EnumCodec<RewardType, 8> rewardTypes{"RewardType",
                                                          {RewardType::double_coins, "double_coins"},
                                                          {RewardType::noads, "noads"},
                                                      }}};
+
+constexpr auto rewardFields = data::Fields<Reward>(
+    "Reward", data::Member("Type", &Reward::Type), data::Member("NumberValue", &Reward::NumberValue),
+    data::Member("IdValue", &Reward::IdValue), data::Member("NameValue", &Reward::NameValue));
+
+// A chest table entry is a reward with four members more; the reward's reader checks the object.
+constexpr auto chestItemFields = data::Fields<ChestItem>(
+    nullptr, data::Base<Reward>(), data::Member("Weight", &ChestItem::Weight),
+    data::Member("ValueMin", &ChestItem::ValueMin), data::Member("ValueMax", &ChestItem::ValueMax),
+    data::Member("Round", &ChestItem::Round));
 
 } // namespace
 
@@ -41,35 +52,19 @@ const char* ToString(RewardType type) {
 }
 
 void from_json(const nlohmann::ordered_json& j, Reward& reward) {
-    data::RequireObject(j, "Reward");
-    data::Read(j, "Type", reward.Type);
-    data::Read(j, "NumberValue", reward.NumberValue);
-    data::Read(j, "IdValue", reward.IdValue);
-    data::Read(j, "NameValue", reward.NameValue);
+    data::ReadFields(j, reward, rewardFields);
 }
 
 void to_json(nlohmann::ordered_json& j, const Reward& reward) {
-    j = nlohmann::ordered_json::object();
-    j["Type"] = reward.Type;
-    j["NumberValue"] = reward.NumberValue;
-    j["IdValue"] = reward.IdValue;
-    j["NameValue"] = reward.NameValue;
+    j = data::WriteFields(reward, rewardFields);
 }
 
 void from_json(const nlohmann::ordered_json& j, ChestItem& item) {
-    from_json(j, static_cast<Reward&>(item));
-    data::Read(j, "Weight", item.Weight);
-    data::Read(j, "ValueMin", item.ValueMin);
-    data::Read(j, "ValueMax", item.ValueMax);
-    data::Read(j, "Round", item.Round);
+    data::ReadFields(j, item, chestItemFields);
 }
 
 void to_json(nlohmann::ordered_json& j, const ChestItem& item) {
-    to_json(j, static_cast<const Reward&>(item));
-    j["Weight"] = item.Weight;
-    j["ValueMin"] = item.ValueMin;
-    j["ValueMax"] = item.ValueMax;
-    j["Round"] = item.Round;
+    j = data::WriteFields(item, chestItemFields);
 }
 
 } // namespace wr

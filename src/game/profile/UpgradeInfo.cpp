@@ -1,18 +1,28 @@
 #include "game/profile/UpgradeInfo.h"
 
 #include "engine/data/DataJson.h"
+#include "engine/data/Record.h"
 
 namespace wr {
 
+namespace {
+
+// An upgrade level is a price with its value; the price's reader checks the object.
+constexpr auto upgradeLevelInfoFields = data::Fields<UpgradeLevelInfo>(
+    nullptr, data::Base<Price>(), data::Member("Value", &UpgradeLevelInfo::Value));
+
+constexpr auto upgradeInfoFields =
+    data::Fields<UpgradeInfo>("UpgradeInfo", data::Member("Name", &UpgradeInfo::Name),
+                              data::Member("LevelsInfo", &UpgradeInfo::LevelsInfo));
+
+} // namespace
+
 void from_json(const nlohmann::ordered_json& j, UpgradeLevelInfo& info) {
-    from_json(j, static_cast<Price&>(info));
-    data::Read(j, "Value", info.Value);
+    data::ReadFields(j, info, upgradeLevelInfoFields);
 }
 
 void from_json(const nlohmann::ordered_json& j, UpgradeInfo& info) {
-    data::RequireObject(j, "UpgradeInfo");
-    data::Read(j, "Name", info.Name);
-    data::Read(j, "LevelsInfo", info.LevelsInfo);
+    data::ReadFields(j, info, upgradeInfoFields);
 }
 
 } // namespace wr

@@ -1,57 +1,52 @@
 #include "game/track/TubeData.h"
 
 #include "engine/data/DataJson.h"
+#include "engine/data/Record.h"
 
 namespace wr {
 
+namespace {
+
+constexpr auto bonusDataFields = data::Fields<BonusData>("BonusData", data::Member("id", &BonusData::id),
+                                                         data::Member("zPosition", &BonusData::zPosition),
+                                                         data::Member("zRotation", &BonusData::zRotation));
+
+constexpr auto obstacleDataFields = data::Fields<ObstacleData>(
+    "ObstacleData", data::Member("id", &ObstacleData::id),
+    data::Member("zPosition", &ObstacleData::zPosition), data::Member("zRotation", &ObstacleData::zRotation),
+    data::Member("rotataionSpeed", &ObstacleData::rotataionSpeed),
+    data::Member("rotationOffset", &ObstacleData::rotationOffset));
+
+constexpr auto tubeDataFields = data::Fields<TubeData>(
+    "TubeData", data::Member("id", &TubeData::id),
+    data::Member("DifficultyLevel", &TubeData::DifficultyLevel),
+    data::Member("TubeMaterialName", &TubeData::TubeMaterialName),
+    data::Member("Bonuses", &TubeData::Bonuses), data::Member("Obstacles", &TubeData::Obstacles));
+
+} // namespace
+
 void from_json(const nlohmann::ordered_json& j, BonusData& bonus) {
-    data::RequireObject(j, "BonusData");
-    data::Read(j, "id", bonus.id);
-    data::Read(j, "zPosition", bonus.zPosition);
-    data::Read(j, "zRotation", bonus.zRotation);
+    data::ReadFields(j, bonus, bonusDataFields);
 }
 
 void to_json(nlohmann::ordered_json& j, const BonusData& bonus) {
-    j = nlohmann::ordered_json::object();
-    j["id"] = bonus.id;
-    j["zPosition"] = bonus.zPosition;
-    j["zRotation"] = bonus.zRotation;
+    j = data::WriteFields(bonus, bonusDataFields);
 }
 
 void from_json(const nlohmann::ordered_json& j, ObstacleData& obstacle) {
-    data::RequireObject(j, "ObstacleData");
-    data::Read(j, "id", obstacle.id);
-    data::Read(j, "zPosition", obstacle.zPosition);
-    data::Read(j, "zRotation", obstacle.zRotation);
-    data::Read(j, "rotataionSpeed", obstacle.rotataionSpeed);
-    data::Read(j, "rotationOffset", obstacle.rotationOffset);
+    data::ReadFields(j, obstacle, obstacleDataFields);
 }
 
 void to_json(nlohmann::ordered_json& j, const ObstacleData& obstacle) {
-    j = nlohmann::ordered_json::object();
-    j["id"] = obstacle.id;
-    j["zPosition"] = obstacle.zPosition;
-    j["zRotation"] = obstacle.zRotation;
-    j["rotataionSpeed"] = obstacle.rotataionSpeed;
-    j["rotationOffset"] = obstacle.rotationOffset;
+    j = data::WriteFields(obstacle, obstacleDataFields);
 }
 
 void from_json(const nlohmann::ordered_json& j, TubeData& tube) {
-    data::RequireObject(j, "TubeData");
-    data::Read(j, "id", tube.id);
-    data::Read(j, "DifficultyLevel", tube.DifficultyLevel);
-    data::Read(j, "TubeMaterialName", tube.TubeMaterialName);
-    data::Read(j, "Bonuses", tube.Bonuses);
-    data::Read(j, "Obstacles", tube.Obstacles);
+    data::ReadFields(j, tube, tubeDataFields);
 }
 
 void to_json(nlohmann::ordered_json& j, const TubeData& tube) {
-    j = nlohmann::ordered_json::object();
-    j["id"] = tube.id;
-    j["DifficultyLevel"] = tube.DifficultyLevel;
-    j["TubeMaterialName"] = tube.TubeMaterialName;
-    j["Bonuses"] = tube.Bonuses;
-    j["Obstacles"] = tube.Obstacles;
+    j = data::WriteFields(tube, tubeDataFields);
 }
 
 } // namespace wr

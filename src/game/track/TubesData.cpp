@@ -8,6 +8,7 @@
 #include "engine/Rendering.h"
 #include "engine/Resources.h"
 #include "engine/data/DataJson.h"
+#include "engine/data/Record.h"
 #include "game/presentation/MaterialAsset.h"
 #include "game/profile/ConfigError.h"
 #include "game/profile/SharedAsset.h"
@@ -127,9 +128,15 @@ void TubesData::AddTube(const TubeData* data) {
     Tubes.push_back(*data);
 }
 
+namespace {
+
+constexpr auto tubesDataFields =
+    data::Fields<TubesData>("TubesData", data::Member("Tubes", &TubesData::Tubes));
+
+} // namespace
+
 void from_json(const nlohmann::ordered_json& j, TubesData& tubes) {
-    data::RequireObject(j, "TubesData");
-    data::Read(j, "Tubes", tubes.Tubes);
+    data::ReadFields(j, tubes, tubesDataFields);
 }
 
 } // namespace wr
