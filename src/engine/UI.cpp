@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cmath>
+#include <limits>
 #include <map>
 
 #include "engine/PerWorld.h"
@@ -448,11 +449,24 @@ bool EventSystem::KeyDown(std::string_view key) {
     if (!w || dispatch->Keys.contains(lowered(key)))
         return false;
     // Pressing raises events that may enable or disable components: the bound buttons are taken first.
+    // Only the usable controls of the top-most canvas that has any take the key: a screen drawn over
+    // others (a dialog, an advert) keeps their keys from the screens below it.
     std::vector<Ref<Button>> bound;
-    for (Button* b : w->Enabled<Button>())
-        if (std::any_of(b->Keys.begin(), b->Keys.end(),
-                        [&](const std::string& k) { return sameKey(k, key); }))
+    int top = std::numeric_limits<int>::min();
+    for (Button* b : w->Enabled<Button>()) {
+        if (!b->IsInteractable() || std::none_of(b->Keys.begin(), b->Keys.end(),
+                                                 [&](const std::string& k) { return sameKey(k, key); }))
+            continue;
+        const RectTransform* rect = b->GetComponent<RectTransform>();
+        const Canvas* canvas = rect ? rect->GetCanvas() : nullptr;
+        const int order = canvas ? canvas->SortingOrder : std::numeric_limits<int>::min();
+        if (order > top) {
+            top = order;
+            bound.clear();
+        }
+        if (order == top)
             bound.push_back(b->Self<Button>());
+    }
     std::vector<Ref<Button>> pressed;
     for (const Ref<Button>& ref : bound)
         if (Button* b = ref.Get(); b && b->PointerDown())

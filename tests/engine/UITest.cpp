@@ -200,6 +200,36 @@ TEST_F(UITest, HeldControlsFollowKeysAndLetGoWhenHidden) {
     EXPECT_FALSE(EventSystem::KeyDown("A")) << "an inactive control takes no key";
 }
 
+// A key goes to the usable controls of the top-most canvas that has any: a screen drawn over another
+// keeps its keys from the one below, until it has no usable control for them.
+TEST_F(UITest, AKeyGoesToTheTopMostCanvasThatTakesIt) {
+    Button& below = makeButton("below", {0, 0}, {100, 100});
+    GameObject& overObject = GameObject::Create("over");
+    overObject.AddComponent<RectTransform>();
+    overObject.AddComponent<Canvas>().SortingOrder = 5;
+    Button& above = makeButton("above", {0, 0}, {100, 100}, &overObject.GetTransform());
+    Button& beside = makeButton("beside", {200, 0}, {100, 100}, &overObject.GetTransform());
+    int belowClicks = 0, aboveClicks = 0, besideClicks = 0;
+    below.Hold(below.OnClick.Subscribe([&] { ++belowClicks; }));
+    above.Hold(above.OnClick.Subscribe([&] { ++aboveClicks; }));
+    beside.Hold(beside.OnClick.Subscribe([&] { ++besideClicks; }));
+    below.Keys = above.Keys = beside.Keys = {"Escape"};
+    auto press = [] {
+        EventSystem::KeyDown("Escape");
+        EventSystem::KeyUp("Escape");
+    };
+
+    press();
+    EXPECT_EQ(belowClicks, 0);
+    EXPECT_EQ(aboveClicks, 1);
+    EXPECT_EQ(besideClicks, 1) << "every control of that canvas takes it";
+    above.Interactable = false;
+    beside.Object().SetActive(false);
+    press();
+    EXPECT_EQ(belowClicks, 1) << "a canvas with no usable control for the key lets it through";
+    EXPECT_EQ(aboveClicks, 1);
+}
+
 TEST_F(UITest, TogglesFlipOnClickAndShowTheirCheckmark) {
     GameObject& o = GameObject::Create("toggle", &canvasObject->GetTransform());
     o.AddComponent<RectTransform>().Place({0, 0}, {0, 0}, {0, 0}, {50, 50});
