@@ -18,9 +18,15 @@
 #include "game/car/InputController.h"
 #include "game/car/ScoreCounter.h"
 #include "game/car/TubeCarController.h"
+#include "game/flow/FinishUI.h"
 #include "game/flow/GameManager.h"
 #include "game/flow/MenuUI.h"
+#include "game/flow/PauseUI.h"
+#include "game/flow/SaveMeUI.h"
+#include "game/online/AdvController.h"
 #include "game/profile/ConfigError.h"
+#include "game/profile/MoneyType.h"
+#include "game/profile/ProfileManager.h"
 #include "game/track/ObstacleController.h"
 #include "game/track/PoolsManager.h"
 #include "game/track/TubeLevelGenerator.h"
@@ -33,7 +39,7 @@ public:
     int64_t Steps = 0;
     void FixedUpdate() override {
         TubeCarController* car = TubeCarController::Player->Get();
-        if (car && !car->modelOnly)
+        if (car && !car->modelOnly && !car->Dead)
             ++Steps;
     }
 };
@@ -42,6 +48,13 @@ namespace {
 
 constexpr int BootFrameLimit = 600;
 constexpr double StartSecondsLimit = 30;
+// Game seconds a crashed car may wait for the run to go on or end (the offer takes 2.5 s, an owed
+// advert at most 5 s more).
+constexpr double CrashedSecondsLimit = 30;
+// Game seconds given to the doubling advert's outcome (the advert wait gives up after 5 s) and to the
+// count-up.
+constexpr double AdvertSecondsLimit = 5.5;
+constexpr double CountUpSecondsLimit = 10;
 
 double rounded(double value, double unit) {
     return std::round(value / unit) * unit;
@@ -106,6 +119,15 @@ std::string AutopilotReport::ToJson() const {
     else
         j["crashTime"] = nullptr;
     j["powerUps"] = PowerUps;
+    j["run"] = Run;
+    if (Ending.empty())
+        j["ending"] = nullptr;
+    else
+        j["ending"] = Ending;
+    j["continues"] = {{"keys", ContinuesKeys}, {"free", ContinuesFree}};
+    j["keysSpent"] = KeysSpent;
+    j["coinsCredited"] = CoinsCredited;
+    j["advertsShown"] = AdvertsShown;
     j["saveErrors"] = SaveErrors;
     j["obstaclesPlaced"] = ObstaclesPlaced;
     j["bonusesPlaced"] = BonusesPlaced;
@@ -139,10 +161,6 @@ Autopilot::Autopilot(const AutopilotOptions& opts) : options(opts) {
     } catch (const ConfigError& e) {
         error = e.what();
     }
-    stateToken = GameManager::OnChangeGameState.Subscribe([this](GameState state) {
-        if (state == GameState::Finish && finishedAtStep < 0)
-            finishedAtStep = DrivenSteps();
-    });
 }
 
 Autopilot::~Autopilot() = default;
@@ -187,14 +205,96 @@ bool Autopilot::Start() {
         return false;
     }
     menu->onClick_play();
+    return awaitRelease();
+}
+
+bool Autopilot::awaitRelease() {
     const double limit = Time::GameTime() + StartSecondsLimit;
     while (Time::GameTime() < limit) {
         world->Tick(FrameSeconds);
-        if (TubeCarController* car = Car(); car && !car->modelOnly)
+        if (TubeCarController* car = Car();
+            car && !car->modelOnly && GameManager::GameState() == GameState::Playing) {
+            beginRun();
             return true;
+        }
     }
     error = "the car was not released";
     return false;
+}
+
+void Autopilot::beginRun() {
+    ++run;
+    runStartStep = DrivenSteps();
+    crashStep = -1;
+    wasDead = false;
+    offerAnswered = false;
+    keysSpent = 0;
+    moneyAtStart = ProfileManager::GetMoney(MoneyType::Soft);
+    advertsAtStart = AdvController::ShownCount();
+}
+
+bool Autopilot::PlayAgain() {
+    if (Finished()) {
+        FinishUI* screen = FinishUI::Instance->Get();
+        if (!screen) {
+            error = "no finish screen";
+            return false;
+        }
+        screen->onClick_Play();
+    } else {
+        PauseUI* pause = PauseUI::Instance->Get();
+        if (!pause) {
+            error = "no pause screen";
+            return false;
+        }
+        pause->Show();
+        pause->onClick_Restart();
+    }
+    setSteering(Steering::Straight);
+    return awaitRelease();
+}
+
+void Autopilot::SettleFinish() {
+    FinishUI* screen = FinishUI::Instance->Get();
+    if (!Finished() || !screen)
+        return;
+    if (options.DoubleReward) {
+        // The advert may still be loading after the one the run owed: a player waits for it too.
+        const double readyBy = Time::GameTime() + AdvertSecondsLimit;
+        while (!AdvController::IsReady() && Time::GameTime() < readyBy)
+            world->Tick(FrameSeconds);
+        bool watched = false;
+        EventToken shown = AdvController::onShown.Subscribe([&watched] { watched = true; });
+        screen->onClick_DoubleReward();
+        const double limit = Time::GameTime() + AdvertSecondsLimit;
+        while (!watched && Time::GameTime() < limit)
+            world->Tick(FrameSeconds);
+    }
+    const double limit = Time::GameTime() + CountUpSecondsLimit;
+    while (screen->IsCounting() && Time::GameTime() < limit)
+        world->Tick(FrameSeconds);
+}
+
+void Autopilot::answerOffer() {
+    SaveMeUI* offer = SaveMeUI::Instance->Get();
+    if (!offer || !SaveMeUI::IsShowing()) {
+        offerAnswered = false;
+        return;
+    }
+    if (offerAnswered)
+        return;
+    offerAnswered = true;
+    const GameObject* free = offer->saveAdvContainer.Get();
+    const bool freeOffered = free && free->ActiveSelf();
+    const bool affordable = ProfileManager::GetKeysNumber() >= offer->KeyPrice();
+    const ContinueChoice choice = options.Continue;
+    if (freeOffered && (choice == ContinueChoice::Free || choice == ContinueChoice::Any)) {
+        offer->onClick_SaveAdv();
+    } else if (affordable && (choice == ContinueChoice::Keys || choice == ContinueChoice::Any)) {
+        const int before = ProfileManager::GetKeysNumber();
+        offer->onClick_Save();
+        keysSpent += before - ProfileManager::GetKeysNumber();
+    }
 }
 
 void Autopilot::setSteering(Steering next) {
@@ -325,15 +425,31 @@ void Autopilot::Steer(double /*seconds*/) {
 }
 
 void Autopilot::Frame() {
+    answerOffer();
     Steer(FrameSeconds);
     world->Tick(FrameSeconds);
+    const TubeCarController* car = Car();
+    const bool dead = car && car->Dead;
+    if (dead && !wasDead)
+        crashStep = DrivenSteps() - runStartStep;
+    wasDead = dead;
 }
 
 void Autopilot::Drive(double seconds) {
     const int64_t target =
         DrivenSteps() + static_cast<int64_t>(std::llround(seconds / Time::FixedDeltaTime()));
-    while (DrivenSteps() < target && Car() && !Finished())
+    double crashedSince = -1;
+    while (DrivenSteps() < target && Car() && !Finished()) {
         Frame();
+        if (!wasDead) {
+            crashedSince = -1;
+        } else if (crashedSince < 0) {
+            crashedSince = Time::GameTime();
+        } else if (Time::GameTime() - crashedSince > CrashedSecondsLimit) {
+            error = "the run neither went on nor ended after a crash";
+            return;
+        }
+    }
 }
 
 AutopilotReport Autopilot::Report() const {
@@ -348,7 +464,7 @@ AutopilotReport Autopilot::Report() const {
     report.DataFolderLocked = dataFolderLocked;
     report.Seed = options.Seed;
     report.SimulatedSeconds = Time::GameTime();
-    report.DrivingSeconds = static_cast<double>(DrivenSteps()) * Time::FixedDeltaTime();
+    report.DrivingSeconds = static_cast<double>(DrivenSteps() - runStartStep) * Time::FixedDeltaTime();
     if (TubeCarController* car = Car()) {
         report.Distance = car->GetTransform().Position().z;
         report.Speed = car->Speed();
@@ -364,8 +480,20 @@ AutopilotReport Autopilot::Report() const {
                 report.PowerUps[ToString(type)] = collector->Collected(type);
         }
     }
-    report.Crashed = finishedAtStep >= 0;
-    report.CrashTime = static_cast<double>(std::max<int64_t>(finishedAtStep, 0)) * Time::FixedDeltaTime();
+    report.Crashed = crashStep >= 0;
+    report.CrashTime = static_cast<double>(std::max<int64_t>(crashStep, 0)) * Time::FixedDeltaTime();
+    report.Run = std::max(run, 1);
+    if (run > 0)
+        report.Ending = Finished() ? "finish" : "time";
+    if (const SaveMeUI* offer = SaveMeUI::Instance->Get()) {
+        report.ContinuesKeys = offer->UsesCount();
+        report.ContinuesFree = offer->AdvFlag() ? 1 : 0;
+    }
+    report.KeysSpent = keysSpent;
+    if (run > 0) {
+        report.CoinsCredited = ProfileManager::GetMoney(MoneyType::Soft) - moneyAtStart;
+        report.AdvertsShown = AdvController::ShownCount() - advertsAtStart;
+    }
     report.TubesCounter = TubeLevelGenerator::TubesCounter;
     report.SegmentsRecycled = report.TubesCounter - ringSize;
     report.Frames = Time::FrameCount();
@@ -376,11 +504,25 @@ AutopilotReport Autopilot::Report() const {
     return report;
 }
 
-AutopilotReport RunAutopilot(const AutopilotOptions& options) {
+std::vector<AutopilotReport> RunAutopilot(const AutopilotOptions& options) {
     Autopilot pilot(options);
-    if (pilot.Boot() && pilot.Start())
+    std::vector<AutopilotReport> reports;
+    if (!pilot.Boot() || !pilot.Start()) {
+        reports.push_back(pilot.Report());
+        return reports;
+    }
+    for (int run = 1;; ++run) {
         pilot.Drive(options.Seconds);
-    return pilot.Report();
+        pilot.SettleFinish();
+        reports.push_back(pilot.Report());
+        if (run >= options.Runs || !reports.back().Ok)
+            break;
+        if (!pilot.PlayAgain()) {
+            reports.push_back(pilot.Report());
+            break;
+        }
+    }
+    return reports;
 }
 
 } // namespace wr

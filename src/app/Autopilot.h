@@ -5,6 +5,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include <glm/glm.hpp>
 
@@ -17,6 +18,14 @@ namespace wr {
 
 class TubeCarController;
 
+// What the autopilot does when the continue offer opens after a crash.
+enum class ContinueChoice {
+    Never, // lets the offer run out
+    Keys,  // pays keys while it holds enough
+    Free,  // takes the free continue when it is offered
+    Any,   // the free continue when offered, else keys while it holds enough
+};
+
 struct AutopilotOptions {
     // Seconds to drive once the car is released (physics time of the live car).
     double Seconds = 60;
@@ -27,15 +36,22 @@ struct AutopilotOptions {
     // Keeps a shield on the car, so that every hit is survived and the run lasts its full length
     // (benchmarks of a steady run). Off: the run ends at the first unprotected hit.
     bool Protected = false;
+    // At the continue offer.
+    ContinueChoice Continue = ContinueChoice::Never;
+    // Watches the finish screen's advert that doubles the run's coins.
+    bool DoubleReward = false;
+    // Runs played in a row, each after the finish screen's play again (or, when the driving time ran
+    // out first, the pause screen's restart).
+    int Runs = 1;
 };
 
 // What a headless run did.
 struct AutopilotReport {
     bool Ok = false;
     std::string Error;
-    // Game time since boot: boot, the run's start sequence and the driving.
+    // Game time since boot: boot, every run's start sequence and the driving.
     double SimulatedSeconds = 0;
-    // Physics time the released car drove.
+    // Physics time the released car drove in this run, crashed time not counted.
     double DrivingSeconds = 0;
     // The car's z: metres along the tube.
     float Distance = 0;
@@ -49,9 +65,22 @@ struct AutopilotReport {
     int Score = 0;
     int Meters = 0;
     int Coins = 0;
-    // The run ended at a hit; CrashTime is the driving time of that hit, seconds.
+    // The car crashed in this run; CrashTime is the driving time of the last crash, seconds.
     bool Crashed = false;
     double CrashTime = 0;
+    // Which run of the session this is (from 1), and how it ended: "finish" when the finish screen
+    // opened, "time" when the driving time ran out first; empty when no run was started.
+    int Run = 1;
+    std::string Ending;
+    // Continues taken at the offer: paid with keys, and the free one; the keys paid for them.
+    int ContinuesKeys = 0;
+    int ContinuesFree = 0;
+    int KeysSpent = 0;
+    // Coins the finish screen paid into the profile, the doubling included.
+    int64_t CoinsCredited = 0;
+    // Adverts handed to the advertising service during the run (the owed free-continue advert, the
+    // doubling advert and interstitials).
+    int AdvertsShown = 0;
     // Pickups collected, by type name ("Magnet", "Nitro", ...); coins are counted in Coins.
     std::map<std::string, int> PowerUps;
     // Writes to the settings store that failed (saves of the profile among them): any makes the run not Ok.
@@ -73,7 +102,9 @@ struct AutopilotReport {
 // Plays the game without a window: boots the world and the game scene, presses play, and drives in frames
 // of 1/60 s of real time. It looks ahead along the wall with rays at every lane around the tube, steers
 // for the nearest lane that is clear the farthest and that it can reach in time, and collects what it
-// passes. The run ends at its first unprotected hit (the game moves to Finish).
+// passes. An unprotected hit crashes the car and opens the continue offer, where it does what its
+// options say; the run ends on the finish screen, which may double the coins for an advert, and the
+// next run starts through its play again.
 class Autopilot {
 public:
     static constexpr double FrameSeconds = 1.0 / 60.0;
@@ -87,10 +118,17 @@ public:
     bool Boot();
     // Presses play and runs frames until the player's car is released onto the track.
     bool Start();
-    // Drives for `seconds` of the car's physics time (whole physics steps), steering as it goes; stops
-    // early when the run ends.
+    // Drives for `seconds` of the car's physics time (whole physics steps), steering as it goes and
+    // answering the continue offer; stops early when the run ends.
     void Drive(double seconds);
-    // One frame: the steering decision, then the world's frame with its physics steps.
+    // On the finish screen: asks for the doubling advert when the options say so and waits for its
+    // outcome, then for the count-up to end.
+    void SettleFinish();
+    // Starts the next run: the finish screen's play again, or the pause screen's restart when the run
+    // has not ended; runs frames until the new car is released.
+    bool PlayAgain();
+    // One frame: the answer to an open continue offer, the steering decision, then the world's frame
+    // with its physics steps.
     void Frame();
     // Looks ahead and presses or releases the steering controls (Frame calls it before each frame). The
     // decision takes the world as it stands; `seconds`, the coming frame's length, does not change it.
@@ -117,6 +155,10 @@ private:
     enum class Steering { Straight, Left, Right };
     class DriveClock;
     void setSteering(Steering next);
+    // Runs frames until the player's car is released onto the track, then starts counting a run.
+    bool awaitRelease();
+    void beginRun();
+    void answerOffer();
     // Free distance ahead of every lane, over the car's width, with turning obstacles where they will
     // be when the car gets there.
     void lookAhead(const glm::vec3& carPosition, float speed, float range);
@@ -136,14 +178,22 @@ private:
     std::array<float, Lanes> predictedFree{};
     std::array<float, Lanes> laneFree{};
     int ringSize = 0;
-    int64_t finishedAtStep = -1;
+    // Per run: driven steps at its start, its last crash, its number and what it spent and earned.
+    int64_t runStartStep = 0;
+    int64_t crashStep = -1;
+    bool wasDead = false;
+    bool offerAnswered = false;
+    int run = 0;
+    int keysSpent = 0;
+    int64_t moneyAtStart = 0;
+    int advertsAtStart = 0;
     Ref<DriveClock> clock;
-    EventToken stateToken;
     std::string error;
     bool dataFolderLocked = false;
 };
 
-// Boots, starts and drives a whole run.
-AutopilotReport RunAutopilot(const AutopilotOptions& options);
+// Boots and plays options.Runs runs, each driven for options.Seconds; one report per run (a failure
+// report ends the list).
+std::vector<AutopilotReport> RunAutopilot(const AutopilotOptions& options);
 
 } // namespace wr

@@ -38,6 +38,27 @@ std::optional<CommandLine> ParseCommandLine(std::span<const std::string_view> ar
             options.Autoplay = true;
         } else if (flag == "--shielded") {
             options.Shielded = true;
+        } else if (flag == "--double-reward") {
+            options.DoubleReward = true;
+        } else if (flag == "--continue") {
+            auto text = value();
+            if (!text)
+                return std::nullopt;
+            if (*text != "never" && *text != "keys" && *text != "free" && *text != "any") {
+                error = "--continue takes never, keys, free or any, not \"" + std::string(*text) + "\"";
+                return std::nullopt;
+            }
+            options.Continue = std::string(*text);
+        } else if (flag == "--runs") {
+            auto text = value();
+            if (!text)
+                return std::nullopt;
+            uint64_t runs = 0;
+            if (!parseNumber(*text, runs) || runs < 1 || runs > 10000) {
+                error = "--runs takes a number of runs from 1 to 10000, not \"" + std::string(*text) + "\"";
+                return std::nullopt;
+            }
+            options.Runs = static_cast<int>(runs);
         } else if (flag == "--print-profile") {
             options.PrintProfile = true;
         } else if (flag == "--help" || flag == "-h") {
@@ -79,7 +100,8 @@ std::optional<CommandLine> ParseCommandLine(std::span<const std::string_view> ar
 std::string Usage(std::string_view program) {
     std::string text = "Usage: ";
     text += program;
-    text += " [--headless] [--autoplay] [--seconds N] [--seed S] [--shielded] [--data-dir DIR]\n       ";
+    text += " [--headless] [--autoplay] [--seconds N] [--seed S] [--shielded] [--continue C]\n"
+            "         [--double-reward] [--runs N] [--data-dir DIR]\n       ";
     text += program;
     text += " [--data-dir DIR] --print-profile\n"
             "  --headless      run without a window: the autopilot plays and prints a JSON summary\n"
@@ -87,6 +109,12 @@ std::string Usage(std::string_view program) {
             "  --seconds N     seconds the autopilot drives once the car is released (default 60)\n"
             "  --seed S        seed of the random numbers (default 1)\n"
             "  --shielded      the autopilot's car stays shielded and drives the whole time\n"
+            "  --continue C    what the autopilot does at the continue offer after a crash: never (let it\n"
+            "                  run out, the default), keys (pay keys while it has enough), free (the free\n"
+            "                  continue, against an advert at the end of the run) or any\n"
+            "  --double-reward the autopilot watches the finish screen's advert that doubles the coins\n"
+            "  --runs N        headless: play N runs in a row through the finish screen's play again, one\n"
+            "                  JSON line each (default 1)\n"
             "  --data-dir DIR  folder of the settings store (default: a temporary one headless, else the\n"
             "                  user's data folder)\n"
             "  --print-profile print the stored profile as JSON, read as the game reads it, and exit\n"

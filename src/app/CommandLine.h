@@ -20,6 +20,12 @@ struct CommandLine {
     uint64_t Seed = 1;
     // Keep the autopilot's car shielded, so the run lasts its full length.
     bool Shielded = false;
+    // What the autopilot does at the continue offer: "never" (default), "keys", "free" or "any".
+    std::string Continue = "never";
+    // The autopilot watches the finish screen's advert that doubles the coins.
+    bool DoubleReward = false;
+    // Runs the autopilot plays in a row (one JSON line each); 1 to 10000.
+    int Runs = 1;
     // Folder of the settings store; empty uses a temporary store for headless runs and the user's data
     // folder for the window and --print-profile.
     std::string DataDir;

@@ -8,6 +8,7 @@
 #include "content/AdvertScreens.h"
 #include "content/ContentParts.h"
 #include "content/Dialogs.h"
+#include "content/RunScreens.h"
 #include "content/TubeSegmentTemplate.h"
 #include "content/UIParts.h"
 #include "content/UiLayout.h"
@@ -24,11 +25,10 @@
 #include "game/car/ScoreController.h"
 #include "game/car/SingleUseManager.h"
 #include "game/car/SingleUseShieldAlert.h"
-#include "game/flow/FinishUI.h"
 #include "game/flow/GameManager.h"
 #include "game/flow/GlobalCounters.h"
 #include "game/flow/MenuUI.h"
-#include "game/flow/SaveMeUI.h"
+#include "game/flow/PauseUI.h"
 #include "game/profile/RequiredAsset.h"
 #include "game/track/BonusesAnimation.h"
 #include "game/track/CurveLevelController.h"
@@ -239,7 +239,7 @@ void addRunHud(GameObject& panel, GameObject& runContent, const UiLayout::HudLay
     hint.Object().AddComponent<SingleUseShieldAlert>().count = hint.Self<Text>();
 }
 
-void buildMenu(const UiLayout& layout) {
+void buildMenu(const UiLayout& layout, PauseUI& pause) {
     GameObject& canvasObject = GameObject::Create("MenuCanvas");
     AddUIElement(canvasObject);
     canvasObject.AddComponent<Canvas>();
@@ -283,6 +283,11 @@ void buildMenu(const UiLayout& layout) {
     steerRight.Hold(steerRight.OnPointerDown.Subscribe(&InputController::onPressRight));
     steerRight.Hold(steerRight.OnPointerUp.Subscribe(&InputController::onReleaseRight));
     addRunHud(runPanel, *runContent, layout.Hud);
+    // The pause control, at the top right under the coins; Esc presses it during a run.
+    Button& pauseControl = AddButton(*runContent, "PauseButton", "pause", layout.Hud.Pause);
+    pauseControl.Keys = {"Escape"};
+    pause.pauseButton = pauseControl.Self<Button>();
+    pause.Hold(pauseControl.OnClick.Subscribe([&pause] { pause.Show(); }));
     PanelUI& inGamePanel = AddPanelUI(runPanel);
 
     menu.mainPanel = mainPanel.Self<PanelUI>();
@@ -296,8 +301,6 @@ void buildGameScene(const UiLayout& layout) {
     GameObject::Create("BonusesAnimation").AddComponent<BonusesAnimation>();
     GameObject::Create("InputController").AddComponent<InputController>();
     GameObject::Create("CurveLevelController").AddComponent<CurveLevelController>();
-    GameObject::Create("SaveMeUI").AddComponent<SaveMeUI>();
-    GameObject::Create("FinishUI").AddComponent<FinishUI>();
 
     GameObject& sun = GameObject::Create("Directional Light");
     Light& light = sun.AddComponent<Light>();
@@ -308,9 +311,10 @@ void buildGameScene(const UiLayout& layout) {
     buildTrack();
     buildGarage();
     BuildDialogs(layout);
+    PauseUI& pause = BuildRunScreens(layout);
     BuildAdvertScreens(layout);
     // Last, so that the menu reacts to each state change after the scene around it.
-    buildMenu(layout);
+    buildMenu(layout, pause);
 }
 
 } // namespace

@@ -105,6 +105,47 @@ void from_json(const data::Json& j, UiLayout::HudLayout& hud) {
     Require(j, "PowerUps", hud.PowerUps);
     Require(j, "Boosters", hud.Boosters);
     Require(j, "ShieldHint", hud.ShieldHint);
+    Require(j, "Pause", hud.Pause);
+}
+
+void from_json(const data::Json& j, UiLayout::PauseLayout& pause) {
+    data::RequireObject(j, "Pause");
+    Require(j, "Veil", pause.Veil);
+    Require(j, "Card", pause.Card);
+    Require(j, "Title", pause.Title);
+    Require(j, "Continue", pause.Continue);
+    Require(j, "Restart", pause.Restart);
+    Require(j, "Garage", pause.Garage);
+    Require(j, "CountDown", pause.CountDown);
+}
+
+void from_json(const data::Json& j, UiLayout::SaveMeLayout& saveMe) {
+    data::RequireObject(j, "SaveMe");
+    Require(j, "Veil", saveMe.Veil);
+    Require(j, "Card", saveMe.Card);
+    Require(j, "Title", saveMe.Title);
+    Require(j, "PriceCaption", saveMe.PriceCaption);
+    Require(j, "Price", saveMe.Price);
+    Require(j, "KeysCaption", saveMe.KeysCaption);
+    Require(j, "Keys", saveMe.Keys);
+    Require(j, "Save", saveMe.Save);
+    Require(j, "SaveAdv", saveMe.SaveAdv);
+    Require(j, "Skip", saveMe.Skip);
+}
+
+void from_json(const data::Json& j, UiLayout::FinishLayout& finish) {
+    data::RequireObject(j, "Finish");
+    Require(j, "Veil", finish.Veil);
+    Require(j, "Card", finish.Card);
+    Require(j, "Title", finish.Title);
+    Require(j, "ScoreCaption", finish.ScoreCaption);
+    Require(j, "Score", finish.Score);
+    Require(j, "CoinsCaption", finish.CoinsCaption);
+    Require(j, "Coins", finish.Coins);
+    Require(j, "Best", finish.Best);
+    Require(j, "DoubleReward", finish.DoubleReward);
+    Require(j, "Play", finish.Play);
+    Require(j, "Garage", finish.Garage);
 }
 
 void from_json(const data::Json& j, UiLayout::PanelAnimation& panels) {
@@ -150,6 +191,9 @@ void from_json(const data::Json& j, UiLayout& layout) {
     Require(j, "Panels", layout.Panels);
     Require(j, "Dialogs", layout.Dialogs);
     Require(j, "Advert", layout.Advert);
+    Require(j, "Pause", layout.Pause);
+    Require(j, "SaveMe", layout.SaveMe);
+    Require(j, "Finish", layout.Finish);
 }
 
 } // namespace wr::content

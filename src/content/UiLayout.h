@@ -14,10 +14,10 @@ class RectTransform;
 
 namespace wr::content {
 
-// Where the garage's buttons and the run's HUD sit, how large their texts are and their colours: the
-// data asset "Data/UiLayout". Positions and sizes are in canvas units, y down; anchors and pivots are
-// fractions of the parent's and of the element's own rectangle.
-// Every member must be present in the file.
+// Where the garage's buttons, the run's HUD and the pause, continue and finish screens sit, how large their
+// texts are and their colours: the data asset "Data/UiLayout". Positions and sizes are in canvas units, y
+// down; anchors and pivots are fractions of the parent's and of the element's own rectangle. Every member
+// must be present in the file.
 struct UiLayout {
     static constexpr const char* Path = "Data/UiLayout";
 
@@ -93,6 +93,7 @@ struct UiLayout {
         PowerUpRow PowerUps;
         BoosterRow Boosters;
         Label ShieldHint;
+        Button Pause; // the pause control
     } Hud;
 
     // How every panel opens and closes: it fades in from transparent while it grows from HiddenScale
@@ -125,6 +126,46 @@ struct UiLayout {
         Label Countdown;
         Button Close;
     } Advert;
+
+    // The pause screen and its count-down.
+    struct PauseLayout {
+        glm::vec4 Veil{0}; // over the whole screen
+        Box Card;
+        Label Title;
+        Button Continue;
+        Button Restart;
+        Button Garage;
+        Label CountDown;
+    } Pause;
+
+    // The continue offer.
+    struct SaveMeLayout {
+        glm::vec4 Veil{0};
+        Box Card;
+        Label Title;
+        Label PriceCaption;
+        Label Price;
+        Label KeysCaption;
+        Label Keys;
+        Button Save;    // pay keys
+        Button SaveAdv; // the free continue
+        Button Skip;
+    } SaveMe;
+
+    // The finish screen.
+    struct FinishLayout {
+        glm::vec4 Veil{0};
+        Box Card;
+        Label Title;
+        Label ScoreCaption;
+        Label Score;
+        Label CoinsCaption;
+        Label Coins;
+        Label Best;
+        Button DoubleReward;
+        Button Play;
+        Button Garage;
+    } Finish;
 };
 
 void from_json(const data::Json& j, UiLayout::Place& place);

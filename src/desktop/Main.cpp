@@ -15,7 +15,6 @@
 #include "engine/Scene.h"
 #include "engine/Settings.h"
 #include "engine/World.h"
-#include "game/flow/GameManager.h"
 #include "game/profile/ConfigError.h"
 
 namespace {
@@ -35,15 +34,31 @@ bool hasDisplay() {
     return false;
 }
 
-int runHeadless(const wr::CommandLine& options) {
+// The autopilot's options from the flags.
+wr::AutopilotOptions autopilotOptions(const wr::CommandLine& options) {
     wr::AutopilotOptions autopilot;
     autopilot.Seconds = options.Seconds;
     autopilot.Seed = options.Seed;
     autopilot.Protected = options.Shielded;
     autopilot.DataDir = options.DataDir;
-    wr::AutopilotReport report = wr::RunAutopilot(autopilot);
-    std::printf("%s\n", report.ToJson().c_str());
-    return report.ExitStatus();
+    autopilot.Continue = options.Continue == "keys"   ? wr::ContinueChoice::Keys
+                         : options.Continue == "free" ? wr::ContinueChoice::Free
+                         : options.Continue == "any"  ? wr::ContinueChoice::Any
+                                                      : wr::ContinueChoice::Never;
+    autopilot.DoubleReward = options.DoubleReward;
+    autopilot.Runs = options.Runs;
+    return autopilot;
+}
+
+// One JSON line per run; the exit status of the first run that was not Ok, else 0.
+int runHeadless(const wr::CommandLine& options) {
+    int status = 0;
+    for (const wr::AutopilotReport& report : wr::RunAutopilot(autopilotOptions(options))) {
+        std::printf("%s\n", report.ToJson().c_str());
+        if (status == 0)
+            status = report.ExitStatus();
+    }
+    return status;
 }
 
 // The exit status of a windowed run that could not start on the autopilot.
@@ -75,19 +90,9 @@ int runPrintProfile(const wr::CommandLine& options) {
     return 0;
 }
 
-// Esc returns to the garage from a run (the pause screen takes this over once it exists).
-void backToMenu() {
-    if (wr::GameManager::GameState() != wr::GameState::Menu)
-        wr::GameManager::ResetGameScene();
-}
-
 // Renders `frames` frames of 1/60 s (the menu, or a run on the autopilot) and writes the last one.
 int runScreenshot(const wr::CommandLine& options, const wr::desktop::DesktopOptions& window) {
-    wr::AutopilotOptions autopilot;
-    autopilot.Seed = options.Seed;
-    autopilot.Protected = options.Shielded;
-    autopilot.DataDir = options.DataDir;
-    wr::Autopilot pilot(autopilot);
+    wr::Autopilot pilot(autopilotOptions(options));
     if (startupStopped())
         return 1;
     wr::desktop::Desktop desktop;
@@ -132,11 +137,7 @@ int runWindow(const wr::CommandLine& options, const wr::desktop::DesktopOptions&
         wr::Log::SetFile((dir / LogFileName).string());
     }
     if (options.Autoplay) {
-        wr::AutopilotOptions autopilot;
-        autopilot.Seed = options.Seed;
-        autopilot.Protected = options.Shielded;
-        autopilot.DataDir = options.DataDir;
-        pilot = std::make_unique<wr::Autopilot>(autopilot);
+        pilot = std::make_unique<wr::Autopilot>(autopilotOptions(options));
     } else {
         wr::WorldOptions worldOptions;
         worldOptions.Seed = 0;
@@ -166,7 +167,6 @@ int runWindow(const wr::CommandLine& options, const wr::desktop::DesktopOptions&
         return 1;
 
     wr::desktop::Desktop desktop;
-    desktop.OnEscape = backToMenu;
     std::string error;
     if (!desktop.Open(window, true, error)) {
         std::fprintf(stderr, "wallride: %s\n", error.c_str());

@@ -102,12 +102,92 @@ TEST(AutopilotTest, TheRunEndsAtTheFirstUnprotectedHitUnlessTheCarIsKeptShielded
     }
 }
 
+// At each crash into a wall across the tube the autopilot answers the offer as told; the run ends on the
+// finish screen, which pays the coins (twice with the doubling advert), and play again starts the next
+// run with its own counts.
+TEST(AutopilotTest, TheAutopilotAnswersTheOfferAndPlaysTheNextRunFromTheFinishScreen) {
+    struct Case {
+        const char* what;
+        ContinueChoice choice;
+        bool doubleReward;
+        int keys, free, keysSpent, adverts;
+    };
+    const Case cases[] = {
+        {"never", ContinueChoice::Never, false, 0, 0, 0, 0},
+        {"keys, doubled", ContinueChoice::Keys, true, 1, 0, 1, 1},
+        {"free, doubled", ContinueChoice::Free, true, 0, 1, 0, 2},
+        {"any", ContinueChoice::Any, false, 1, 1, 1, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        AutopilotOptions options;
+        options.Seed = 4;
+        options.Continue = c.choice;
+        options.DoubleReward = c.doubleReward;
+        Autopilot pilot(options);
+        ASSERT_TRUE(pilot.Boot() && pilot.Start()) << pilot.Error();
+        ASSERT_GE(ProfileManager::GetKeysNumber(), 1) << "a first profile holds a key";
+        pilot.Drive(3);
+        for (int crash = 0; crash < 4 && !pilot.Finished(); ++crash) {
+            BlockTheTubeAhead(pilot);
+            pilot.Drive(10);
+        }
+        ASSERT_TRUE(pilot.Finished());
+        pilot.SettleFinish();
+        const AutopilotReport report = pilot.Report();
+        EXPECT_TRUE(report.Ok) << report.Error;
+        EXPECT_EQ(report.Run, 1);
+        EXPECT_EQ(report.Ending, "finish");
+        EXPECT_TRUE(report.Crashed);
+        EXPECT_EQ(report.ContinuesKeys, c.keys);
+        EXPECT_EQ(report.ContinuesFree, c.free);
+        EXPECT_EQ(report.KeysSpent, c.keysSpent);
+        EXPECT_EQ(report.CoinsCredited, report.Coins * (c.doubleReward ? 2 : 1));
+        EXPECT_EQ(report.AdvertsShown, c.adverts);
+        const auto json = nlohmann::json::parse(report.ToJson());
+        EXPECT_EQ(json["ending"], "finish");
+        EXPECT_EQ(json["continues"], (nlohmann::json{{"keys", c.keys}, {"free", c.free}}));
+        EXPECT_EQ(json["keysSpent"], c.keysSpent);
+        EXPECT_EQ(json["coinsCredited"], report.CoinsCredited);
+        EXPECT_EQ(json["advertsShown"], c.adverts);
+
+        ASSERT_TRUE(pilot.PlayAgain()) << pilot.Error();
+        pilot.Drive(1);
+        const AutopilotReport next = pilot.Report();
+        EXPECT_EQ(next.Run, 2);
+        EXPECT_EQ(next.Ending, "time");
+        EXPECT_NEAR(next.DrivingSeconds, 1.0, 1e-5);
+        EXPECT_FALSE(next.Crashed);
+        EXPECT_EQ(next.ContinuesKeys + next.ContinuesFree + next.KeysSpent + next.AdvertsShown, 0);
+        EXPECT_EQ(next.CoinsCredited, 0);
+    }
+}
+
+// Runs whose driving time runs out start again through the pause screen's restart: one report each.
+TEST(AutopilotTest, RunsInARowReportOneLineEach) {
+    AutopilotOptions options;
+    options.Seconds = 4;
+    options.Runs = 3;
+    options.Seed = 2;
+    const std::vector<AutopilotReport> reports = RunAutopilot(options);
+    ASSERT_EQ(reports.size(), 3u);
+    for (int i = 0; i < 3; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_TRUE(reports[i].Ok) << reports[i].Error;
+        EXPECT_EQ(reports[i].Run, i + 1);
+        EXPECT_EQ(reports[i].Ending, "time");
+        EXPECT_NEAR(reports[i].DrivingSeconds, 4.0, 1e-5);
+        EXPECT_EQ(nlohmann::json::parse(reports[i].ToJson())["run"], i + 1);
+    }
+    EXPECT_GT(reports[2].SimulatedSeconds, reports[1].SimulatedSeconds);
+}
+
 TEST(AutopilotTest, TheSameSeedDrivesTheSameRun) {
     auto run = [](uint64_t seed) {
         AutopilotOptions options;
         options.Seconds = 20;
         options.Seed = seed;
-        return RunAutopilot(options);
+        return RunAutopilot(options).back();
     };
     const AutopilotReport a = run(3), b = run(3);
     EXPECT_EQ(a.ToJson(), b.ToJson());
@@ -116,7 +196,7 @@ TEST(AutopilotTest, TheSameSeedDrivesTheSameRun) {
 TEST(AutopilotTest, ASettingsStoreThatCannotOpenIsReported) {
     AutopilotOptions options;
     options.DataDir = "/proc/wallride-cannot-be-here";
-    const AutopilotReport report = RunAutopilot(options);
+    const AutopilotReport report = RunAutopilot(options).back();
     EXPECT_FALSE(report.Ok);
     EXPECT_NE(report.Error.find("settings store"), std::string::npos);
     EXPECT_NE(report.ToJson().find("\"ok\":false"), std::string::npos);
@@ -156,7 +236,7 @@ TEST(AutopilotTest, ALockedDataFolderStopsTheRun) {
     ASSERT_TRUE(other.Opened());
     AutopilotOptions options;
     options.DataDir = dir.Path().string();
-    const AutopilotReport report = RunAutopilot(options);
+    const AutopilotReport report = RunAutopilot(options).back();
     EXPECT_FALSE(report.Ok);
     EXPECT_TRUE(report.DataFolderLocked);
     EXPECT_EQ(report.ExitStatus(), 2);

@@ -37,13 +37,25 @@ TEST(CommandLineTest, ReadsTheAutopilotFlags) {
     EXPECT_EQ(defaults->Seed, 1u);
     EXPECT_TRUE(defaults->DataDir.empty());
     EXPECT_FALSE(defaults->Shielded);
+    EXPECT_EQ(defaults->Continue, "never");
+    EXPECT_FALSE(defaults->DoubleReward);
+    EXPECT_EQ(defaults->Runs, 1);
+
+    for (const char* choice : {"never", "keys", "free", "any"}) {
+        auto runs = parse({"--continue", choice, "--double-reward", "--runs", "12"}, error);
+        ASSERT_TRUE(runs) << error;
+        EXPECT_EQ(runs->Continue, choice);
+        EXPECT_TRUE(runs->DoubleReward);
+        EXPECT_EQ(runs->Runs, 12);
+    }
 }
 
 TEST(CommandLineTest, RejectsWhatItCannotRead) {
     const std::vector<std::vector<std::string_view>> bad = {
         {"--seconds"},        {"--seconds", "ten"}, {"--seconds", "-1"}, {"--seconds", "nan"},
         {"--seconds", "1e9"}, {"--seed", "-3"},     {"--seed", "1.5"},   {"--data-dir", ""},
-        {"--frobnicate"},     {"headless"},
+        {"--frobnicate"},     {"headless"},         {"--continue"},      {"--continue", "always"},
+        {"--runs", "0"},      {"--runs", "10001"},  {"--runs", "two"},
     };
     for (const auto& args : bad) {
         std::string error;
@@ -51,7 +63,8 @@ TEST(CommandLineTest, RejectsWhatItCannotRead) {
             << args.front() << (args.size() > 1 ? std::string(" ") + std::string(args[1]) : "");
         EXPECT_FALSE(error.empty());
     }
-    EXPECT_NE(Usage("wallride").find("--seconds N"), std::string::npos);
+    for (const char* flag : {"--seconds N", "--continue C", "--double-reward", "--runs N"})
+        EXPECT_NE(Usage("wallride").find(flag), std::string::npos) << flag;
 }
 
 } // namespace

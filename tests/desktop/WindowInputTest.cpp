@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <stdexcept>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include <SDL.h>
 
@@ -9,11 +12,16 @@
 #include "app/Autopilot.h"
 #include "desktop/Desktop.h"
 #include "engine/Input.h"
+#include "engine/Physics.h"
 #include "engine/Scene.h"
 #include "engine/UI.h"
+#include "engine/World.h"
 #include "game/car/InputController.h"
 #include "game/car/TubeCarController.h"
+#include "game/flow/FinishUI.h"
 #include "game/flow/GameManager.h"
+#include "game/flow/PauseUI.h"
+#include "game/flow/SaveMeUI.h"
 
 namespace wr::desktop {
 namespace {
@@ -21,26 +29,40 @@ namespace {
 using test::PushKey;
 using test::PushMouse;
 
-// The window's keys and mouse reach the game as a player would use them: Enter plays, the arrows and
-// A/D hold the steering controls, a click is a touch (a double click a double tap), Esc leaves the run.
-TEST(WindowInput, KeysAndMouseDriveTheGame) {
-    setenv("SDL_VIDEODRIVER", "offscreen", 0);
-    setenv("WALLRIDE_AUDIO_LOOPBACK", "1", 0);
-    AutopilotOptions options;
-    options.Seed = 5;
-    Autopilot pilot(options);
+// The game booted in an offscreen window, with the autopilot's world driven frame by frame.
+struct WindowGame {
+    Autopilot pilot{seeded()};
     Desktop desktop;
     std::string error;
-    ASSERT_TRUE(desktop.Open(DesktopOptions{}, false, error)) << error;
+
+    static AutopilotOptions seeded() {
+        setenv("SDL_VIDEODRIVER", "offscreen", 0);
+        setenv("WALLRIDE_AUDIO_LOOPBACK", "1", 0);
+        AutopilotOptions options;
+        options.Seed = 5;
+        return options;
+    }
+    bool Open() { return desktop.Open(DesktopOptions{}, false, error) && pilot.Boot(); }
+    World& GetWorld() { return pilot.GetWorld(); }
+    // The window's events, then one frame of the world.
+    void Frame() {
+        ASSERT_TRUE(desktop.PollEvents(GetWorld()));
+        GetWorld().Tick(Autopilot::FrameSeconds);
+        desktop.EndFrame();
+    }
+};
+
+// The window's keys and mouse reach the game as a player would use them: Enter plays, the arrows and
+// A/D hold the steering controls, a click is a touch (a double click a double tap), Esc pauses.
+TEST(WindowInput, KeysAndMouseDriveTheGame) {
+    WindowGame game;
+    ASSERT_TRUE(game.Open()) << game.error << game.pilot.Error();
+    Autopilot& pilot = game.pilot;
+    Desktop& desktop = game.desktop;
+    World& world = game.GetWorld();
     bool escaped = false;
     desktop.OnEscape = [&] { escaped = true; };
-    ASSERT_TRUE(pilot.Boot()) << pilot.Error();
-    World& world = pilot.GetWorld();
-    auto frame = [&] {
-        ASSERT_TRUE(desktop.PollEvents(world));
-        world.Tick(Autopilot::FrameSeconds);
-        desktop.EndFrame();
-    };
+    auto frame = [&] { game.Frame(); };
 
     PushKey(SDLK_RETURN, true);
     PushKey(SDLK_RETURN, false);
@@ -96,7 +118,85 @@ TEST(WindowInput, KeysAndMouseDriveTheGame) {
     PushKey(SDLK_ESCAPE, true);
     PushKey(SDLK_ESCAPE, false);
     frame();
-    EXPECT_TRUE(escaped) << "Esc that no control takes goes to the front end's handler";
+    EXPECT_TRUE(PauseUI::IsShowing()) << "Esc pauses the run";
+    EXPECT_FALSE(escaped) << "the pause control took it";
+    PushKey(SDLK_ESCAPE, true);
+    PushKey(SDLK_ESCAPE, false);
+    frame();
+    EXPECT_FALSE(PauseUI::IsShowing()) << "and backs out of the pause";
+    for (int i = 0; i < 120; ++i)
+        frame();
+    EXPECT_EQ(Time::TimeScale(), 1.0f);
+
+    GameManager::ResetGameScene();
+    frame();
+    PushKey(SDLK_ESCAPE, true);
+    PushKey(SDLK_ESCAPE, false);
+    frame();
+    EXPECT_TRUE(escaped) << "Esc that no control takes (in the garage) goes to the front end's handler";
+}
+
+// The screen point of a control's centre, in the window's pixels.
+glm::ivec2 centreOf(const Button& button) {
+    const RectTransform& rect = *button.Object().GetComponent<RectTransform>();
+    return glm::ivec2(rect.CanvasRect().Center() * rect.GetCanvas()->ScaleFactor());
+}
+
+Button& buttonNamed(const Component& screen, std::string_view name) {
+    std::vector<Button*> all;
+    screen.Object().GetComponentsInChildren<Button>(all, true);
+    for (Button* button : all)
+        if (button->Object().Name() == name)
+            return *button;
+    throw std::logic_error("no such control");
+}
+
+// The end of a run played with the mouse: clicks where the pause control, the offer's and the finish
+// screen's buttons are drawn reach them through the window.
+TEST(WindowInput, ClicksWorkThePauseOfferAndFinishScreens) {
+    WindowGame game;
+    ASSERT_TRUE(game.Open() && game.pilot.Start()) << game.error << game.pilot.Error();
+    Autopilot& pilot = game.pilot;
+    auto frame = [&] { game.Frame(); };
+    auto click = [&](const Button& button) {
+        const glm::ivec2 at = centreOf(button);
+        PushMouse(at, true);
+        PushMouse(at, false);
+        frame();
+    };
+    for (int i = 0; i < 30; ++i)
+        frame();
+
+    PauseUI& pause = *PauseUI::Instance->Get();
+    click(*pause.pauseButton.Get());
+    ASSERT_TRUE(PauseUI::IsShowing()) << "the pause control";
+    click(buttonNamed(pause, "ContinueButton"));
+    EXPECT_FALSE(PauseUI::IsShowing());
+    EXPECT_TRUE(pause.IsCountingDown());
+    for (int i = 0; i < 120; ++i)
+        frame();
+    ASSERT_EQ(Time::TimeScale(), 1.0f);
+
+    // A wall across the whole tube ahead: the car crashes into it and the offer opens.
+    for (int i = 0; i < 120; ++i)
+        frame();
+    GameObject& wall = GameObject::Create("wall");
+    wall.SetTag("Obstacle");
+    wall.SetLayer(Layers::NameToLayer("Obstacles"));
+    wall.GetTransform().SetPosition({0.0f, 0.0f, pilot.Car()->GetTransform().Position().z + 20.0f});
+    wall.AddComponent<BoxCollider>(glm::vec3(12.0f, 12.0f, 1.0f)).IsTrigger = true;
+    for (int i = 0; i < 300 && !SaveMeUI::IsShowing(); ++i)
+        frame();
+    ASSERT_TRUE(SaveMeUI::IsShowing());
+    click(buttonNamed(*SaveMeUI::Instance->Get(), "SkipButton"));
+    ASSERT_EQ(GameManager::GameState(), GameState::Finish) << "the offer turned down";
+
+    FinishUI& finish = *FinishUI::Instance->Get();
+    click(buttonNamed(finish, "PlayButton"));
+    EXPECT_EQ(GameManager::GameState(), GameState::Menu);
+    for (int i = 0; i < 30; ++i)
+        frame();
+    EXPECT_EQ(GameManager::GameState(), GameState::Playing) << "play again starts the next run";
 }
 
 // A control whose handler loads another scene, with a second subscriber on the same click: the load

@@ -4,6 +4,7 @@
 
 #include "content/Content.h"
 #include "content/GameScene.h"
+#include "engine/Physics.h"
 #include "engine/Scene.h"
 #include "engine/World.h"
 #include "game/car/TubeCarController.h"
@@ -62,6 +63,15 @@ protected:
     }
 
     static TubeCarController* Car() { return TubeCarController::Player->Get(); }
+    // A plain obstacle piece a car can hit: a trigger box tagged "Obstacle" on the obstacles' layer.
+    static BoxCollider& ObstaclePiece() {
+        GameObject& piece = GameObject::Create("piece");
+        piece.SetTag("Obstacle");
+        piece.SetLayer(Layers::NameToLayer("Obstacles"));
+        BoxCollider& box = piece.AddComponent<BoxCollider>(glm::vec3(1.0f));
+        box.IsTrigger = true;
+        return box;
+    }
     static MenuUI& Menu() {
         MenuUI* menu = FindObjectOfType<MenuUI>();
         EXPECT_NE(menu, nullptr);

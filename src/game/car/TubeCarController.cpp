@@ -391,9 +391,10 @@ void TubeCarController::crash() {
         body->GetTransform().SetLocalPosition(HiddenBodyPosition);
     if (carAudio)
         carAudio->PlayCrashSound();
-    SaveMeUI::Show();
+    // The death is reported and shown before the offer, which may end the run at once.
     QuestsManager::Trigger(QuestType::Death, 1, 0);
     QualityManager::updateDeathEffect(true);
+    SaveMeUI::Show();
 }
 
 void TubeCarController::checkFullCircle(float angle0, float steer0) {

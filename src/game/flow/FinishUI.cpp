@@ -1,23 +1,127 @@
 #include "game/flow/FinishUI.h"
 
+#include <algorithm>
+#include <cmath>
+#include <string>
+
+#include "engine/Log.h"
+#include "engine/UI.h"
 #include "game/car/ScoreController.h"
 #include "game/flow/GameManager.h"
+#include "game/flow/MenuUI.h"
+#include "game/missions/QuestsManager.h"
+#include "game/online/AdvController.h"
+#include "game/presentation/QualityManager.h"
 #include "game/profile/MoneyType.h"
 #include "game/profile/ProfileManager.h"
+#include "game/ui/Localizator.h"
 
 namespace wr {
 
 void FinishUI::Awake() {
+    PanelUI::Awake();
     Instance = Self<FinishUI>();
 }
 
 void FinishUI::Show() {
-    if (!Instance->Get())
+    FinishUI* screen = Instance->Get();
+    if (!screen)
         return;
+    // Two ends of one run (the owed advert's reward and its wait giving up) must not pay it twice.
+    if (GameManager::GameState() != GameState::Playing) {
+        Log::Warning("FinishUI: no run is being played; the finish screen stays closed");
+        return;
+    }
+    screen->open();
+}
+
+void FinishUI::open() {
     takenScore = ScoreController::Score();
     takenCoins = ScoreController::Coins();
     GameManager::OnFinishPlaying();
+    show();
+    currentScore = 0;
+    currentCoins = 0;
+    showFigures();
+    if (Text* best = bestScoreField.Get())
+        best->SetContent(Localizator::Format(Localizator::Get("best_score"),
+                                             std::to_string(ProfileManager::GetHighScore())));
+    scoreAnimationCor.Stop();
+    scoreAnimationCor = StartRoutine(showResult());
     ProfileManager::AddMoney(takenCoins, MoneyType::Soft);
+    ProfileManager::UpdatePlayerScore(takenScore);
+    if (CanvasGroup* group = cnvGroup.Get())
+        group->Interactable = true;
+    if (Button* button = doubleRewardButton.Get())
+        button->Interactable = true;
+}
+
+void FinishUI::showFigures() {
+    if (Text* field = scoreField.Get())
+        field->SetContent(std::to_string(currentScore));
+    if (Text* field = coinsField.Get())
+        field->SetContent(std::to_string(currentCoins));
+}
+
+Routine FinishUI::showResult() {
+    co_await WaitForSeconds(CountUpDelay);
+    auto stepOf = [](int target, int current) {
+        return static_cast<int>(std::ceil(static_cast<double>(target - current) / CountUpSteps));
+    };
+    const int stepScore = stepOf(takenScore, currentScore);
+    const int stepCoins = stepOf(takenCoins, currentCoins);
+    while (currentScore < takenScore || currentCoins < takenCoins) {
+        // In 64 bits: a step added to a figure near the int limit must not wrap before the clamp.
+        currentScore =
+            static_cast<int>(std::clamp<int64_t>(int64_t(currentScore) + stepScore, 0, takenScore));
+        currentCoins =
+            static_cast<int>(std::clamp<int64_t>(int64_t(currentCoins) + stepCoins, 0, takenCoins));
+        showFigures();
+        co_await NextFrame{};
+    }
+}
+
+void FinishUI::onClick_DoubleReward() {
+    if (CanvasGroup* group = cnvGroup.Get())
+        group->Interactable = false;
+    if (Button* button = doubleRewardButton.Get())
+        button->Interactable = false;
+    AdvController::ShowRewardedAd(
+        [this, self = Self<FinishUI>()] {
+            if (self.Get())
+                onWatch();
+        },
+        "finish_x2");
+    StartRoutine(unblock());
+}
+
+Routine FinishUI::unblock() {
+    co_await WaitForSeconds(DoubleRewardBlockSeconds);
+    if (CanvasGroup* group = cnvGroup.Get())
+        group->Interactable = true;
+}
+
+void FinishUI::onWatch() {
+    scoreAnimationCor.Stop();
+    if (CanvasGroup* group = cnvGroup.Get())
+        group->Interactable = true;
+    ProfileManager::AddMoney(takenCoins, MoneyType::Soft);
+    QuestsManager::Trigger(QuestType::CollectCoins, takenCoins, 0);
+    takenCoins = static_cast<int>(std::min<int64_t>(int64_t(takenCoins) * 2, INT32_MAX));
+    scoreAnimationCor = StartRoutine(showResult());
+}
+
+void FinishUI::onClick_Play() {
+    hide();
+    MenuUI::Restart = true;
+    GameManager::ResetGameScene();
+    QualityManager::updateDeathEffect(false);
+}
+
+void FinishUI::onClick_Garage() {
+    hide();
+    GameManager::ResetGameScene();
+    QualityManager::updateDeathEffect(false);
 }
 
 } // namespace wr

@@ -3,23 +3,65 @@
 #include "engine/Object.h"
 #include "engine/PerWorld.h"
 #include "engine/Ref.h"
+#include "engine/Routine.h"
+#include "game/ui/PanelUI.h"
 
 namespace wr {
 
-// The screen that ends a run. The screen itself (the count-up, play again, garage, doubling the coins)
-// is not built yet: opening it takes the run's results from the HUD, moves the game to Finish and
-// credits the run's coins.
-class FinishUI : public Component {
+class Button;
+class CanvasGroup;
+class Text;
+
+// The screen that ends a run. Opening it moves the game to Finish, credits the run's coins and reports
+// its score, then counts score and coins up from zero in at most 20 steps. It offers play again, the
+// garage, and once per screen the coins doubled for a rewarded advert.
+class FinishUI : public PanelUI {
 public:
+    // Steps of the count-up, and the game seconds before it starts.
+    static constexpr int CountUpSteps = 20;
+    static constexpr double CountUpDelay = 0.5;
+    // Game seconds the controls stay blocked after the doubling advert was asked for.
+    static constexpr double DoubleRewardBlockSeconds = 2.0;
+
     static inline PerWorld<Ref<FinishUI>> Instance{};
-    // The run's final score and the coins credited for it.
+    // The run's final score, and the coins credited for it (doubled when the advert reward came).
     static inline PerWorld<int> takenScore{0};
     static inline PerWorld<int> takenCoins{0};
 
-    // Opens the finish screen; nothing while no finish screen exists in the scene.
+    // Set in the scene: the two counters, the best score, the doubling control, and the group of every
+    // control of the screen (not interactable while the advert is asked for).
+    Ref<Text> scoreField;
+    Ref<Text> coinsField;
+    Ref<Text> bestScoreField;
+    Ref<Button> doubleRewardButton;
+    Ref<CanvasGroup> cnvGroup;
+
+    // Opens the finish screen at the end of a run; nothing while no finish screen exists, or when no run
+    // is being played (the screen is open already, or the run was left).
     static void Show();
 
+    void onClick_Play();
+    void onClick_Garage();
+    void onClick_DoubleReward();
+    // The doubling advert was watched to the end.
+    void onWatch();
+
+    // The figures the count-up shows now.
+    int CurrentScore() const { return currentScore; }
+    int CurrentCoins() const { return currentCoins; }
+    bool IsCounting() const { return scoreAnimationCor.IsRunning(); }
+
     void Awake() override;
+
+private:
+    void open();
+    Routine showResult();
+    Routine unblock();
+    void showFigures();
+
+    int currentScore = 0;
+    int currentCoins = 0;
+    RoutineHandle scoreAnimationCor;
 };
 
 } // namespace wr

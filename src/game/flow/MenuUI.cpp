@@ -89,8 +89,10 @@ Routine MenuUI::restartSequence() {
         co_await WaitForSeconds(2.0);
         WaitForAdv::Show(nullptr);
     }
-    // Chests left unopened keep the restart waiting until they are opened and the chest screen closes.
-    while (ProfileManager::GetChestsNumber() > 0 || OpenChestUI::IsShowing())
+    // Chests left unopened keep the restart waiting until they are opened and the chest screen closes
+    // (only where there is a chest screen to open them: otherwise the wait would never end).
+    while (OpenChestUI::CanOpenChests() &&
+           (ProfileManager::GetChestsNumber() > 0 || OpenChestUI::IsShowing()))
         co_await NextFrame{};
     Restart = false;
     onClick_play();

@@ -2,11 +2,14 @@
 
 namespace wr {
 
-// The chest-opening screen. Not built yet: it never shows.
+// The chest-opening screen. Not built yet: it never shows, and nothing can open the chests the player
+// holds, so nobody waits for them to be opened.
 class OpenChestUI {
 public:
     // The chest screen exists and is active in the scene.
     static bool IsShowing() { return false; }
+    // The game has a chest screen that opens the chests held.
+    static bool CanOpenChests() { return false; }
 };
 
 } // namespace wr

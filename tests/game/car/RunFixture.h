@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "content/RunScreens.h"
+#include "content/UiLayout.h"
 #include "engine/Animation.h"
 #include "engine/Physics.h"
 #include "engine/UI.h"
@@ -18,6 +20,7 @@
 #include "game/flow/SaveMeUI.h"
 #include "game/missions/QuestsManager.h"
 #include "game/profile/ProfileManager.h"
+#include "game/profile/RequiredAsset.h"
 #include "game/track/BonusController.h"
 #include "game/track/BonusTakeTrigger.h"
 #include "game/track/PoolsManager.h"
@@ -26,7 +29,7 @@ namespace wr::test {
 
 // The player's car of CarFixture with a loaded profile, and what a run around it needs on demand: the
 // shipped pickup pools, a HUD with the score read-outs and one timer icon per power-up, and the
-// continue offer and finish screen stand-ins.
+// continue offer, finish and pause screens.
 class RunFixture : public CarFixture {
 protected:
     CarBonusController* collector = nullptr;
@@ -113,10 +116,9 @@ protected:
         throw std::logic_error("no icon of that type");
     }
 
-    // The continue offer and the finish screen: a crash ends the run at once.
+    // The game's continue offer, finish and pause screens.
     void BuildFinish() {
-        GameObject::Create("SaveMeUI").AddComponent<SaveMeUI>();
-        GameObject::Create("FinishUI").AddComponent<FinishUI>();
+        content::BuildRunScreens(*RequireAsset<content::UiLayout>(content::UiLayout::Path));
     }
 
     // Mission reports of a kind made so far (and with a text, when given).

@@ -183,14 +183,7 @@ protected:
         collector->Trigger(Take(PlaceBonus(id, CollectorAt() + glm::vec3(0.0f, 0.0f, 1.0f))));
     }
     // An obstacle piece hit by the car.
-    void Crash() {
-        GameObject& piece = GameObject::Create("piece");
-        piece.SetTag("Obstacle");
-        piece.SetLayer(Layers::NameToLayer("Obstacles"));
-        BoxCollider& box = piece.AddComponent<BoxCollider>(glm::vec3(1.0f));
-        box.IsTrigger = true;
-        car->OnTriggerEnter(box);
-    }
+    void Crash() { car->OnTriggerEnter(ObstaclePiece()); }
 };
 
 TEST_P(StoredProfileRunTest, PlaysARunToItsEndAndCreditsItsCoins) {
@@ -219,10 +212,12 @@ TEST_P(StoredProfileRunTest, PlaysARunToItsEndAndCreditsItsCoins) {
         EXPECT_EQ(counter->Score(), Int32Max) << "the score stops at its limit";
     }
 
-    // The end of the run: protection gone, an obstacle, the finish stand-in credits the coins.
+    // The end of the run: protection gone, an obstacle, the offer runs out, the finish screen credits
+    // the coins.
     TubeCarControllerAccess::nitroTimer(*car) = -5;
     TubeCarControllerAccess::shieldTimer(*car) = 0;
     Crash();
+    Run(SaveMeUI::SkipSeconds + 0.05);
     ASSERT_EQ(GameManager::GameState(), GameState::Finish);
     const int64_t expected = std::min<int64_t>(int64_t(c.MoneyAtStart) + coins, Int32Max);
     EXPECT_EQ(ProfileManager::GetMoney(MoneyType::Soft), expected);

@@ -8,6 +8,7 @@
 #include "engine/Random.h"
 #include "engine/Shatter.h"
 #include "game/car/RunFixture.h"
+#include "game/presentation/QualityManager.h"
 
 namespace wr {
 namespace {
@@ -73,32 +74,46 @@ TEST_F(TubeCarCollisionTest, ProtectionComesFromTheShieldNitroAndTheTwoSecondsAf
     EXPECT_EQ(Reports(QuestType::Death), 1);
 }
 
-TEST_F(TubeCarCollisionTest, ACrashRunsItsStepsInOrderAndTheRunEndsAtTheStandInFinish) {
+// The first crash opens the offer; paid, the run goes on, and the second crash has no continue left (a
+// first profile allows one), so the run ends inside the crash: by then the death is reported and shown.
+TEST_F(TubeCarCollisionTest, ACrashRunsItsStepsInOrderWithTheDeathBeforeTheOffer) {
     A::nitroTimer(*car) = -5;
     struct AtFinish {
-        bool dead = false, explosion = false;
+        bool dead = false, explosion = false, deathEffect = false;
         float bodyZ = 0;
         int deaths = -1;
     } seen;
     EventToken token = GameManager::OnChangeGameState.Subscribe([&](GameState state) {
         if (state != GameState::Finish)
             return;
-        seen = {car->Dead, ExplosionShown(), BodyAt().z, Reports(QuestType::Death)};
+        seen = {car->Dead, ExplosionShown(), QualityManager::IsDeathEffectOn(), BodyAt().z,
+                Reports(QuestType::Death)};
     });
 
     Hit(Piece());
+    EXPECT_TRUE(SaveMeUI::IsShowing());
+    EXPECT_TRUE(QualityManager::IsDeathEffectOn());
+    ProfileManager::AddKeys(1);
+    SaveMeUI::Instance->Get()->onClick_Save();
+    ASSERT_FALSE(car->Dead);
+    EXPECT_FALSE(QualityManager::IsDeathEffectOn());
+    Steps(101); // past the revival's 2 s of shield
+
+    Hit(Piece());
     EXPECT_EQ(GameManager::GameState(), GameState::Finish);
+    EXPECT_FALSE(SaveMeUI::IsShowing());
     EXPECT_TRUE(seen.dead);
     EXPECT_TRUE(seen.explosion);
     EXPECT_FLOAT_EQ(seen.bodyZ, -2000.0f) << "the body goes out of sight before the offer opens";
-    EXPECT_EQ(seen.deaths, 0) << "the mission report comes after the offer";
-    EXPECT_EQ(Reports(QuestType::Death), 1);
+    EXPECT_EQ(seen.deaths, 2) << "the mission report comes before the offer";
+    EXPECT_TRUE(seen.deathEffect) << "so does the death effect";
+    EXPECT_EQ(Reports(QuestType::Death), 2);
 
     // Dead, the car ignores further hits for its own fate; the pieces still give way.
     BoxCollider& next = Piece();
     Hit(next);
     EXPECT_FALSE(next.Object().ActiveSelf());
-    EXPECT_EQ(Reports(QuestType::Death), 1);
+    EXPECT_EQ(Reports(QuestType::Death), 2);
 }
 
 TEST_F(TubeCarCollisionTest, ARevivalLeavesExactlyTwoSecondsOfShieldAndNoBubble) {

@@ -157,16 +157,15 @@ TEST_F(MenuUITest, AMenuEntryDuringTheRestartWaitStartsTheWaitAgain) {
     EXPECT_EQ(GameManager::GameState(), GameState::Playing);
 }
 
-TEST_F(MenuUITest, RestartWaitsWhileChestsAreUnopened) {
+// There is no chest screen yet to open them: chests held do not keep the restart waiting for ever.
+TEST_F(MenuUITest, RestartDoesNotWaitForChestsWhileNoScreenCanOpenThem) {
     ProfileManager::AddChests(1);
     MenuUI::Restart = true;
     GameManager::ResetGameScene();
-    Run(3.0);
-    EXPECT_EQ(GameManager::GameState(), GameState::Menu);
-    EXPECT_TRUE(MenuUI::Restart);
-    ASSERT_TRUE(ProfileManager::SpendChest());
-    Run(0.02);
+    Run(0.16);
     EXPECT_EQ(GameManager::GameState(), GameState::Playing);
+    EXPECT_FALSE(MenuUI::Restart);
+    EXPECT_EQ(ProfileManager::GetChestsNumber(), 1);
 }
 
 } // namespace
