@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -65,6 +66,9 @@ struct OwedAdvert {
     const char* outcome;
     double finishAfter; // seconds after the offer ran out
 };
+void PrintTo(const OwedAdvert& c, std::ostream* os) {
+    *os << c.outcome;
+}
 
 class SaveMeFreeTest : public SaveMeUITest, public ::testing::WithParamInterface<OwedAdvert> {};
 
@@ -128,6 +132,9 @@ struct ShopVisit {
     const char* what;
     int keysBoughtInShop;
 };
+void PrintTo(const ShopVisit& c, std::ostream* os) {
+    *os << c.what;
+}
 
 class SaveMeShopTest : public SaveMeUITest, public ::testing::WithParamInterface<ShopVisit> {};
 
