@@ -2,157 +2,202 @@
 
 #include "engine/UI.h"
 #include "engine/data/GlmJson.h"
-#include "game/profile/RequiredAsset.h"
+#include "engine/data/Record.h"
 
 namespace wr::content {
-
-using data::Require;
 
 void UiLayout::Place::ApplyTo(RectTransform& rect) const {
     rect.Place(Anchor, Pivot, Position, Size);
 }
 
 namespace {
-void readPlace(const data::Json& j, UiLayout::Place& place) {
-    Require(j, "Anchor", place.Anchor);
-    Require(j, "Pivot", place.Pivot);
-    Require(j, "Position", place.Position);
-    Require(j, "Size", place.Size);
-}
+
+// The records that extend a Place (labels, buttons, the power-up row) check that they are objects, then
+// read their place as a Place.
+constexpr auto placeFields = data::Fields<UiLayout::Place>(
+    "A place", data::Required("Anchor", &UiLayout::Place::Anchor),
+    data::Required("Pivot", &UiLayout::Place::Pivot), data::Required("Position", &UiLayout::Place::Position),
+    data::Required("Size", &UiLayout::Place::Size));
+
+constexpr auto labelFields = data::Fields<UiLayout::Label>(
+    "A label", data::Base<UiLayout::Place>(), data::Required("FontSize", &UiLayout::Label::FontSize),
+    data::Required("Color", &UiLayout::Label::Color));
+
+constexpr auto buttonFields = data::Fields<UiLayout::Button>(
+    "A button", data::Base<UiLayout::Place>(), data::Required("Color", &UiLayout::Button::Color),
+    data::Required("CornerRadius", &UiLayout::Button::CornerRadius),
+    data::Required("FontSize", &UiLayout::Button::FontSize));
+
+constexpr auto boxFields = data::Fields<UiLayout::Box>(
+    "A box", data::Base<UiLayout::Place>(), data::Required("Color", &UiLayout::Box::Color),
+    data::Required("CornerRadius", &UiLayout::Box::CornerRadius));
+
+constexpr auto powerUpIconFields = data::Fields<UiLayout::PowerUpIcon>(
+    "A power-up icon", data::Required("Icon", &UiLayout::PowerUpIcon::Icon),
+    data::Required("bonusType", &UiLayout::PowerUpIcon::bonusType));
+
+constexpr auto powerUpRowFields =
+    data::Fields<UiLayout::PowerUpRow>("The power-up row", data::Base<UiLayout::Place>(),
+                                       data::Required("Spacing", &UiLayout::PowerUpRow::Spacing),
+                                       data::Required("IconSize", &UiLayout::PowerUpRow::IconSize),
+                                       data::Required("IconInset", &UiLayout::PowerUpRow::IconInset),
+                                       data::Required("Icons", &UiLayout::PowerUpRow::Icons));
+
+constexpr auto boosterFields = data::Fields<UiLayout::Booster>(
+    "A booster", data::Required("Item", &UiLayout::Booster::Item),
+    data::Required("Icon", &UiLayout::Booster::Icon), data::Required("X", &UiLayout::Booster::X));
+
+constexpr auto boosterRowFields = data::Fields<UiLayout::BoosterRow>(
+    "The booster row", data::Required("Anchor", &UiLayout::BoosterRow::Anchor),
+    data::Required("Pivot", &UiLayout::BoosterRow::Pivot), data::Required("Y", &UiLayout::BoosterRow::Y),
+    data::Required("Size", &UiLayout::BoosterRow::Size),
+    data::Required("Color", &UiLayout::BoosterRow::Color),
+    data::Required("CornerRadius", &UiLayout::BoosterRow::CornerRadius),
+    data::Required("Icon", &UiLayout::BoosterRow::Icon),
+    data::Required("CountFontSize", &UiLayout::BoosterRow::CountFontSize),
+    data::Required("CountInset", &UiLayout::BoosterRow::CountInset),
+    data::Required("NoIconFontSize", &UiLayout::BoosterRow::NoIconFontSize),
+    data::Required("Items", &UiLayout::BoosterRow::Items));
+
+constexpr auto garageLayoutFields =
+    data::Fields<UiLayout::GarageLayout>("Garage", data::Required("Play", &UiLayout::GarageLayout::Play),
+                                         data::Required("PreviousCar", &UiLayout::GarageLayout::PreviousCar),
+                                         data::Required("NextCar", &UiLayout::GarageLayout::NextCar));
+
+constexpr auto hudLayoutFields =
+    data::Fields<UiLayout::HudLayout>("Hud", data::Required("Score", &UiLayout::HudLayout::Score),
+                                      data::Required("ScoreFactor", &UiLayout::HudLayout::ScoreFactor),
+                                      data::Required("CoinIcon", &UiLayout::HudLayout::CoinIcon),
+                                      data::Required("Coins", &UiLayout::HudLayout::Coins),
+                                      data::Required("CoinsFactor", &UiLayout::HudLayout::CoinsFactor),
+                                      data::Required("NewBest", &UiLayout::HudLayout::NewBest),
+                                      data::Required("NewBestSeconds", &UiLayout::HudLayout::NewBestSeconds),
+                                      data::Required("NewBestFade", &UiLayout::HudLayout::NewBestFade),
+                                      data::Required("PowerUps", &UiLayout::HudLayout::PowerUps),
+                                      data::Required("Boosters", &UiLayout::HudLayout::Boosters),
+                                      data::Required("ShieldHint", &UiLayout::HudLayout::ShieldHint),
+                                      data::Required("Pause", &UiLayout::HudLayout::Pause));
+
+constexpr auto pauseLayoutFields =
+    data::Fields<UiLayout::PauseLayout>("Pause", data::Required("Veil", &UiLayout::PauseLayout::Veil),
+                                        data::Required("Card", &UiLayout::PauseLayout::Card),
+                                        data::Required("Title", &UiLayout::PauseLayout::Title),
+                                        data::Required("Continue", &UiLayout::PauseLayout::Continue),
+                                        data::Required("Restart", &UiLayout::PauseLayout::Restart),
+                                        data::Required("Garage", &UiLayout::PauseLayout::Garage),
+                                        data::Required("CountDown", &UiLayout::PauseLayout::CountDown));
+
+constexpr auto saveMeLayoutFields = data::Fields<UiLayout::SaveMeLayout>(
+    "SaveMe", data::Required("Veil", &UiLayout::SaveMeLayout::Veil),
+    data::Required("Card", &UiLayout::SaveMeLayout::Card),
+    data::Required("Title", &UiLayout::SaveMeLayout::Title),
+    data::Required("PriceCaption", &UiLayout::SaveMeLayout::PriceCaption),
+    data::Required("Price", &UiLayout::SaveMeLayout::Price),
+    data::Required("KeysCaption", &UiLayout::SaveMeLayout::KeysCaption),
+    data::Required("Keys", &UiLayout::SaveMeLayout::Keys),
+    data::Required("Save", &UiLayout::SaveMeLayout::Save),
+    data::Required("SaveAdv", &UiLayout::SaveMeLayout::SaveAdv),
+    data::Required("Skip", &UiLayout::SaveMeLayout::Skip));
+
+constexpr auto finishLayoutFields = data::Fields<UiLayout::FinishLayout>(
+    "Finish", data::Required("Veil", &UiLayout::FinishLayout::Veil),
+    data::Required("Card", &UiLayout::FinishLayout::Card),
+    data::Required("Title", &UiLayout::FinishLayout::Title),
+    data::Required("ScoreCaption", &UiLayout::FinishLayout::ScoreCaption),
+    data::Required("Score", &UiLayout::FinishLayout::Score),
+    data::Required("CoinsCaption", &UiLayout::FinishLayout::CoinsCaption),
+    data::Required("Coins", &UiLayout::FinishLayout::Coins),
+    data::Required("Best", &UiLayout::FinishLayout::Best),
+    data::Required("DoubleReward", &UiLayout::FinishLayout::DoubleReward),
+    data::Required("Play", &UiLayout::FinishLayout::Play),
+    data::Required("Garage", &UiLayout::FinishLayout::Garage));
+
+constexpr auto panelAnimationFields = data::Fields<UiLayout::PanelAnimation>(
+    "Panels", data::Required("ShowSeconds", &UiLayout::PanelAnimation::ShowSeconds),
+    data::Required("HideSeconds", &UiLayout::PanelAnimation::HideSeconds),
+    data::Required("HiddenScale", &UiLayout::PanelAnimation::HiddenScale));
+
+constexpr auto dialogsLayoutFields = data::Fields<UiLayout::DialogsLayout>(
+    "Dialogs", data::Required("Veil", &UiLayout::DialogsLayout::Veil),
+    data::Required("BankBox", &UiLayout::DialogsLayout::BankBox),
+    data::Required("BankTitle", &UiLayout::DialogsLayout::BankTitle),
+    data::Required("BankNote", &UiLayout::DialogsLayout::BankNote),
+    data::Required("BankClose", &UiLayout::DialogsLayout::BankClose),
+    data::Required("PurchaseBox", &UiLayout::DialogsLayout::PurchaseBox),
+    data::Required("PurchaseQuestion", &UiLayout::DialogsLayout::PurchaseQuestion),
+    data::Required("PurchaseAccept", &UiLayout::DialogsLayout::PurchaseAccept),
+    data::Required("PurchaseDecline", &UiLayout::DialogsLayout::PurchaseDecline));
+
+constexpr auto advertLayoutFields = data::Fields<UiLayout::AdvertLayout>(
+    "Advert", data::Required("WaitVeil", &UiLayout::AdvertLayout::WaitVeil),
+    data::Required("WaitLabel", &UiLayout::AdvertLayout::WaitLabel),
+    data::Required("CardBackground", &UiLayout::AdvertLayout::CardBackground),
+    data::Required("Title", &UiLayout::AdvertLayout::Title),
+    data::Required("Countdown", &UiLayout::AdvertLayout::Countdown),
+    data::Required("Close", &UiLayout::AdvertLayout::Close));
+
+constexpr auto uiLayoutFields = data::Fields<UiLayout>(
+    "UiLayout", data::Required("Garage", &UiLayout::Garage), data::Required("Hud", &UiLayout::Hud),
+    data::Required("Panels", &UiLayout::Panels), data::Required("Dialogs", &UiLayout::Dialogs),
+    data::Required("Advert", &UiLayout::Advert), data::Required("Pause", &UiLayout::Pause),
+    data::Required("SaveMe", &UiLayout::SaveMe), data::Required("Finish", &UiLayout::Finish));
+
 } // namespace
 
 void from_json(const data::Json& j, UiLayout::Place& place) {
-    data::RequireObject(j, "A place");
-    readPlace(j, place);
+    data::ReadFields(j, place, placeFields);
 }
 
 void from_json(const data::Json& j, UiLayout::Label& label) {
-    data::RequireObject(j, "A label");
-    readPlace(j, label);
-    Require(j, "FontSize", label.FontSize);
-    Require(j, "Color", label.Color);
+    data::ReadFields(j, label, labelFields);
 }
 
 void from_json(const data::Json& j, UiLayout::Button& button) {
-    data::RequireObject(j, "A button");
-    readPlace(j, button);
-    Require(j, "Color", button.Color);
-    Require(j, "CornerRadius", button.CornerRadius);
-    Require(j, "FontSize", button.FontSize);
+    data::ReadFields(j, button, buttonFields);
 }
 
 void from_json(const data::Json& j, UiLayout::Box& box) {
-    data::RequireObject(j, "A box");
-    readPlace(j, box);
-    Require(j, "Color", box.Color);
-    Require(j, "CornerRadius", box.CornerRadius);
+    data::ReadFields(j, box, boxFields);
 }
 
 void from_json(const data::Json& j, UiLayout::PowerUpIcon& icon) {
-    data::RequireObject(j, "A power-up icon");
-    Require(j, "Icon", icon.Icon);
-    Require(j, "bonusType", icon.bonusType);
+    data::ReadFields(j, icon, powerUpIconFields);
 }
 
 void from_json(const data::Json& j, UiLayout::PowerUpRow& row) {
-    data::RequireObject(j, "The power-up row");
-    readPlace(j, row);
-    Require(j, "Spacing", row.Spacing);
-    Require(j, "IconSize", row.IconSize);
-    Require(j, "IconInset", row.IconInset);
-    Require(j, "Icons", row.Icons);
+    data::ReadFields(j, row, powerUpRowFields);
 }
 
 void from_json(const data::Json& j, UiLayout::Booster& booster) {
-    data::RequireObject(j, "A booster");
-    Require(j, "Item", booster.Item);
-    Require(j, "Icon", booster.Icon);
-    Require(j, "X", booster.X);
+    data::ReadFields(j, booster, boosterFields);
 }
 
 void from_json(const data::Json& j, UiLayout::BoosterRow& row) {
-    data::RequireObject(j, "The booster row");
-    Require(j, "Anchor", row.Anchor);
-    Require(j, "Pivot", row.Pivot);
-    Require(j, "Y", row.Y);
-    Require(j, "Size", row.Size);
-    Require(j, "Color", row.Color);
-    Require(j, "CornerRadius", row.CornerRadius);
-    Require(j, "Icon", row.Icon);
-    Require(j, "CountFontSize", row.CountFontSize);
-    Require(j, "CountInset", row.CountInset);
-    Require(j, "NoIconFontSize", row.NoIconFontSize);
-    Require(j, "Items", row.Items);
+    data::ReadFields(j, row, boosterRowFields);
 }
 
 void from_json(const data::Json& j, UiLayout::GarageLayout& garage) {
-    data::RequireObject(j, "Garage");
-    Require(j, "Play", garage.Play);
-    Require(j, "PreviousCar", garage.PreviousCar);
-    Require(j, "NextCar", garage.NextCar);
+    data::ReadFields(j, garage, garageLayoutFields);
 }
 
 void from_json(const data::Json& j, UiLayout::HudLayout& hud) {
-    data::RequireObject(j, "Hud");
-    Require(j, "Score", hud.Score);
-    Require(j, "ScoreFactor", hud.ScoreFactor);
-    Require(j, "CoinIcon", hud.CoinIcon);
-    Require(j, "Coins", hud.Coins);
-    Require(j, "CoinsFactor", hud.CoinsFactor);
-    Require(j, "NewBest", hud.NewBest);
-    Require(j, "NewBestSeconds", hud.NewBestSeconds);
-    Require(j, "NewBestFade", hud.NewBestFade);
-    Require(j, "PowerUps", hud.PowerUps);
-    Require(j, "Boosters", hud.Boosters);
-    Require(j, "ShieldHint", hud.ShieldHint);
-    Require(j, "Pause", hud.Pause);
+    data::ReadFields(j, hud, hudLayoutFields);
 }
 
 void from_json(const data::Json& j, UiLayout::PauseLayout& pause) {
-    data::RequireObject(j, "Pause");
-    Require(j, "Veil", pause.Veil);
-    Require(j, "Card", pause.Card);
-    Require(j, "Title", pause.Title);
-    Require(j, "Continue", pause.Continue);
-    Require(j, "Restart", pause.Restart);
-    Require(j, "Garage", pause.Garage);
-    Require(j, "CountDown", pause.CountDown);
+    data::ReadFields(j, pause, pauseLayoutFields);
 }
 
 void from_json(const data::Json& j, UiLayout::SaveMeLayout& saveMe) {
-    data::RequireObject(j, "SaveMe");
-    Require(j, "Veil", saveMe.Veil);
-    Require(j, "Card", saveMe.Card);
-    Require(j, "Title", saveMe.Title);
-    Require(j, "PriceCaption", saveMe.PriceCaption);
-    Require(j, "Price", saveMe.Price);
-    Require(j, "KeysCaption", saveMe.KeysCaption);
-    Require(j, "Keys", saveMe.Keys);
-    Require(j, "Save", saveMe.Save);
-    Require(j, "SaveAdv", saveMe.SaveAdv);
-    Require(j, "Skip", saveMe.Skip);
+    data::ReadFields(j, saveMe, saveMeLayoutFields);
 }
 
 void from_json(const data::Json& j, UiLayout::FinishLayout& finish) {
-    data::RequireObject(j, "Finish");
-    Require(j, "Veil", finish.Veil);
-    Require(j, "Card", finish.Card);
-    Require(j, "Title", finish.Title);
-    Require(j, "ScoreCaption", finish.ScoreCaption);
-    Require(j, "Score", finish.Score);
-    Require(j, "CoinsCaption", finish.CoinsCaption);
-    Require(j, "Coins", finish.Coins);
-    Require(j, "Best", finish.Best);
-    Require(j, "DoubleReward", finish.DoubleReward);
-    Require(j, "Play", finish.Play);
-    Require(j, "Garage", finish.Garage);
+    data::ReadFields(j, finish, finishLayoutFields);
 }
 
 void from_json(const data::Json& j, UiLayout::PanelAnimation& panels) {
-    data::RequireObject(j, "Panels");
-    Require(j, "ShowSeconds", panels.ShowSeconds);
-    Require(j, "HideSeconds", panels.HideSeconds);
-    Require(j, "HiddenScale", panels.HiddenScale);
+    data::ReadFields(j, panels, panelAnimationFields);
     if (!(panels.ShowSeconds > 0))
         throw data::DataError("ShowSeconds", "must be above 0");
     if (!(panels.HideSeconds > 0))
@@ -162,38 +207,15 @@ void from_json(const data::Json& j, UiLayout::PanelAnimation& panels) {
 }
 
 void from_json(const data::Json& j, UiLayout::DialogsLayout& dialogs) {
-    data::RequireObject(j, "Dialogs");
-    Require(j, "Veil", dialogs.Veil);
-    Require(j, "BankBox", dialogs.BankBox);
-    Require(j, "BankTitle", dialogs.BankTitle);
-    Require(j, "BankNote", dialogs.BankNote);
-    Require(j, "BankClose", dialogs.BankClose);
-    Require(j, "PurchaseBox", dialogs.PurchaseBox);
-    Require(j, "PurchaseQuestion", dialogs.PurchaseQuestion);
-    Require(j, "PurchaseAccept", dialogs.PurchaseAccept);
-    Require(j, "PurchaseDecline", dialogs.PurchaseDecline);
+    data::ReadFields(j, dialogs, dialogsLayoutFields);
 }
 
 void from_json(const data::Json& j, UiLayout::AdvertLayout& advert) {
-    data::RequireObject(j, "Advert");
-    Require(j, "WaitVeil", advert.WaitVeil);
-    Require(j, "WaitLabel", advert.WaitLabel);
-    Require(j, "CardBackground", advert.CardBackground);
-    Require(j, "Title", advert.Title);
-    Require(j, "Countdown", advert.Countdown);
-    Require(j, "Close", advert.Close);
+    data::ReadFields(j, advert, advertLayoutFields);
 }
 
 void from_json(const data::Json& j, UiLayout& layout) {
-    data::RequireObject(j, "UiLayout");
-    Require(j, "Garage", layout.Garage);
-    Require(j, "Hud", layout.Hud);
-    Require(j, "Panels", layout.Panels);
-    Require(j, "Dialogs", layout.Dialogs);
-    Require(j, "Advert", layout.Advert);
-    Require(j, "Pause", layout.Pause);
-    Require(j, "SaveMe", layout.SaveMe);
-    Require(j, "Finish", layout.Finish);
+    data::ReadFields(j, layout, uiLayoutFields);
 }
 
 } // namespace wr::content
