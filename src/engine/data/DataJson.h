@@ -209,21 +209,6 @@ void ReadMember(const Json* member, const char* name, T& out, bool required = fa
     }
 }
 
-// Member `name` of the object j into out when present and not null.
-template <class T>
-void Read(const Json& j, const char* name, T& out) {
-    auto it = j.find(name);
-    ReadMember(it == j.end() ? nullptr : &*it, name, out);
-}
-
-// The same for a member that must be there: a DataError "is missing" when it is absent or null. For the
-// designer's tuning files, where a misspelt member must not quietly leave a number at zero.
-template <class T>
-void Require(const Json& j, const char* name, T& out) {
-    auto it = j.find(name);
-    ReadMember(it == j.end() ? nullptr : &*it, name, out, true);
-}
-
 // Parses a JSON text as Json::parse does (strict, no comments; of members with the same name the last
 // value is kept, at the place of the first), in time linear in the text: the library's own parser looks
 // every member name up among the object's earlier members. Throws a DataError with the parser's message.
