@@ -1,12 +1,15 @@
 #include "app/Autopilot.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
+#include <thread>
 
 #include <glm/gtc/constants.hpp>
 
 #include <nlohmann/json.hpp>
 
+#include "app/Online.h"
 #include "content/Content.h"
 #include "content/GameScene.h"
 #include "content/InitializationScene.h"
@@ -24,12 +27,15 @@
 #include "game/flow/PauseUI.h"
 #include "game/flow/SaveMeUI.h"
 #include "game/online/AdvController.h"
+#include "game/online/AuthController.h"
 #include "game/profile/ConfigError.h"
 #include "game/profile/MoneyType.h"
 #include "game/profile/ProfileManager.h"
 #include "game/track/ObstacleController.h"
 #include "game/track/PoolsManager.h"
 #include "game/track/TubeLevelGenerator.h"
+#include "platform/BackendClient.h"
+#include "platform/GameBackend.h"
 
 namespace wr {
 
@@ -132,6 +138,9 @@ std::string AutopilotReport::ToJson() const {
     j["obstaclesPlaced"] = ObstaclesPlaced;
     j["bonusesPlaced"] = BonusesPlaced;
     j["poolMisses"] = PoolMisses;
+    j["signedIn"] = SignedIn;
+    j["backendPlayerId"] = BackendPlayerId;
+    j["uploads"] = Uploads;
     return j.dump();
 }
 
@@ -161,9 +170,14 @@ Autopilot::Autopilot(const AutopilotOptions& opts) : options(opts) {
     } catch (const ConfigError& e) {
         error = e.what();
     }
+    if (error.empty())
+        ConnectOnline(OnlineOptions{options.Backend, {}}, error);
 }
 
-Autopilot::~Autopilot() = default;
+Autopilot::~Autopilot() {
+    // The backend client's thread ends with the world it answers.
+    GameBackend::SetInstance(nullptr);
+}
 
 TubeCarController* Autopilot::Car() const {
     return TubeCarController::Player->Get();
@@ -184,6 +198,7 @@ bool Autopilot::Boot() {
     }
     world->Scenes().LoadScene(content::InitializationSceneName);
     for (int i = 0; i < BootFrameLimit; ++i) {
+        waitForBackend();
         world->Tick(FrameSeconds);
         if (world->Scenes().ActiveScene() == content::GameSceneName && FindObjectOfType<MenuUI>() && Car()) {
             // One more frame: every component of the game scene has started.
@@ -252,6 +267,24 @@ bool Autopilot::PlayAgain() {
     }
     setSteering(Steering::Straight);
     return awaitRelease();
+}
+
+void Autopilot::waitForBackend() {
+    // Frames run faster than real time here: a start-up that waits for sign-in in game time would give up
+    // on a backend that is only slower than the simulation. Its answers are awaited in real time instead.
+    const auto* client = dynamic_cast<const BackendClient*>(&GameBackend::Instance());
+    const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (client && client->Pending() > 0 && std::chrono::steady_clock::now() < limit)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+}
+
+void Autopilot::SettleUploads() {
+    constexpr double limit = 5.0;
+    for (double waited = 0; waited < limit && ProfileManager::UploadPending(); waited += FrameSeconds)
+        world->Tick(FrameSeconds);
+    // The answer of the last request comes on the next frame.
+    waitForBackend();
+    world->Tick(FrameSeconds);
 }
 
 void Autopilot::SettleFinish() {
@@ -501,6 +534,9 @@ AutopilotReport Autopilot::Report() const {
     report.ObstaclesPlaced = placed.ObstaclesPlaced;
     report.BonusesPlaced = placed.BonusesPlaced;
     report.PoolMisses = placed.Misses;
+    report.SignedIn = GameBackend::Instance().IsSignedIn();
+    report.BackendPlayerId = AuthController::BackendPlayerId;
+    report.Uploads = ProfileManager::Uploads;
     return report;
 }
 
@@ -514,6 +550,7 @@ std::vector<AutopilotReport> RunAutopilot(const AutopilotOptions& options) {
     for (int run = 1;; ++run) {
         pilot.Drive(options.Seconds);
         pilot.SettleFinish();
+        pilot.SettleUploads();
         reports.push_back(pilot.Report());
         if (run >= options.Runs || !reports.back().Ok)
             break;

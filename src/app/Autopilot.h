@@ -43,6 +43,8 @@ struct AutopilotOptions {
     // Runs played in a row, each after the finish screen's play again (or, when the driving time ran
     // out first, the pause screen's restart).
     int Runs = 1;
+    // The game backend: empty for the embedded one in the data folder, "offline", or a server's URL.
+    std::string Backend;
 };
 
 // What a headless run did.
@@ -92,6 +94,11 @@ struct AutopilotReport {
     int64_t ObstaclesPlaced = 0;
     int64_t BonusesPlaced = 0;
     int64_t PoolMisses = 0;
+    // The game backend client is signed in at the end; the backend's player id (not the custom id); the
+    // profile uploads the backend confirmed.
+    bool SignedIn = false;
+    std::string BackendPlayerId;
+    int Uploads = 0;
 
     // One line of JSON with the fields above (Error only when not Ok).
     std::string ToJson() const;
@@ -124,6 +131,8 @@ public:
     // On the finish screen: asks for the doubling advert when the options say so and waits for its
     // outcome, then for the count-up to end.
     void SettleFinish();
+    // Runs frames until the profile's pending upload has been sent and answered (at most a few seconds).
+    void SettleUploads();
     // Starts the next run: the finish screen's play again, or the pause screen's restart when the run
     // has not ended; runs frames until the new car is released.
     bool PlayAgain();
@@ -155,6 +164,8 @@ private:
     enum class Steering { Straight, Left, Right };
     class DriveClock;
     void setSteering(Steering next);
+    // Waits, in real time, until the backend client has answered what it was asked (at most 10 s).
+    void waitForBackend();
     // Runs frames until the player's car is released onto the track, then starts counting a run.
     bool awaitRelease();
     void beginRun();

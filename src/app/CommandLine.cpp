@@ -89,6 +89,15 @@ std::optional<CommandLine> ParseCommandLine(std::span<const std::string_view> ar
                 return std::nullopt;
             }
             options.DataDir = std::string(*text);
+        } else if (flag == "--backend") {
+            auto text = value();
+            if (!text)
+                return std::nullopt;
+            if (text->empty()) {
+                error = "--backend needs a URL or \"offline\"";
+                return std::nullopt;
+            }
+            options.Backend = std::string(*text);
         } else {
             error = "unknown flag \"" + std::string(flag) + "\"";
             return std::nullopt;
@@ -101,24 +110,27 @@ std::string Usage(std::string_view program) {
     std::string text = "Usage: ";
     text += program;
     text += " [--headless] [--autoplay] [--seconds N] [--seed S] [--shielded] [--continue C]\n"
-            "         [--double-reward] [--runs N] [--data-dir DIR]\n       ";
+            "         [--double-reward] [--runs N] [--data-dir DIR] [--backend URL|offline]\n       ";
     text += program;
-    text += " [--data-dir DIR] --print-profile\n"
-            "  --headless      run without a window: the autopilot plays and prints a JSON summary\n"
-            "  --autoplay      let the autopilot press play and steer\n"
-            "  --seconds N     seconds the autopilot drives once the car is released (default 60)\n"
-            "  --seed S        seed of the random numbers (default 1)\n"
-            "  --shielded      the autopilot's car stays shielded and drives the whole time\n"
-            "  --continue C    what the autopilot does at the continue offer after a crash: never (let it\n"
-            "                  run out, the default), keys (pay keys while it has enough), free (the free\n"
-            "                  continue, against an advert at the end of the run) or any\n"
-            "  --double-reward the autopilot watches the finish screen's advert that doubles the coins\n"
-            "  --runs N        headless: play N runs in a row through the finish screen's play again, one\n"
-            "                  JSON line each (default 1)\n"
-            "  --data-dir DIR  folder of the settings store (default: a temporary one headless, else the\n"
-            "                  user's data folder)\n"
-            "  --print-profile print the stored profile as JSON, read as the game reads it, and exit\n"
-            "  --help          show this text\n";
+    text +=
+        " [--data-dir DIR] --print-profile\n"
+        "  --headless      run without a window: the autopilot plays and prints a JSON summary\n"
+        "  --autoplay      let the autopilot press play and steer\n"
+        "  --seconds N     seconds the autopilot drives once the car is released (default 60)\n"
+        "  --seed S        seed of the random numbers (default 1)\n"
+        "  --shielded      the autopilot's car stays shielded and drives the whole time\n"
+        "  --continue C    what the autopilot does at the continue offer after a crash: never (let it\n"
+        "                  run out, the default), keys (pay keys while it has enough), free (the free\n"
+        "                  continue, against an advert at the end of the run) or any\n"
+        "  --double-reward the autopilot watches the finish screen's advert that doubles the coins\n"
+        "  --runs N        headless: play N runs in a row through the finish screen's play again, one\n"
+        "                  JSON line each (default 1)\n"
+        "  --data-dir DIR  folder of the settings store (default: a temporary one headless, else the\n"
+        "                  user's data folder)\n"
+        "  --backend URL   play against the wallride-backend server at URL (http://HOST:PORT);\n"
+        "                  \"offline\" plays signed out (default: the embedded backend in the data folder)\n"
+        "  --print-profile print the stored profile as JSON, read as the game reads it, and exit\n"
+        "  --help          show this text\n";
     return text;
 }
 

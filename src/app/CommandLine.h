@@ -29,6 +29,8 @@ struct CommandLine {
     // Folder of the settings store; empty uses a temporary store for headless runs and the user's data
     // folder for the window and --print-profile.
     std::string DataDir;
+    // The game backend: empty for the embedded one, "offline", or a wallride-backend URL.
+    std::string Backend;
     // Print the stored profile of the data folder as JSON, read as the game reads it, and stop.
     bool PrintProfile = false;
     // Print the usage and stop.

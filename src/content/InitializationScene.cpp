@@ -6,6 +6,9 @@
 #include "engine/Scene.h"
 #include "engine/World.h"
 #include "game/online/AdvController.h"
+#include "game/online/AnalyticsController.h"
+#include "game/online/AppEventsManager.h"
+#include "game/online/AuthController.h"
 #include "game/online/TitleDataService.h"
 #include "game/profile/CarsData.h"
 #include "game/profile/ConfigCheck.h"
@@ -20,8 +23,11 @@ namespace {
 
 PerWorld<std::string> startupError;
 
-// Loads the profile, waits for the object pools, then switches to the game scene. The full boot
-// (sign-in, background loading, fade) replaces it.
+// Seconds that sign-in and the profile's load may take together before the game goes on without them.
+constexpr double SignInAndProfileBudget = 5.0;
+
+// Waits for sign-in, loads the profile and waits for it and for the object pools, then switches to the
+// game scene. The full boot (background loading, fade) replaces it.
 class QuickStart : public Component {
 public:
     void Start() override {
@@ -29,12 +35,17 @@ public:
         GameData::Instance();
         ContentData::Instance();
         CarsData::Instance();
-        ProfileManager::Load();
         StartRoutine(openGame());
     }
 
 private:
     static Routine openGame() {
+        const double deadline = Time::GameTime() + SignInAndProfileBudget;
+        co_await WaitUntil(
+            [deadline] { return AuthController::ReadyToStart.Get() || Time::GameTime() >= deadline; });
+        ProfileManager::Load();
+        co_await WaitUntil(
+            [deadline] { return ProfileManager::Initialized.Get() || Time::GameTime() >= deadline; });
         co_await WaitUntil([] { return PoolsManager::Initialized.Get(); });
         World::Current().Scenes().LoadScene(GameSceneName);
     }
@@ -45,9 +56,12 @@ void buildInitializationScene() {
     if (!startupError->empty())
         return;
     GameObject& services = GameObject::Create("Services");
+    services.AddComponent<AuthController>();
     services.AddComponent<ProfileManager>();
     services.AddComponent<TitleDataService>();
     services.AddComponent<AdvController>();
+    services.AddComponent<AnalyticsController>();
+    services.AddComponent<AppEventsManager>();
     // Every segment of the ring holds a layout at once, so the pools cover the whole ring.
     PoolsManager::SegmentsCovered = RingSegments;
     GameObject::Create("Pools").AddComponent<PoolsManager>();

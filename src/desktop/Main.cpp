@@ -7,6 +7,7 @@
 
 #include "app/Autopilot.h"
 #include "app/CommandLine.h"
+#include "app/Online.h"
 #include "app/PrintProfile.h"
 #include "content/Content.h"
 #include "content/InitializationScene.h"
@@ -47,6 +48,7 @@ wr::AutopilotOptions autopilotOptions(const wr::CommandLine& options) {
                                                       : wr::ContinueChoice::Never;
     autopilot.DoubleReward = options.DoubleReward;
     autopilot.Runs = options.Runs;
+    autopilot.Backend = options.Backend;
     return autopilot;
 }
 
@@ -160,6 +162,11 @@ int runWindow(const wr::CommandLine& options, const wr::desktop::DesktopOptions&
         } catch (const wr::ConfigError& e) {
             std::fprintf(stderr, "wallride: %s\n", e.what());
             return 1;
+        }
+        if (std::string backendError;
+            !wr::ConnectOnline(wr::OnlineOptions{options.Backend, {}}, backendError)) {
+            std::fprintf(stderr, "wallride: %s\n", backendError.c_str());
+            return 2;
         }
     }
     wr::World& world = pilot ? pilot->GetWorld() : *ownWorld;

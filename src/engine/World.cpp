@@ -89,6 +89,8 @@ World::World(WorldOptions options) {
     pendingStart.reserve(1024);
     destroyQueue.reserve(256);
     posted.reserve(64);
+    mainQueue = std::make_shared<MainThreadQueue>();
+    mainQueue->world = this;
     running.reserve(64);
 }
 
@@ -110,6 +112,10 @@ World::~World() {
     kinds.clear();
     routines.reset();
     physics.reset();
+    {
+        std::lock_guard lock(mainQueue->mutex);
+        mainQueue->world = nullptr;
+    }
     current = previous;
 }
 
@@ -128,6 +134,12 @@ RoutineScheduler& World::Routines() {
 }
 SceneManager& World::Scenes() {
     return *scenes;
+}
+
+void MainThreadQueue::Post(std::function<void()> work) {
+    std::lock_guard lock(mutex);
+    if (world)
+        world->Post(std::move(work));
 }
 
 void World::Post(std::function<void()> work) {

@@ -21,6 +21,21 @@
 namespace wr {
 
 class PhysicsWorld;
+class World;
+
+// A way to a world's main thread that may outlive the world: any thread may post through it, and work
+// posted after the world has ended is dropped. Threads that answer the main thread hold one of these
+// rather than the world itself.
+class MainThreadQueue {
+public:
+    // Queues the work for the world's next frame, or drops it when the world is gone.
+    void Post(std::function<void()> work);
+
+private:
+    friend class World;
+    std::mutex mutex;
+    World* world = nullptr;
+};
 class RoutineScheduler;
 class SceneManager;
 
@@ -134,6 +149,8 @@ public:
 
     // Queues work for the main thread (any thread may call); run at the start of the next frame.
     void Post(std::function<void()> work);
+    // The queue to this world's main thread for threads that may outlive it.
+    std::shared_ptr<MainThreadQueue> MainQueue() const { return mainQueue; }
 
     PhysicsWorld& Physics();
     RoutineScheduler& Routines();
@@ -242,6 +259,7 @@ private:
     int buildDepth = 0;
     bool inFrame = false;
     World* previous = nullptr;
+    std::shared_ptr<MainThreadQueue> mainQueue;
 };
 
 // Logs an exception that escaped the component's callback `hook` ("Update", ...): an error the first

@@ -189,7 +189,11 @@ TEST(AutopilotTest, TheSameSeedDrivesTheSameRun) {
         options.Seed = seed;
         return RunAutopilot(options).back();
     };
-    const AutopilotReport a = run(3), b = run(3);
+    AutopilotReport a = run(3), b = run(3);
+    // Each run's fresh data folder signs a new player up.
+    EXPECT_TRUE(a.SignedIn);
+    EXPECT_NE(a.BackendPlayerId, b.BackendPlayerId);
+    a.BackendPlayerId = b.BackendPlayerId = "";
     EXPECT_EQ(a.ToJson(), b.ToJson());
 }
 

@@ -28,6 +28,13 @@ const char* ToString(BackendOperation operation) {
     return "Unknown";
 }
 
+std::shared_ptr<FakeGameBackend> FakeGameBackend::InstallSignedIn() {
+    auto fake = std::make_shared<FakeGameBackend>();
+    fake->SignedIn = true;
+    GameBackend::SetInstance(fake);
+    return fake;
+}
+
 void FakeGameBackend::Fail(BackendOperation operation, std::string report) {
     failures[operation] = std::move(report);
 }

@@ -31,6 +31,9 @@ const char* ToString(BackendOperation operation);
 // Create it with std::make_shared: answers in flight are dropped when the fake is gone.
 class FakeGameBackend : public IGameBackend, public std::enable_shared_from_this<FakeGameBackend> {
 public:
+    // A signed-in fake made the current world's backend: what code that needs a session talks to.
+    static std::shared_ptr<FakeGameBackend> InstallSignedIn();
+
     // A delay that never answers.
     static constexpr int Never = -1;
 

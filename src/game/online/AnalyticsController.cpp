@@ -1,9 +1,29 @@
 #include "game/online/AnalyticsController.h"
 
+#include "engine/Log.h"
+#include "engine/World.h"
+#include "platform/GameBackend.h"
+
 namespace wr {
 
+void AnalyticsController::Awake() {
+    Instance = Self<AnalyticsController>();
+    World::Current().DontDestroyOnLoad(GetTransform().Root().Object());
+}
+
 void AnalyticsController::SendPlayerEvent(std::string_view name, nlohmann::ordered_json data) {
-    sent->Add(PlayerEvent{std::string(name), std::move(data)});
+    IGameBackend& backend = GameBackend::Instance();
+    if (!backend.IsSignedIn())
+        return;
+    const std::string eventName(name);
+    if (data.is_null())
+        Log::Info("send event " + eventName);
+    else
+        Log::Info("send event " + eventName + ": " + data.dump());
+    sent->Add(PlayerEvent{eventName, data});
+    backend.WritePlayerEvent(
+        eventName, data, [] { Log::Info("Success"); },
+        [](const BackendError& error) { Log::Error(error.Report); });
 }
 
 const std::vector<AnalyticsController::PlayerEvent>& AnalyticsController::SentEvents() {

@@ -6,26 +6,34 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/Object.h"
 #include "engine/PerWorld.h"
 #include "engine/RecentList.h"
+#include "engine/Ref.h"
 
 namespace wr {
 
-// Sends named player events, with a dictionary of texts and integers, to the game backend. The backend
-// link is not built yet: for now an event is only recorded (the latest ones), so that senders can be checked.
-class AnalyticsController {
+// Sends named player events, with a dictionary of texts and integers, to the game backend. While the
+// backend client is not signed in an event is dropped without a trace. Its object survives scene loads;
+// sending does not need it.
+class AnalyticsController : public Component {
 public:
-    // One event as it was sent.
+    // One event as it was handed to the backend.
     struct PlayerEvent {
         std::string Name;
         // An object of texts and integers, or null for an event without data.
         nlohmann::ordered_json Data;
     };
 
+    static inline PerWorld<Ref<AnalyticsController>> Instance{};
+
     static void SendPlayerEvent(std::string_view name, nlohmann::ordered_json data = nullptr);
 
-    // The latest events sent in this world, oldest first (older ones are dropped; see RecentList).
+    // The latest events handed to the backend in this world, oldest first (older ones are dropped; see
+    // RecentList).
     static const std::vector<PlayerEvent>& SentEvents();
+
+    void Awake() override;
 
 private:
     static inline PerWorld<RecentList<PlayerEvent>> sent{};

@@ -152,6 +152,8 @@ public:
 
     // An upload is pending.
     static bool UploadPending() { return request.Get(); }
+    // Uploads of the profile that the backend confirmed in this application run.
+    static inline PerWorld<int> Uploads{0};
 
     void Awake() override;
     void OnDestroy() override;

@@ -133,7 +133,11 @@ void ProfileManager::uploadIfDue() {
     if (!backend.IsSignedIn())
         return;
     backend.UpdateUserData(
-        userData, [] { Log::Info("Save profile data"); },
+        userData,
+        [] {
+            Uploads = Uploads + 1;
+            Log::Info("Save profile data");
+        },
         [](const BackendError& error) { Log::Error("Error while saving player data: " + error.Report); });
 }
 

@@ -6,6 +6,7 @@
 #include "game/car/RunFixture.h"
 #include "game/online/AnalyticsController.h"
 #include "game/profile/CarsData.h"
+#include "support/FakeGameBackend.h"
 
 namespace wr {
 namespace {
@@ -69,6 +70,7 @@ TEST_F(CarBonusControllerTest, ACoinIsWorthTheBaseFactorTimesTheBonusFactor) {
 }
 
 TEST_F(CarBonusControllerTest, EveryPickupAppliesItsEffectAndReportsItsName) {
+    FakeGameBackend::InstallSignedIn(); // events go out only while signed in
     StartRun();
     const int chests = ProfileManager::GetChestsNumber();
     Collect(Magnet);

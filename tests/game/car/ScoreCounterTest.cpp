@@ -2,6 +2,7 @@
 
 #include "game/car/RunFixture.h"
 #include "game/online/AnalyticsController.h"
+#include "support/FakeGameBackend.h"
 
 namespace wr {
 namespace {
@@ -14,6 +15,7 @@ protected:
 
     void SetUp() override {
         RunFixture::SetUp();
+        FakeGameBackend::InstallSignedIn(); // events go out only while signed in
         BuildHud();
         car->modelOnly = true;
     }

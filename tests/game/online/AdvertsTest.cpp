@@ -13,6 +13,7 @@
 #include "game/online/TitleDataService.h"
 #include "game/online/WaitForAdv.h"
 #include "platform/Advertising.h"
+#include "support/FakeGameBackend.h"
 
 namespace wr {
 namespace {
@@ -21,6 +22,7 @@ namespace {
 class AdvertsTest : public test::GameFixture {
 protected:
     AdvertsTest() {
+        FakeGameBackend::InstallSignedIn();
         Settings::SetInt(AdvReadyDelayKey, 0);
         Settings::SetInt(AdvLengthKey, 1000);
     }
@@ -64,6 +66,7 @@ TEST_F(AdvertsTest, TheOutcomeDecidesRewardEventAndLogLine) {
                    Case{"failed", LogLevel::Error, "The ad failed to be shown.", false}}) {
         SCOPED_TRACE(c.outcome);
         World fresh{seeded()};
+        FakeGameBackend::InstallSignedIn();
         Settings::SetInt(AdvReadyDelayKey, 0);
         Settings::SetInt(AdvLengthKey, 1000);
         Settings::SetString(AdvOutcomeKey, c.outcome);

@@ -1,0 +1,321 @@
+#include "server/BackendService.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cstdint>
+#include <limits>
+
+#include "server/AuthCode.h"
+#include "server/Crypto.h"
+#include "server/SqliteStore.h"
+
+namespace wr::server {
+
+namespace {
+
+constexpr const char* CustomIdKind = "custom";
+constexpr const char* GamesServiceKind = "games";
+constexpr int64_t PurgeEverySeconds = 60;
+// Tickets carry 256 random bits.
+constexpr size_t TicketBytes = 32;
+
+bool isNameText(const std::string& text, size_t minLength, size_t maxLength) {
+    if (text.size() < minLength || text.size() > maxLength)
+        return false;
+    return std::all_of(text.begin(), text.end(), [](char c) {
+        return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_' ||
+               c == '-' || c == '.';
+    });
+}
+
+// Decodes UTF-8 and counts code points; none for invalid UTF-8 or a control character.
+std::optional<size_t> printableCharacters(const std::string& text) {
+    size_t count = 0;
+    for (size_t i = 0; i < text.size();) {
+        const auto lead = static_cast<unsigned char>(text[i]);
+        uint32_t code = 0;
+        size_t length = 0;
+        if (lead < 0x80) {
+            code = lead;
+            length = 1;
+        } else if ((lead & 0xE0) == 0xC0) {
+            code = lead & 0x1F;
+            length = 2;
+        } else if ((lead & 0xF0) == 0xE0) {
+            code = lead & 0x0F;
+            length = 3;
+        } else if ((lead & 0xF8) == 0xF0) {
+            code = lead & 0x07;
+            length = 4;
+        } else {
+            return std::nullopt;
+        }
+        if (i + length > text.size())
+            return std::nullopt;
+        for (size_t k = 1; k < length; ++k) {
+            const auto next = static_cast<unsigned char>(text[i + k]);
+            if ((next & 0xC0) != 0x80)
+                return std::nullopt;
+            code = code << 6 | (next & 0x3F);
+        }
+        static constexpr uint32_t smallest[] = {0, 0, 0x80, 0x800, 0x10000};
+        if (code < smallest[length] || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF))
+            return std::nullopt; // overlong, out of range or a surrogate
+        if (code < 0x20 || (code >= 0x7F && code <= 0x9F) || code == 0x2028 || code == 0x2029)
+            return std::nullopt; // control characters and line separators
+        i += length;
+        ++count;
+    }
+    return count;
+}
+
+std::string newPlayerId() {
+    std::string id = Sha256Hex(RandomToken(16)).substr(0, 16);
+    std::transform(id.begin(), id.end(), id.begin(), [](char c) { return char(std::toupper(c)); });
+    return id;
+}
+
+} // namespace
+
+BackendService::BackendService(std::shared_ptr<IBackendStore> store, ServiceSettings settings)
+    : storeOwner(std::move(store)), store(*storeOwner), settings(std::move(settings)) {}
+
+int64_t BackendService::now() const {
+    if (settings.Clock)
+        return settings.Clock();
+    return std::chrono::duration_cast<std::chrono::seconds>(
+               std::chrono::system_clock::now().time_since_epoch())
+        .count();
+}
+
+StatisticRule BackendService::RuleOf(const std::string& statistic) {
+    return statistic == "Score" ? StatisticRule::Maximum : StatisticRule::Last;
+}
+
+bool BackendService::IsValidDisplayName(const std::string& name) {
+    const auto count = printableCharacters(name);
+    return count && *count >= 1 && *count <= MaxDisplayNameCharacters;
+}
+
+template <class T, class F>
+Reply<T> BackendService::guarded(F&& call) {
+    try {
+        return call();
+    } catch (const StoreError& e) {
+        return refuse<T>(Status::Unavailable, std::string("the backend store failed: ") + e.what());
+    } catch (const std::runtime_error& e) {
+        return refuse<T>(Status::Unavailable, std::string("the backend failed: ") + e.what());
+    }
+}
+
+std::optional<std::string> BackendService::playerOf(const std::string& ticket) {
+    if (ticket.empty() || ticket.size() > 128)
+        return std::nullopt;
+    return store.SessionPlayer(Sha256Hex(ticket), now());
+}
+
+bool BackendService::allowWrite(const std::string& playerId) {
+    std::lock_guard lock(allowanceMutex);
+    const double at = double(now());
+    auto [entry, created] = allowances.try_emplace(playerId, Allowance{settings.WriteBurst, at});
+    Allowance& allowance = entry->second;
+    if (!created) {
+        allowance.Tokens = std::min(settings.WriteBurst, allowance.Tokens + std::max(0.0, at - allowance.At) *
+                                                                                settings.WritesPerSecond);
+        allowance.At = at;
+    }
+    if (allowance.Tokens < 1)
+        return false;
+    allowance.Tokens -= 1;
+    return true;
+}
+
+Reply<Login> BackendService::signIn(const std::string& titleId, const std::string& kind,
+                                    const std::string& credential, bool createAccount) {
+    if (titleId != settings.TitleId)
+        return refuse<Login>(Status::BadRequest, "unknown titleId");
+    return guarded<Login>([&]() -> Reply<Login> {
+        const int64_t time = now();
+        if (time - lastPurge >= PurgeEverySeconds) {
+            lastPurge = time;
+            store.PurgeExpired(time);
+        }
+        const std::string credentialHash = Sha256Hex(kind + ":" + credential);
+        Login login;
+        if (auto player = store.FindPlayer(kind, credentialHash)) {
+            login.PlayerId = *player;
+        } else if (!createAccount) {
+            return refuse<Login>(Status::Unauthorized, "no account signs in with these credentials");
+        } else {
+            const std::string playerId = newPlayerId();
+            if (store.CreatePlayer(playerId, kind, credentialHash, time)) {
+                login.PlayerId = playerId;
+                login.NewlyCreated = true;
+            } else if (auto made = store.FindPlayer(kind, credentialHash)) {
+                login.PlayerId = *made; // another sign-in made it first
+            } else {
+                return refuse<Login>(Status::Unavailable, "the account could not be made");
+            }
+        }
+        login.SessionTicket = RandomToken(TicketBytes);
+        store.AddSession(Sha256Hex(login.SessionTicket), login.PlayerId,
+                         time + settings.TicketLifetimeSeconds);
+        return Reply<Login>{Status::Ok, {}, std::move(login)};
+    });
+}
+
+Reply<Login> BackendService::LoginWithCustomId(const std::string& titleId, const std::string& customId,
+                                               bool createAccount) {
+    // The custom id is the account's only credential: a short one would be guessed.
+    if (!isNameText(customId, 16, 128))
+        return refuse<Login>(Status::BadRequest,
+                             "customId must be 16 to 128 letters, digits, '-', '_' or '.'");
+    return signIn(titleId, CustomIdKind, customId, createAccount);
+}
+
+Reply<Login> BackendService::LoginWithServerAuthCode(const std::string& titleId,
+                                                     const std::string& serverAuthCode, bool createAccount) {
+    if (serverAuthCode.empty() || serverAuthCode.size() > 512)
+        return refuse<Login>(Status::BadRequest, "serverAuthCode must be 1 to 512 characters");
+    if (settings.AuthCodeSecret.empty())
+        return refuse<Login>(Status::Unauthorized, "server auth codes are not accepted by this backend");
+    const int64_t time = now();
+    const auto userId = AuthCode::Verify(settings.AuthCodeSecret, serverAuthCode, time);
+    if (!userId)
+        return refuse<Login>(Status::Unauthorized, "the server auth code is not valid");
+    if (titleId != settings.TitleId)
+        return refuse<Login>(Status::BadRequest, "unknown titleId");
+    auto fresh = guarded<bool>([&] {
+        return Reply<bool>{
+            Status::Ok,
+            {},
+            store.UseCodeOnce(Sha256Hex(serverAuthCode), time + AuthCode::LifetimeSeconds + 60)};
+    });
+    if (!fresh.Ok())
+        return refuse<Login>(fresh.Code, fresh.Error);
+    if (!fresh.Value)
+        return refuse<Login>(Status::Unauthorized, "the server auth code was used already");
+    return signIn(titleId, GamesServiceKind, *userId, createAccount);
+}
+
+template <class T, class F>
+Reply<T> BackendService::signedIn(const std::string& ticket, F&& call) {
+    return guarded<T>([&]() -> Reply<T> {
+        const std::optional<std::string> player = playerOf(ticket);
+        if (!player)
+            return refuse<T>(Status::Unauthorized, "a valid session ticket is required");
+        return call(*player);
+    });
+}
+
+Reply<std::string> BackendService::SetDisplayName(const std::string& ticket, const std::string& displayName) {
+    return signedIn<std::string>(ticket, [&](const std::string& player) -> Reply<std::string> {
+        if (!IsValidDisplayName(displayName))
+            return refuse<std::string>(Status::BadRequest,
+                                       "displayName must be 1 to 25 printable characters");
+        if (!allowWrite(player))
+            return refuse<std::string>(Status::TooManyRequests, "too many writes; try again later");
+        store.SetDisplayName(player, displayName);
+        return Reply<std::string>{Status::Ok, {}, displayName};
+    });
+}
+
+Reply<std::map<std::string, std::string>> BackendService::GetTitleData(const std::string& ticket) {
+    using Map = std::map<std::string, std::string>;
+    return signedIn<Map>(ticket, [&](const std::string& player) -> Reply<Map> {
+        return Reply<Map>{Status::Ok, {}, store.TitleData()};
+    });
+}
+
+Reply<std::map<std::string, std::string>> BackendService::GetUserData(const std::string& ticket,
+                                                                      const std::vector<std::string>& keys) {
+    using Map = std::map<std::string, std::string>;
+    return signedIn<Map>(ticket, [&](const std::string& player) -> Reply<Map> {
+        if (keys.size() > MaxUserDataKeys)
+            return refuse<Map>(Status::BadRequest, "too many keys");
+        for (const std::string& key : keys)
+            if (!isNameText(key, 1, MaxKeyLength))
+                return refuse<Map>(Status::BadRequest,
+                                   "keys must be 1 to 64 letters, digits, '-', '_' or '.'");
+        return Reply<Map>{Status::Ok, {}, store.UserData(player, keys)};
+    });
+}
+
+Reply<Nothing> BackendService::SetUserData(const std::string& ticket,
+                                           const std::map<std::string, std::string>& data) {
+    return signedIn<Nothing>(ticket, [&](const std::string& player) -> Reply<Nothing> {
+        if (data.empty() || data.size() > MaxUserDataKeys)
+            return refuse<Nothing>(Status::BadRequest, "data must hold 1 to 16 keys");
+        for (const auto& [key, value] : data) {
+            if (!isNameText(key, 1, MaxKeyLength))
+                return refuse<Nothing>(Status::BadRequest,
+                                       "keys must be 1 to 64 letters, digits, '-', '_' or '.'");
+            if (value.size() > MaxValueBytes)
+                return refuse<Nothing>(Status::PayloadTooLarge, "a value is over 60 KiB");
+        }
+        if (!allowWrite(player))
+            return refuse<Nothing>(Status::TooManyRequests, "too many writes; try again later");
+        store.SetUserData(player, data, now());
+        return Reply<Nothing>{};
+    });
+}
+
+Reply<Nothing>
+BackendService::UpdateStatistics(const std::string& ticket,
+                                 const std::vector<std::pair<std::string, int64_t>>& statistics) {
+    return signedIn<Nothing>(ticket, [&](const std::string& player) -> Reply<Nothing> {
+        if (statistics.empty() || statistics.size() > MaxUserDataKeys)
+            return refuse<Nothing>(Status::BadRequest, "statistics must hold 1 to 16 entries");
+        for (const auto& [name, value] : statistics) {
+            if (!isNameText(name, 1, MaxKeyLength))
+                return refuse<Nothing>(Status::BadRequest,
+                                       "statistic names must be 1 to 64 letters, digits, '-', '_' or '.'");
+            if (value < std::numeric_limits<int32_t>::min() || value > std::numeric_limits<int32_t>::max())
+                return refuse<Nothing>(Status::BadRequest, "statistic values must be 32-bit integers");
+        }
+        if (!allowWrite(player))
+            return refuse<Nothing>(Status::TooManyRequests, "too many writes; try again later");
+        const int64_t time = now();
+        for (const auto& [name, value] : statistics)
+            store.UpdateStatistic(player, name, int32_t(value), RuleOf(name), time);
+        return Reply<Nothing>{};
+    });
+}
+
+Reply<std::vector<StoredRank>> BackendService::LeaderboardAroundPlayer(const std::string& ticket,
+                                                                       const std::string& statistic,
+                                                                       int maxResults) {
+    using Rows = std::vector<StoredRank>;
+    return signedIn<Rows>(ticket, [&](const std::string& player) -> Reply<Rows> {
+        if (!isNameText(statistic, 1, MaxKeyLength))
+            return refuse<Rows>(Status::BadRequest,
+                                "statistic must be 1 to 64 letters, digits, '-', '_' or '.'");
+        if (maxResults < 1 || maxResults > MaxLeaderboardRows)
+            return refuse<Rows>(Status::BadRequest, "max must be 1 to 100");
+        return Reply<Rows>{Status::Ok, {}, store.Leaderboard(statistic, player, maxResults)};
+    });
+}
+
+Reply<Nothing> BackendService::WriteEvent(const std::string& ticket, const std::string& eventName,
+                                          const nlohmann::json& body) {
+    return signedIn<Nothing>(ticket, [&](const std::string& player) -> Reply<Nothing> {
+        if (!isNameText(eventName, 1, MaxKeyLength))
+            return refuse<Nothing>(Status::BadRequest,
+                                   "eventName must be 1 to 64 letters, digits, '-', '_' or '.'");
+        if (!body.is_null() && !body.is_object())
+            return refuse<Nothing>(Status::BadRequest, "body must be an object or null");
+        const std::string text = body.dump();
+        if (text.size() > MaxValueBytes)
+            return refuse<Nothing>(Status::PayloadTooLarge, "the body is over 60 KiB");
+        if (!allowWrite(player))
+            return refuse<Nothing>(Status::TooManyRequests, "too many writes; try again later");
+        store.AddEvent(player, eventName, text, now());
+        return Reply<Nothing>{};
+    });
+}
+
+void BackendService::SetTitleData(const std::string& key, const std::string& value) {
+    store.SetTitleData(key, value);
+}
+
+} // namespace wr::server

@@ -1,0 +1,77 @@
+#pragma once
+
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <stdexcept>
+
+#include "server/Store.h"
+
+struct sqlite3;
+
+namespace wr::server {
+
+// A failure of the database under a store (a full disk, an I/O error, a damaged file).
+class StoreError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// The backend's state in one SQLite file, in WAL mode with synchronous=FULL: a write is on disk when
+// the call returns. One connection, used by one caller at a time; every statement is prepared once and
+// takes its values through bound parameters.
+class SqliteStore final : public IBackendStore {
+public:
+    // Opens (creating when needed) the database file and its tables. Throws StoreError when it cannot.
+    explicit SqliteStore(const std::filesystem::path& file);
+    ~SqliteStore() override;
+    SqliteStore(const SqliteStore&) = delete;
+    SqliteStore& operator=(const SqliteStore&) = delete;
+
+    std::optional<std::string> FindPlayer(const std::string& kind,
+                                          const std::string& credentialHash) override;
+    bool CreatePlayer(const std::string& playerId, const std::string& kind, const std::string& credentialHash,
+                      int64_t now) override;
+    void SetDisplayName(const std::string& playerId, const std::string& displayName) override;
+    void AddSession(const std::string& ticketHash, const std::string& playerId, int64_t expiresAt) override;
+    std::optional<std::string> SessionPlayer(const std::string& ticketHash, int64_t now) override;
+    void PurgeExpired(int64_t now) override;
+    bool UseCodeOnce(const std::string& codeHash, int64_t expiresAt) override;
+    std::map<std::string, std::string> TitleData() override;
+    void SetTitleData(const std::string& key, const std::string& value) override;
+    void DeleteTitleData(const std::string& key) override;
+    std::map<std::string, std::string> UserData(const std::string& playerId,
+                                                const std::vector<std::string>& keys) override;
+    void SetUserData(const std::string& playerId, const std::map<std::string, std::string>& data,
+                     int64_t now) override;
+    void UpdateStatistic(const std::string& playerId, const std::string& name, int32_t value,
+                         StatisticRule rule, int64_t now) override;
+    std::optional<int32_t> Statistic(const std::string& playerId, const std::string& name) override;
+    std::vector<StoredRank> Leaderboard(const std::string& statistic, const std::string& playerId,
+                                        int count) override;
+    void AddEvent(const std::string& playerId, const std::string& name, const std::string& bodyJson,
+                  int64_t now) override;
+    std::vector<std::pair<std::string, std::string>> Events(const std::string& playerId) override;
+    std::optional<std::string> Config(const std::string& key) override;
+    void SetConfig(const std::string& key, const std::string& value) override;
+
+    // Where the database lives.
+    const std::filesystem::path& File() const { return file; }
+
+    // A prepared statement of the store (inside SqliteStore.cpp).
+    class Statement;
+
+private:
+    Statement& statement(const char* sql);
+    void exec(const char* sql);
+    // Runs the body in one transaction: committed when it returns, rolled back when it throws.
+    void inTransaction(const std::function<void()>& body, const char* begin = "BEGIN IMMEDIATE");
+
+    std::filesystem::path file;
+    sqlite3* db = nullptr;
+    std::mutex mutex;
+    std::map<const char*, std::unique_ptr<Statement>> statements;
+};
+
+} // namespace wr::server

@@ -1,0 +1,79 @@
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace wr::server {
+
+// One row of a statistic's leaderboard as the store keeps it.
+struct StoredRank {
+    std::string PlayerId;
+    std::optional<std::string> DisplayName;
+    int32_t Position = 0; // zero-based
+    int32_t Value = 0;
+};
+
+// How a statistic combines a new value with the stored one.
+enum class StatisticRule {
+    Last,    // the new value replaces the stored one
+    Maximum, // the larger of the two is kept
+};
+
+// The service's persistent state. Every credential reaches the store hashed (never the credential
+// itself); times are Unix seconds. Implementations are safe to call from several threads at once, and
+// every write is one transaction: it happens whole or not at all.
+class IBackendStore {
+public:
+    virtual ~IBackendStore() = default;
+
+    // The player signed in by a credential of a kind ("custom", "games"), or none.
+    virtual std::optional<std::string> FindPlayer(const std::string& kind,
+                                                  const std::string& credentialHash) = 0;
+    // Makes a player with the id and binds the credential to it. False when the credential is bound
+    // already (another sign-in made the account first): nothing is written then.
+    virtual bool CreatePlayer(const std::string& playerId, const std::string& kind,
+                              const std::string& credentialHash, int64_t now) = 0;
+    virtual void SetDisplayName(const std::string& playerId, const std::string& displayName) = 0;
+
+    // Sessions: a ticket's hash, the player it signs in and when it stops being valid.
+    virtual void AddSession(const std::string& ticketHash, const std::string& playerId,
+                            int64_t expiresAt) = 0;
+    // The player of a session that is still valid at `now`, or none.
+    virtual std::optional<std::string> SessionPlayer(const std::string& ticketHash, int64_t now) = 0;
+    // Removes sessions and used auth codes that expired before `now`.
+    virtual void PurgeExpired(int64_t now) = 0;
+    // Records a one-time code as used until `expiresAt`; false when it was used already.
+    virtual bool UseCodeOnce(const std::string& codeHash, int64_t expiresAt) = 0;
+
+    virtual std::map<std::string, std::string> TitleData() = 0;
+    virtual void SetTitleData(const std::string& key, const std::string& value) = 0;
+    virtual void DeleteTitleData(const std::string& key) = 0;
+
+    // The player's user data for the keys (every key when `keys` is empty); absent keys are left out.
+    virtual std::map<std::string, std::string> UserData(const std::string& playerId,
+                                                        const std::vector<std::string>& keys) = 0;
+    virtual void SetUserData(const std::string& playerId, const std::map<std::string, std::string>& data,
+                             int64_t now) = 0;
+
+    virtual void UpdateStatistic(const std::string& playerId, const std::string& name, int32_t value,
+                                 StatisticRule rule, int64_t now) = 0;
+    virtual std::optional<int32_t> Statistic(const std::string& playerId, const std::string& name) = 0;
+    // At most `count` rows of the statistic's board, ordered by value (highest first), then by who
+    // reached it first, centred on the player; the top of the board when the player has no value.
+    virtual std::vector<StoredRank> Leaderboard(const std::string& statistic, const std::string& playerId,
+                                                int count) = 0;
+
+    virtual void AddEvent(const std::string& playerId, const std::string& name, const std::string& bodyJson,
+                          int64_t now) = 0;
+    // The player's events, oldest first: (name, body) pairs. For operators and tests.
+    virtual std::vector<std::pair<std::string, std::string>> Events(const std::string& playerId) = 0;
+
+    // Values the service keeps for itself (its generated secrets).
+    virtual std::optional<std::string> Config(const std::string& key) = 0;
+    virtual void SetConfig(const std::string& key, const std::string& value) = 0;
+};
+
+} // namespace wr::server

@@ -1,0 +1,327 @@
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+#include <set>
+#include <string>
+
+#include "engine/TempDir.h"
+#include "server/AuthCode.h"
+#include "server/BackendService.h"
+#include "server/SqliteStore.h"
+
+namespace wr::server {
+namespace {
+
+// A service over a fresh database with a clock the test moves.
+class BackendServiceTest : public ::testing::Test {
+protected:
+    test::TempDir dir;
+    int64_t clock = 1'800'000'000;
+    std::shared_ptr<SqliteStore> store = std::make_shared<SqliteStore>(dir.Path() / "backend.db");
+    ServiceSettings settings = [this] {
+        ServiceSettings s;
+        s.AuthCodeSecret = "test-secret-for-auth-codes";
+        s.TicketLifetimeSeconds = 3600;
+        s.Clock = [this] { return clock; };
+        return s;
+    }();
+    std::unique_ptr<BackendService> service = std::make_unique<BackendService>(store, settings);
+
+    static std::string customId(char fill) { return std::string(64, fill); }
+
+    Login signIn(char fill) {
+        auto reply = service->LoginWithCustomId("wallride", customId(fill), true);
+        EXPECT_TRUE(reply.Ok()) << reply.Error;
+        return reply.Value;
+    }
+    // Opens the same database again, as a restarted server would.
+    void restart() {
+        service.reset();
+        store = std::make_shared<SqliteStore>(dir.Path() / "backend.db");
+        service = std::make_unique<BackendService>(store, settings);
+    }
+};
+
+TEST_F(BackendServiceTest, ACustomIdMakesOneAccountAndSignsItInAgain) {
+    const Login first = signIn('a');
+    EXPECT_TRUE(first.NewlyCreated);
+    EXPECT_EQ(first.PlayerId.size(), 16u);
+    const Login again = signIn('a');
+    EXPECT_FALSE(again.NewlyCreated);
+    EXPECT_EQ(again.PlayerId, first.PlayerId);
+    EXPECT_NE(again.SessionTicket, first.SessionTicket);
+    EXPECT_NE(signIn('b').PlayerId, first.PlayerId);
+
+    auto unknown = service->LoginWithCustomId("wallride", customId('c'), false);
+    EXPECT_EQ(unknown.Code, Status::Unauthorized);
+    EXPECT_EQ(service->LoginWithCustomId("other-title", customId('a'), true).Code, Status::BadRequest);
+    for (const std::string bad : {std::string(), std::string("short"), std::string(129, 'a'),
+                                  std::string(40, 'a') + "'; DROP TABLE players; --"})
+        EXPECT_EQ(service->LoginWithCustomId("wallride", bad, true).Code, Status::BadRequest) << bad;
+    // The refused sign-ins made nothing: the unknown id still has no account.
+    EXPECT_EQ(service->LoginWithCustomId("wallride", customId('c'), false).Code, Status::Unauthorized);
+}
+
+TEST_F(BackendServiceTest, TicketsAreRandomExpireAndSurviveARestart) {
+    std::set<std::string> tickets;
+    for (int i = 0; i < 20; ++i)
+        tickets.insert(signIn('a').SessionTicket);
+    EXPECT_EQ(tickets.size(), 20u);
+    for (const std::string& ticket : tickets)
+        EXPECT_EQ(ticket.size(), 43u); // 256 bits in URL-safe base64
+
+    const std::string ticket = *tickets.begin();
+    restart();
+    EXPECT_TRUE(service->GetTitleData(ticket).Ok());
+    clock += 3599;
+    EXPECT_TRUE(service->GetTitleData(ticket).Ok());
+    clock += 1;
+    EXPECT_EQ(service->GetTitleData(ticket).Code, Status::Unauthorized);
+    // The database holds no ticket and no custom id in the clear.
+    EXPECT_EQ(store->FindPlayer("custom", customId('a')), std::nullopt);
+    EXPECT_EQ(store->SessionPlayer(ticket, clock - 10), std::nullopt);
+}
+
+TEST_F(BackendServiceTest, DisplayNamesOfOneTo25PrintableCharacters) {
+    const Login login = signIn('a');
+    struct Case {
+        std::string Name;
+        bool Accepted;
+    };
+    const Case cases[] = {
+        {"Player", true},
+        {"A", true},
+        {std::string(25, 'x'), true},
+        {"Гонщик Ночи", true}, // 11 characters, 21 bytes
+        {"  spaced  ", true},
+        {std::string(13, 'x') + "Ж" + std::string(11, 'y'), true}, // 25 characters
+        {"", false},
+        {std::string(26, 'x'), false},
+        {"tab\there", false},
+        {"line\nbreak", false},
+        {std::string("nul\0x", 5), false},
+        {"\x7f", false},
+        {"\xc3\x28", false},     // broken UTF-8
+        {"\xc0\xaf", false},     // overlong
+        {"\xed\xa0\x80", false}, // a surrogate
+        {"bell\xc2\x85", false}, // a C1 control
+    };
+    std::string stored = "none yet";
+    for (const Case& c : cases) {
+        auto reply = service->SetDisplayName(login.SessionTicket, c.Name);
+        EXPECT_EQ(reply.Ok(), c.Accepted) << c.Name;
+        if (reply.Ok()) {
+            EXPECT_EQ(reply.Value, c.Name);
+            stored = c.Name;
+        } else {
+            EXPECT_EQ(reply.Code, Status::BadRequest);
+        }
+        clock += 1;
+    }
+    ASSERT_TRUE(service->UpdateStatistics(login.SessionTicket, {{"Score", 5}}).Ok());
+    auto board = service->LeaderboardAroundPlayer(login.SessionTicket, "Score", 10);
+    ASSERT_EQ(board.Value.size(), 1u);
+    EXPECT_EQ(board.Value[0].DisplayName, stored); // the last accepted name; refusals changed nothing
+}
+
+TEST_F(BackendServiceTest, TitleDataAndUserDataRoundTrip) {
+    const Login login = signIn('a');
+    service->SetTitleData("MainData", R"({"GarageAdvEachNLoads":4})");
+    auto title = service->GetTitleData(login.SessionTicket);
+    ASSERT_TRUE(title.Ok());
+    EXPECT_EQ(title.Value.at("MainData"), R"({"GarageAdvEachNLoads":4})");
+
+    ASSERT_TRUE(
+        service->SetUserData(login.SessionTicket, {{"PlayerData", R"({"version":3})"}, {"Other", "x"}}).Ok());
+    ASSERT_TRUE(service->SetUserData(login.SessionTicket, {{"PlayerData", R"({"version":4})"}}).Ok());
+    auto data = service->GetUserData(login.SessionTicket, {"PlayerData", "Missing"});
+    ASSERT_TRUE(data.Ok());
+    EXPECT_EQ(data.Value, (std::map<std::string, std::string>{{"PlayerData", R"({"version":4})"}}));
+    EXPECT_EQ(service->GetUserData(login.SessionTicket, {}).Value.size(), 2u);
+
+    EXPECT_EQ(service->SetUserData(login.SessionTicket, {{"bad key", "x"}}).Code, Status::BadRequest);
+    EXPECT_EQ(service->SetUserData(login.SessionTicket, {}).Code, Status::BadRequest);
+    EXPECT_EQ(service->SetUserData(login.SessionTicket, {{"Big", std::string(61 * 1024, 'x')}}).Code,
+              Status::PayloadTooLarge);
+    EXPECT_EQ(service->GetUserData(login.SessionTicket, {"PlayerData"}).Value.at("PlayerData"),
+              R"({"version":4})");
+}
+
+TEST_F(BackendServiceTest, ScoreKeepsTheMaximumOtherStatisticsTheLastValue) {
+    const Login login = signIn('a');
+    for (int64_t score : {120, 80, 300, 299})
+        ASSERT_TRUE(service->UpdateStatistics(login.SessionTicket, {{"Score", score}, {"Runs", score}}).Ok());
+    EXPECT_EQ(store->Statistic(login.PlayerId, "Score"), 300);
+    EXPECT_EQ(store->Statistic(login.PlayerId, "Runs"), 299);
+    EXPECT_EQ(service->UpdateStatistics(login.SessionTicket, {{"Score", int64_t(1) << 40}}).Code,
+              Status::BadRequest);
+    EXPECT_EQ(store->Statistic(login.PlayerId, "Score"), 300);
+}
+
+TEST_F(BackendServiceTest, TheLeaderboardIsCentredOnThePlayer) {
+    // 30 players with scores 10, 20, ..., 300; player i scores 10 * (i + 1).
+    std::vector<Login> players;
+    for (int i = 0; i < 30; ++i) {
+        auto reply = service->LoginWithCustomId(
+            "wallride", "player-" + std::string(20, char('a' + i % 26)) + std::to_string(i), true);
+        ASSERT_TRUE(reply.Ok());
+        players.push_back(reply.Value);
+        ASSERT_TRUE(service->UpdateStatistics(reply.Value.SessionTicket, {{"Score", 10 * (i + 1)}}).Ok());
+    }
+    struct Case {
+        int Player;
+        int Max;
+        int FirstPosition;
+    };
+    // Player 29 is first (position 0), player 0 last (29).
+    for (const Case c : {Case{15, 10, 9}, Case{29, 10, 0}, Case{0, 10, 20}, Case{0, 50, 0}, Case{20, 1, 9}}) {
+        auto board =
+            service->LeaderboardAroundPlayer(players[size_t(c.Player)].SessionTicket, "Score", c.Max);
+        ASSERT_TRUE(board.Ok());
+        ASSERT_EQ(board.Value.size(), size_t(std::min(c.Max, 30)));
+        EXPECT_EQ(board.Value.front().Position, c.FirstPosition) << c.Player;
+        bool seen = false;
+        for (size_t k = 0; k < board.Value.size(); ++k) {
+            const StoredRank& row = board.Value[k];
+            EXPECT_EQ(row.Position, c.FirstPosition + int(k));
+            EXPECT_EQ(row.Value, 10 * (30 - row.Position));
+            seen |= row.PlayerId == players[size_t(c.Player)].PlayerId;
+        }
+        EXPECT_TRUE(seen) << c.Player;
+    }
+    // Equal scores: who reached it first ranks first.
+    clock += 10;
+    ASSERT_TRUE(service->UpdateStatistics(players[0].SessionTicket, {{"Score", 300}}).Ok());
+    auto top = service->LeaderboardAroundPlayer(players[0].SessionTicket, "Score", 3);
+    ASSERT_EQ(top.Value.size(), 3u);
+    EXPECT_EQ(top.Value[0].PlayerId, players[29].PlayerId);
+    EXPECT_EQ(top.Value[1].PlayerId, players[0].PlayerId);
+    // A player without a score sees the top of the board.
+    const Login newcomer = signIn('z');
+    auto board = service->LeaderboardAroundPlayer(newcomer.SessionTicket, "Score", 5);
+    ASSERT_EQ(board.Value.size(), 5u);
+    EXPECT_EQ(board.Value[0].Position, 0);
+    EXPECT_EQ(board.Value[0].DisplayName, std::nullopt);
+    EXPECT_EQ(service->LeaderboardAroundPlayer(newcomer.SessionTicket, "Score", 0).Code, Status::BadRequest);
+    EXPECT_EQ(service->LeaderboardAroundPlayer(newcomer.SessionTicket, "Score", 101).Code,
+              Status::BadRequest);
+}
+
+TEST_F(BackendServiceTest, EventsAreKeptWithTheirBodies) {
+    const Login login = signIn('a');
+    ASSERT_TRUE(service->WriteEvent(login.SessionTicket, "finish", {{"Score", 10}, {"Meters", 200}}).Ok());
+    ASSERT_TRUE(service->WriteEvent(login.SessionTicket, "save_me", nullptr).Ok());
+    EXPECT_EQ(service->WriteEvent(login.SessionTicket, "finish", nlohmann::json::array({1})).Code,
+              Status::BadRequest);
+    EXPECT_EQ(service->WriteEvent(login.SessionTicket, "", nullptr).Code, Status::BadRequest);
+    const auto events = store->Events(login.PlayerId);
+    ASSERT_EQ(events.size(), 2u);
+    EXPECT_EQ(events[0].first, "finish");
+    EXPECT_EQ(nlohmann::json::parse(events[0].second), (nlohmann::json{{"Meters", 200}, {"Score", 10}}));
+    EXPECT_EQ(events[1].second, "null");
+}
+
+// Every call with no ticket, a forged one and an expired one is refused and changes nothing; with
+// another player's ticket it reads and writes that player's own data only.
+TEST_F(BackendServiceTest, TheAuthorizationMatrix) {
+    const Login victim = signIn('v');
+    ASSERT_TRUE(service->SetUserData(victim.SessionTicket, {{"PlayerData", "victim's"}}).Ok());
+    ASSERT_TRUE(service->UpdateStatistics(victim.SessionTicket, {{"Score", 50}}).Ok());
+    ASSERT_TRUE(service->SetDisplayName(victim.SessionTicket, "Victim").Ok());
+    const Login expired = signIn('e');
+    clock += 3600;
+    const Login victimNow = signIn('v'); // a fresh ticket, to read the victim's state after the attempts
+    const Login other = signIn('o');
+
+    using Call = std::function<Status(const std::string& ticket)>;
+    const std::pair<const char*, Call> calls[] = {
+        {"display-name", [&](const std::string& t) { return service->SetDisplayName(t, "Mallory").Code; }},
+        {"title-data", [&](const std::string& t) { return service->GetTitleData(t).Code; }},
+        {"get user data", [&](const std::string& t) { return service->GetUserData(t, {"PlayerData"}).Code; }},
+        {"put user data",
+         [&](const std::string& t) {
+             return service->SetUserData(t, {{"PlayerData", "mallory's"}}).Code;
+         }},
+        {"statistics",
+         [&](const std::string& t) {
+             return service->UpdateStatistics(t, {{"Score", 1}}).Code;
+         }},
+        {"leaderboard",
+         [&](const std::string& t) { return service->LeaderboardAroundPlayer(t, "Score", 5).Code; }},
+        {"events", [&](const std::string& t) { return service->WriteEvent(t, "finish", nullptr).Code; }},
+    };
+    const std::string forged = std::string(43, 'A');
+    const std::string almost =
+        victimNow.SessionTicket.substr(0, 42) + (victimNow.SessionTicket[42] == 'A' ? "B" : "A");
+    for (const auto& [name, call] : calls)
+        for (const std::string& ticket : {std::string(), forged, almost, expired.SessionTicket,
+                                          victim.SessionTicket, std::string(4096, 'x')})
+            EXPECT_EQ(call(ticket), Status::Unauthorized) << name;
+    EXPECT_EQ(store->Events(victim.PlayerId).size(), 0u);
+
+    // Another player's ticket works only on that player's own data.
+    for (const auto& [name, call] : calls)
+        EXPECT_EQ(call(other.SessionTicket), Status::Ok) << name;
+    auto victimData = service->GetUserData(victimNow.SessionTicket, {"PlayerData"});
+    EXPECT_EQ(victimData.Value.at("PlayerData"), "victim's");
+    EXPECT_EQ(store->Statistic(victim.PlayerId, "Score"), 50);
+    EXPECT_EQ(service->GetUserData(other.SessionTicket, {"PlayerData"}).Value.at("PlayerData"), "mallory's");
+    auto board = service->LeaderboardAroundPlayer(victimNow.SessionTicket, "Score", 5).Value;
+    ASSERT_EQ(board.size(), 2u);
+    EXPECT_EQ(board[0].PlayerId, victim.PlayerId);
+    EXPECT_EQ(board[0].DisplayName, "Victim");
+    EXPECT_EQ(board[1].DisplayName, "Mallory");
+}
+
+TEST_F(BackendServiceTest, ServerAuthCodesAreVerifiedAndUsedOnce) {
+    const std::string code = AuthCode::Issue(settings.AuthCodeSecret, "gs-user-1", clock);
+    auto login = service->LoginWithServerAuthCode("wallride", code, true);
+    ASSERT_TRUE(login.Ok()) << login.Error;
+    EXPECT_TRUE(login.Value.NewlyCreated);
+    EXPECT_EQ(service->LoginWithServerAuthCode("wallride", code, true).Code,
+              Status::Unauthorized); // replayed
+    auto again = service->LoginWithServerAuthCode(
+        "wallride", AuthCode::Issue(settings.AuthCodeSecret, "gs-user-1", clock), true);
+    ASSERT_TRUE(again.Ok());
+    EXPECT_EQ(again.Value.PlayerId, login.Value.PlayerId);
+
+    std::string tampered = AuthCode::Issue(settings.AuthCodeSecret, "gs-user-1", clock);
+    tampered.replace(4, 9, "gs-user-2");
+    const std::string refused[] = {
+        AuthCode::Issue("another secret", "gs-user-3", clock),
+        AuthCode::Issue(settings.AuthCodeSecret, "gs-user-3", clock - AuthCode::LifetimeSeconds - 1),
+        AuthCode::Issue(settings.AuthCodeSecret, "gs-user-3", clock + 3600),
+        tampered,
+        "gs1.user.1.nonce.0000",
+        "garbage",
+    };
+    for (const std::string& bad : refused)
+        EXPECT_EQ(service->LoginWithServerAuthCode("wallride", bad, true).Code, Status::Unauthorized) << bad;
+
+    settings.AuthCodeSecret.clear();
+    restart();
+    EXPECT_EQ(
+        service->LoginWithServerAuthCode("wallride", AuthCode::Issue("", "gs-user-1", clock), true).Code,
+        Status::Unauthorized);
+}
+
+TEST_F(BackendServiceTest, WritesPastThePlayersRateAreRefused) {
+    settings.WriteBurst = 3;
+    settings.WritesPerSecond = 1;
+    restart();
+    const Login login = signIn('a');
+    const Login other = signIn('b');
+    for (int i = 0; i < 3; ++i)
+        EXPECT_TRUE(service->WriteEvent(login.SessionTicket, "finish", nullptr).Ok());
+    EXPECT_EQ(service->SetUserData(login.SessionTicket, {{"PlayerData", "x"}}).Code, Status::TooManyRequests);
+    EXPECT_TRUE(service->GetUserData(login.SessionTicket, {"PlayerData"}).Value.empty());
+    EXPECT_TRUE(service->GetTitleData(login.SessionTicket).Ok());                  // reads are not limited
+    EXPECT_TRUE(service->WriteEvent(other.SessionTicket, "finish", nullptr).Ok()); // per player
+    clock += 1;
+    EXPECT_TRUE(service->SetUserData(login.SessionTicket, {{"PlayerData", "x"}}).Ok());
+    EXPECT_EQ(store->Events(login.PlayerId).size(), 3u);
+}
+
+} // namespace
+} // namespace wr::server
