@@ -1,0 +1,263 @@
+#include "server/HttpApi.h"
+
+#include <charconv>
+#include <optional>
+
+#include <httplib.h>
+
+namespace wr::server {
+
+namespace {
+
+using Json = nlohmann::json;
+
+void sendError(httplib::Response& res, Status code, const std::string& message) {
+    res.status = static_cast<int>(code);
+    res.set_content(Json{{"error", {{"code", static_cast<int>(code)}, {"message", message}}}}.dump(),
+                    "application/json");
+}
+
+template <class T, class Write>
+void send(httplib::Response& res, const Reply<T>& reply, Write write) {
+    if (!reply.Ok())
+        return sendError(res, reply.Code, reply.Error);
+    res.status = 200;
+    res.set_content(write(reply.Value).dump(), "application/json");
+}
+
+Json empty(const Nothing&) {
+    return Json::object();
+}
+
+std::string bearerTicket(const httplib::Request& req) {
+    const std::string header = req.get_header_value("Authorization");
+    constexpr std::string_view prefix = "Bearer ";
+    if (header.size() <= prefix.size() || header.compare(0, prefix.size(), prefix) != 0)
+        return {};
+    return header.substr(prefix.size());
+}
+
+// The request's body as a JSON object; none (the answer sent) when it is not one.
+std::optional<Json> jsonBody(const httplib::Request& req, httplib::Response& res) {
+    Json body = Json::parse(req.body, nullptr, false);
+    if (body.is_discarded()) {
+        sendError(res, Status::BadRequest, "the body is not valid JSON");
+        return std::nullopt;
+    }
+    if (!body.is_object()) {
+        sendError(res, Status::BadRequest, "the body must be a JSON object");
+        return std::nullopt;
+    }
+    return body;
+}
+
+// A member of the type asked for; none (the answer sent) when it is missing or of another type.
+template <class T>
+std::optional<T> field(const Json& body, const char* name, httplib::Response& res) {
+    auto member = body.find(name);
+    const bool ok = member != body.end() && [&] {
+        if constexpr (std::is_same_v<T, std::string>)
+            return member->is_string();
+        else if constexpr (std::is_same_v<T, bool>)
+            return member->is_boolean();
+        else
+            return member->is_number_integer();
+    }();
+    if (!ok) {
+        sendError(res, Status::BadRequest, std::string("\"") + name + "\" is missing or of the wrong type");
+        return std::nullopt;
+    }
+    return member->get<T>();
+}
+
+Json loginJson(const Login& login) {
+    return Json{{"playerId", login.PlayerId},
+                {"sessionTicket", login.SessionTicket},
+                {"newlyCreated", login.NewlyCreated}};
+}
+
+std::vector<std::string> splitKeys(const std::string& text) {
+    std::vector<std::string> keys;
+    size_t start = 0;
+    while (start <= text.size()) {
+        const size_t end = text.find(',', start);
+        keys.push_back(text.substr(start, end == std::string::npos ? std::string::npos : end - start));
+        if (end == std::string::npos)
+            break;
+        start = end + 1;
+    }
+    return keys;
+}
+
+} // namespace
+
+HttpApi::HttpApi(std::shared_ptr<BackendService> backend, HttpServerSettings serverSettings, Logger logger)
+    : service(std::move(backend)), settings(serverSettings), log(std::move(logger)),
+      server(std::make_unique<httplib::Server>()) {
+    const int threads = settings.Threads;
+    server->new_task_queue = [threads] { return new httplib::ThreadPool(size_t(std::max(threads, 1))); };
+    server->set_payload_max_length(settings.MaxBodyBytes);
+    server->set_read_timeout(settings.ReadTimeoutSeconds, 0);
+    server->set_write_timeout(settings.ReadTimeoutSeconds, 0);
+    routes();
+}
+
+HttpApi::~HttpApi() {
+    Stop();
+}
+
+int HttpApi::Bind(const std::string& host, int port) {
+    if (port == 0)
+        return server->bind_to_any_port(host);
+    return server->bind_to_port(host, port) ? port : -1;
+}
+
+bool HttpApi::Run() {
+    return server->listen_after_bind();
+}
+
+void HttpApi::Stop() {
+    if (server->is_running())
+        server->stop();
+}
+
+bool HttpApi::IsRunning() const {
+    return server->is_running();
+}
+
+void HttpApi::routes() {
+    httplib::Server& s = *server;
+    // Checks every request before its route: the body limit, whatever the transfer encoding.
+    s.set_pre_routing_handler([this](const httplib::Request& req, httplib::Response& res) {
+        if (req.body.size() > settings.MaxBodyBytes) {
+            sendError(res, Status::PayloadTooLarge, "the request body is over 64 KiB");
+            return httplib::Server::HandlerResponse::Handled;
+        }
+        return httplib::Server::HandlerResponse::Unhandled;
+    });
+    s.set_error_handler([](const httplib::Request&, httplib::Response& res) {
+        if (!res.body.empty())
+            return;
+        const Status code = static_cast<Status>(res.status);
+        sendError(res, code,
+                  res.status == 404   ? "no such route"
+                  : res.status == 413 ? "the request body is over 64 KiB"
+                                      : "the request cannot be answered");
+    });
+    s.set_exception_handler([](const httplib::Request&, httplib::Response& res, std::exception_ptr) {
+        sendError(res, Status::Unavailable, "the backend failed to answer");
+    });
+    if (log) {
+        s.set_logger([this](const httplib::Request& req, const httplib::Response& res) {
+            log(req.method + " " + req.path + " " + std::to_string(res.status));
+        });
+    }
+
+    s.Post("/v1/login/custom-id", [this](const httplib::Request& req, httplib::Response& res) {
+        auto body = jsonBody(req, res);
+        if (!body)
+            return;
+        auto titleId = field<std::string>(*body, "titleId", res);
+        auto customId = titleId ? field<std::string>(*body, "customId", res) : std::nullopt;
+        auto create = customId ? field<bool>(*body, "createAccount", res) : std::nullopt;
+        if (create)
+            send(res, service->LoginWithCustomId(*titleId, *customId, *create), loginJson);
+    });
+    s.Post("/v1/login/server-auth-code", [this](const httplib::Request& req, httplib::Response& res) {
+        auto body = jsonBody(req, res);
+        if (!body)
+            return;
+        auto titleId = field<std::string>(*body, "titleId", res);
+        auto code = titleId ? field<std::string>(*body, "serverAuthCode", res) : std::nullopt;
+        auto create = code ? field<bool>(*body, "createAccount", res) : std::nullopt;
+        if (create)
+            send(res, service->LoginWithServerAuthCode(*titleId, *code, *create), loginJson);
+    });
+    s.Post("/v1/player/display-name", [this](const httplib::Request& req, httplib::Response& res) {
+        auto body = jsonBody(req, res);
+        if (!body)
+            return;
+        if (auto name = field<std::string>(*body, "displayName", res))
+            send(res, service->SetDisplayName(bearerTicket(req), *name), [](const std::string& stored) {
+                return Json{{"displayName", stored}};
+            });
+    });
+    s.Get("/v1/title-data", [this](const httplib::Request& req, httplib::Response& res) {
+        send(res, service->GetTitleData(bearerTicket(req)),
+             [](const std::map<std::string, std::string>& data) {
+                 return Json{{"data", data}};
+             });
+    });
+    s.Get("/v1/player/data", [this](const httplib::Request& req, httplib::Response& res) {
+        const std::vector<std::string> keys =
+            req.has_param("keys") ? splitKeys(req.get_param_value("keys")) : std::vector<std::string>{};
+        send(res, service->GetUserData(bearerTicket(req), keys),
+             [](const std::map<std::string, std::string>& data) {
+                 return Json{{"data", data}};
+             });
+    });
+    s.Put("/v1/player/data", [this](const httplib::Request& req, httplib::Response& res) {
+        auto body = jsonBody(req, res);
+        if (!body)
+            return;
+        auto data = body->find("data");
+        if (data == body->end() || !data->is_object())
+            return sendError(res, Status::BadRequest, "\"data\" must be an object of texts");
+        std::map<std::string, std::string> values;
+        for (const auto& [key, value] : data->items()) {
+            if (!value.is_string())
+                return sendError(res, Status::BadRequest, "\"data\" must be an object of texts");
+            values[key] = value.get<std::string>();
+        }
+        send(res, service->SetUserData(bearerTicket(req), values), empty);
+    });
+    s.Post("/v1/player/statistics", [this](const httplib::Request& req, httplib::Response& res) {
+        auto body = jsonBody(req, res);
+        if (!body)
+            return;
+        auto list = body->find("statistics");
+        if (list == body->end() || !list->is_array())
+            return sendError(res, Status::BadRequest,
+                             "\"statistics\" must be a list of {\"name\", \"value\"}");
+        std::vector<std::pair<std::string, int64_t>> statistics;
+        for (const Json& entry : *list) {
+            if (!entry.is_object() || !entry.contains("name") || !entry["name"].is_string() ||
+                !entry.contains("value") || !entry["value"].is_number_integer())
+                return sendError(res, Status::BadRequest,
+                                 "\"statistics\" must be a list of {\"name\", \"value\"}");
+            statistics.emplace_back(entry["name"].get<std::string>(), entry["value"].get<int64_t>());
+        }
+        send(res, service->UpdateStatistics(bearerTicket(req), statistics), empty);
+    });
+    s.Get("/v1/leaderboard/around-player", [this](const httplib::Request& req, httplib::Response& res) {
+        const std::string statistic = req.get_param_value("statistic");
+        const std::string maxText = req.has_param("max") ? req.get_param_value("max") : "20";
+        int max = 0;
+        const auto [end, error] = std::from_chars(maxText.data(), maxText.data() + maxText.size(), max);
+        if (error != std::errc() || end != maxText.data() + maxText.size())
+            return sendError(res, Status::BadRequest, "max must be a whole number from 1 to 100");
+        send(res, service->LeaderboardAroundPlayer(bearerTicket(req), statistic, max),
+             [](const std::vector<StoredRank>& rows) {
+                 Json entries = Json::array();
+                 for (const StoredRank& row : rows)
+                     entries.push_back(
+                         {{"playerId", row.PlayerId},
+                          {"displayName", row.DisplayName ? Json(*row.DisplayName) : Json(nullptr)},
+                          {"position", row.Position},
+                          {"value", row.Value}});
+                 return Json{{"entries", entries}};
+             });
+    });
+    s.Post("/v1/player/events", [this](const httplib::Request& req, httplib::Response& res) {
+        auto body = jsonBody(req, res);
+        if (!body)
+            return;
+        auto name = field<std::string>(*body, "eventName", res);
+        if (!name)
+            return;
+        const Json eventBody = body->value("body", Json(nullptr));
+        send(res, service->WriteEvent(bearerTicket(req), *name, eventBody), empty);
+    });
+}
+
+} // namespace wr::server

@@ -1,0 +1,173 @@
+#include <gtest/gtest.h>
+
+#include <httplib.h>
+
+#include <string>
+
+#include "server/HttpBackendApi.h"
+#include "support/LoopbackServer.h"
+
+namespace wr::server {
+namespace {
+
+using Json = nlohmann::json;
+
+class HttpApiTest : public ::testing::Test {
+protected:
+    test::LoopbackServer server{[] {
+        ServiceSettings settings;
+        settings.WriteBurst = 5;
+        settings.WritesPerSecond = 0.001;
+        return settings;
+    }()};
+    httplib::Client http{server.Url()};
+
+    std::string signIn(char fill) {
+        auto res = http.Post(
+            "/v1/login/custom-id",
+            Json{{"titleId", "wallride"}, {"customId", std::string(64, fill)}, {"createAccount", true}}
+                .dump(),
+            "application/json");
+        EXPECT_TRUE(res);
+        EXPECT_EQ(res->status, 200) << res->body;
+        const Json body = Json::parse(res->body);
+        EXPECT_EQ(body["playerId"].get<std::string>().size(), 16u);
+        EXPECT_TRUE(body["newlyCreated"].is_boolean());
+        return body["sessionTicket"];
+    }
+    static httplib::Headers bearer(const std::string& ticket) {
+        return {{"Authorization", "Bearer " + ticket}};
+    }
+    // The status and the error message of an answer that must be a JSON error.
+    static std::pair<int, std::string> error(const httplib::Result& res) {
+        EXPECT_TRUE(res);
+        if (!res)
+            return {0, {}};
+        const Json body = Json::parse(res->body, nullptr, false);
+        EXPECT_TRUE(body.is_object() && body.contains("error")) << res->body;
+        EXPECT_EQ(body["error"]["code"], res->status);
+        return {res->status, body["error"].value("message", "")};
+    }
+};
+
+TEST_F(HttpApiTest, TheRoutesOfTheContract) {
+    const std::string ticket = signIn('a');
+    server.Service().SetTitleData("MainData", R"({"GarageAdvEachNLoads":4})");
+    auto title = http.Get("/v1/title-data", bearer(ticket));
+    ASSERT_EQ(title->status, 200);
+    EXPECT_EQ(Json::parse(title->body), (Json{{"data", {{"MainData", R"({"GarageAdvEachNLoads":4})"}}}}));
+
+    auto put = http.Put("/v1/player/data", bearer(ticket), R"({"data": {"PlayerData": "{\"version\":9}"}})",
+                        "application/json");
+    ASSERT_EQ(put->status, 200) << put->body;
+    auto get = http.Get("/v1/player/data?keys=PlayerData,Missing", bearer(ticket));
+    ASSERT_EQ(get->status, 200);
+    EXPECT_EQ(Json::parse(get->body), (Json{{"data", {{"PlayerData", "{\"version\":9}"}}}}));
+
+    auto name =
+        http.Post("/v1/player/display-name", bearer(ticket), R"({"displayName": "Ace"})", "application/json");
+    ASSERT_EQ(name->status, 200);
+    EXPECT_EQ(Json::parse(name->body), (Json{{"displayName", "Ace"}}));
+    auto stats = http.Post("/v1/player/statistics", bearer(ticket),
+                           R"({"statistics":[{"name":"Score","value":77}]})", "application/json");
+    ASSERT_EQ(stats->status, 200);
+    auto board = http.Get("/v1/leaderboard/around-player?statistic=Score&max=20", bearer(ticket));
+    ASSERT_EQ(board->status, 200);
+    const Json entries = Json::parse(board->body)["entries"];
+    ASSERT_EQ(entries.size(), 1u);
+    EXPECT_EQ(entries[0]["displayName"], "Ace");
+    EXPECT_EQ(entries[0]["position"], 0);
+    EXPECT_EQ(entries[0]["value"], 77);
+    auto event = http.Post("/v1/player/events", bearer(ticket),
+                           R"({"eventName":"finish","body":{"Score":77}})", "application/json");
+    ASSERT_EQ(event->status, 200);
+}
+
+TEST_F(HttpApiTest, BadInputGetsAClearErrorAndChangesNothing) {
+    const std::string ticket = signIn('a');
+    struct Case {
+        const char* Name;
+        const char* Method;
+        std::string Path;
+        std::string Body;
+        bool WithTicket;
+        int Status;
+    };
+    const Case cases[] = {
+        {"malformed JSON", "POST", "/v1/login/custom-id", "{\"titleId\":", false, 400},
+        {"a JSON list", "POST", "/v1/login/custom-id", "[]", false, 400},
+        {"a missing field", "POST", "/v1/login/custom-id", R"({"titleId":"wallride","createAccount":true})",
+         false, 400},
+        {"a wrong type", "POST", "/v1/login/custom-id",
+         R"({"titleId":"wallride","customId":12,"createAccount":true})", false, 400},
+        {"a wrong title", "POST", "/v1/login/custom-id",
+         R"({"titleId":"other","customId":")" + std::string(64, 'a') + R"(","createAccount":true})", false,
+         400},
+        {"no ticket", "GET", "/v1/title-data", "", false, 401},
+        {"a data value that is not text", "PUT", "/v1/player/data", R"({"data":{"PlayerData":5}})", true,
+         400},
+        {"a statistic without value", "POST", "/v1/player/statistics", R"({"statistics":[{"name":"Score"}]})",
+         true, 400},
+        {"a leaderboard size that is not a number", "GET",
+         "/v1/leaderboard/around-player?statistic=Score&max=x", "", true, 400},
+        {"an unknown route", "GET", "/v1/players/all", "", true, 404},
+        {"an unknown method", "DELETE", "/v1/player/data", "", true, 404},
+        {"a body over 64 KiB", "PUT", "/v1/player/data",
+         R"({"data":{"PlayerData":")" + std::string(65 * 1024, 'x') + "\"}}", true, 413},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        httplib::Headers headers = c.WithTicket ? bearer(ticket) : httplib::Headers{};
+        const std::string method = c.Method;
+        httplib::Result res =
+            method == "GET"      ? http.Get(c.Path.c_str(), headers)
+            : method == "PUT"    ? http.Put(c.Path.c_str(), headers, c.Body, "application/json")
+            : method == "DELETE" ? http.Delete(c.Path.c_str(), headers)
+                                 : http.Post(c.Path.c_str(), headers, c.Body, "application/json");
+        const auto [status, message] = error(res);
+        EXPECT_EQ(status, c.Status);
+        EXPECT_FALSE(message.empty());
+    }
+    auto get = http.Get("/v1/player/data", bearer(ticket));
+    EXPECT_EQ(Json::parse(get->body), (Json{{"data", Json::object()}}));
+}
+
+TEST_F(HttpApiTest, WritesPastTheRateAre429) {
+    const std::string ticket = signIn('r');
+    for (int i = 0; i < 5; ++i)
+        ASSERT_EQ(
+            http.Post("/v1/player/events", bearer(ticket), R"({"eventName":"finish"})", "application/json")
+                ->status,
+            200);
+    const auto [status, message] = error(
+        http.Post("/v1/player/events", bearer(ticket), R"({"eventName":"finish"})", "application/json"));
+    EXPECT_EQ(status, 429);
+    EXPECT_EQ(http.Get("/v1/title-data", bearer(ticket))->status, 200);
+}
+
+TEST_F(HttpApiTest, TheClientLibrarySpeaksTheContract) {
+    std::string error;
+    auto api = HttpBackendApi::Connect(server.Url(), error);
+    ASSERT_TRUE(api) << error;
+    auto login = api->LoginWithCustomId("wallride", std::string(64, 'c'), true);
+    ASSERT_TRUE(login.Ok()) << login.Error;
+    EXPECT_TRUE(login.Value.NewlyCreated);
+    EXPECT_TRUE(api->SetUserData(login.Value.SessionTicket, {{"PlayerData", "p"}}).Ok());
+    EXPECT_EQ(api->GetUserData(login.Value.SessionTicket, {"PlayerData"}).Value.at("PlayerData"), "p");
+    auto refused = api->GetTitleData("forged");
+    EXPECT_EQ(refused.Code, Status::Unauthorized);
+    EXPECT_EQ(refused.Error, "a valid session ticket is required");
+    for (const char* bad : {"localhost:8787", "ftp://host", "http://", "http://host/path"})
+        EXPECT_FALSE(HttpBackendApi::Connect(bad, error)) << bad;
+
+    server.Stop();
+    auto down = api->GetTitleData(login.Value.SessionTicket);
+    EXPECT_EQ(down.Code, Status::Unavailable);
+    EXPECT_NE(down.Error.find("cannot reach the backend at " + server.Url()), std::string::npos)
+        << down.Error;
+    server.Start();
+    EXPECT_TRUE(api->GetTitleData(login.Value.SessionTicket).Ok()) << "the ticket outlives a restart";
+}
+
+} // namespace
+} // namespace wr::server
