@@ -8,6 +8,7 @@
 #include "content/AdvertScreens.h"
 #include "content/ContentParts.h"
 #include "content/Dialogs.h"
+#include "content/LeaderboardPanel.h"
 #include "content/RunScreens.h"
 #include "content/TubeSegmentTemplate.h"
 #include "content/UIParts.h"
@@ -256,6 +257,7 @@ void buildMenu(const UiLayout& layout, PauseUI& pause) {
     Button& right = AddButton(*mainContent, "RightCarButton", "next_car", layout.Garage.NextCar);
     right.Keys = {"Right"};
     menu.Hold(right.OnClick.Subscribe([&menu] { menu.onClick_rightCar(); }));
+    BuildLeaderboardPanel(canvasObject, *mainContent, layout.Leaderboard);
 
     // The in-run panel takes its PanelUI last: the controls inside wake (and subscribe) first, then the
     // panel hides them.

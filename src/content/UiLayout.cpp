@@ -136,11 +136,26 @@ constexpr auto advertLayoutFields = data::Fields<UiLayout::AdvertLayout>(
     data::Required("Countdown", &UiLayout::AdvertLayout::Countdown),
     data::Required("Close", &UiLayout::AdvertLayout::Close));
 
+using Leaderboard = UiLayout::LeaderboardLayout;
+constexpr auto leaderboardLayoutFields = data::Fields<Leaderboard>(
+    "Leaderboard", data::Required("Open", &Leaderboard::Open),
+    data::Required("BackdropColor", &Leaderboard::BackdropColor),
+    data::Required("Frame", &Leaderboard::Frame), data::Required("FrameColor", &Leaderboard::FrameColor),
+    data::Required("FrameCornerRadius", &Leaderboard::FrameCornerRadius),
+    data::Required("Title", &Leaderboard::Title), data::Required("FirstRow", &Leaderboard::FirstRow),
+    data::Required("RowSpacing", &Leaderboard::RowSpacing), data::Required("Rows", &Leaderboard::Rows),
+    data::Required("PlaceColumn", &Leaderboard::PlaceColumn),
+    data::Required("NameColumn", &Leaderboard::NameColumn),
+    data::Required("ScoreColumn", &Leaderboard::ScoreColumn),
+    data::Required("Loading", &Leaderboard::Loading), data::Required("Error", &Leaderboard::Error),
+    data::Required("Close", &Leaderboard::Close));
+
 constexpr auto uiLayoutFields = data::Fields<UiLayout>(
     "UiLayout", data::Required("Garage", &UiLayout::Garage), data::Required("Hud", &UiLayout::Hud),
     data::Required("Panels", &UiLayout::Panels), data::Required("Dialogs", &UiLayout::Dialogs),
     data::Required("Advert", &UiLayout::Advert), data::Required("Pause", &UiLayout::Pause),
-    data::Required("SaveMe", &UiLayout::SaveMe), data::Required("Finish", &UiLayout::Finish));
+    data::Required("SaveMe", &UiLayout::SaveMe), data::Required("Finish", &UiLayout::Finish),
+    data::Required("Leaderboard", &UiLayout::Leaderboard));
 
 } // namespace
 
@@ -212,6 +227,10 @@ void from_json(const data::Json& j, UiLayout::DialogsLayout& dialogs) {
 
 void from_json(const data::Json& j, UiLayout::AdvertLayout& advert) {
     data::ReadFields(j, advert, advertLayoutFields);
+}
+
+void from_json(const data::Json& j, UiLayout::LeaderboardLayout& leaderboard) {
+    data::ReadFields(j, leaderboard, leaderboardLayoutFields);
 }
 
 void from_json(const data::Json& j, UiLayout& layout) {

@@ -166,6 +166,26 @@ struct UiLayout {
         Button Play;
         Button Garage;
     } Finish;
+    // The leaderboard panel, opened from the garage: a backdrop over the garage, a title, the rows
+    // (the first at FirstRow, each next one RowSpacing below; its three columns placed inside the row),
+    // the loading and error texts and the close button.
+    struct LeaderboardLayout {
+        Button Open;
+        glm::vec4 BackdropColor{0};
+        Place Frame;
+        glm::vec4 FrameColor{0};
+        float FrameCornerRadius = 0;
+        Label Title;
+        Place FirstRow;
+        float RowSpacing = 0;
+        int Rows = 0;
+        Label PlaceColumn;
+        Label NameColumn;
+        Label ScoreColumn;
+        Label Loading;
+        Label Error;
+        Button Close;
+    } Leaderboard;
 };
 
 void from_json(const data::Json& j, UiLayout::Place& place);
@@ -181,6 +201,7 @@ void from_json(const data::Json& j, UiLayout::HudLayout& hud);
 void from_json(const data::Json& j, UiLayout::PanelAnimation& panels);
 void from_json(const data::Json& j, UiLayout::DialogsLayout& dialogs);
 void from_json(const data::Json& j, UiLayout::AdvertLayout& advert);
+void from_json(const data::Json& j, UiLayout::LeaderboardLayout& leaderboard);
 void from_json(const data::Json& j, UiLayout& layout);
 
 } // namespace wr::content

@@ -222,7 +222,7 @@ Reply<std::string> BackendService::SetDisplayName(const std::string& ticket, con
 
 Reply<std::map<std::string, std::string>> BackendService::GetTitleData(const std::string& ticket) {
     using Map = std::map<std::string, std::string>;
-    return signedIn<Map>(ticket, [&](const std::string& player) -> Reply<Map> {
+    return signedIn<Map>(ticket, [&](const std::string& /*player*/) -> Reply<Map> {
         return Reply<Map>{Status::Ok, {}, store.TitleData()};
     });
 }

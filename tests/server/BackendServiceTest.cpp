@@ -56,8 +56,8 @@ TEST_F(BackendServiceTest, ACustomIdMakesOneAccountAndSignsItInAgain) {
     auto unknown = service->LoginWithCustomId("wallride", customId('c'), false);
     EXPECT_EQ(unknown.Code, Status::Unauthorized);
     EXPECT_EQ(service->LoginWithCustomId("other-title", customId('a'), true).Code, Status::BadRequest);
-    for (const std::string bad : {std::string(), std::string("short"), std::string(129, 'a'),
-                                  std::string(40, 'a') + "'; DROP TABLE players; --"})
+    for (const std::string& bad : {std::string(), std::string("short"), std::string(129, 'a'),
+                                   std::string(40, 'a') + "'; DROP TABLE players; --"})
         EXPECT_EQ(service->LoginWithCustomId("wallride", bad, true).Code, Status::BadRequest) << bad;
     // The refused sign-ins made nothing: the unknown id still has no account.
     EXPECT_EQ(service->LoginWithCustomId("wallride", customId('c'), false).Code, Status::Unauthorized);

@@ -8,7 +8,9 @@
 #include "engine/Log.h"
 #include "engine/Settings.h"
 #include "engine/TempDir.h"
+#include "engine/UI.h"
 #include "game/online/AuthController.h"
+#include "game/online/LeaderboardUI.h"
 #include "game/profile/ProfileFixture.h"
 #include "game/profile/ProfileManager.h"
 #include "platform/BackendClient.h"
@@ -120,6 +122,61 @@ TEST(OnlineRoundTripTest, AServerKilledMidRunLosesNothing) {
     const auto stored = server.Store().UserData(playerId, {"PlayerData"});
     ASSERT_EQ(stored.count("PlayerData"), 1u);
     EXPECT_EQ(ProfileData::FromJson(stored.at("PlayerData"))->version, ProfileManager::Data()->version);
+}
+
+// A leaderboard of `rows` rows, built by hand, that loads when enabled.
+LeaderboardUI& makeBoard(int rows) {
+    GameObject& object = GameObject::Create("Board");
+    object.SetActive(false);
+    LeaderboardUI& board = object.AddComponent<LeaderboardUI>();
+    for (int i = 0; i < rows; ++i) {
+        GameObject& rowObject = GameObject::Create("Row", &object.GetTransform());
+        LeaderboardRowUI& row = rowObject.AddComponent<LeaderboardRowUI>();
+        row.place = GameObject::Create("Place", &rowObject.GetTransform()).AddComponent<Text>().Self<Text>();
+        row.playername =
+            GameObject::Create("Name", &rowObject.GetTransform()).AddComponent<Text>().Self<Text>();
+        row.score = GameObject::Create("Score", &rowObject.GetTransform()).AddComponent<Text>().Self<Text>();
+        board.rowsUI.push_back(row.Self<LeaderboardRowUI>());
+    }
+    board.loadingProcess = GameObject::Create("Loading", &object.GetTransform()).Handle();
+    board.loadingErrorText = GameObject::Create("Error", &object.GetTransform()).Handle();
+    return board;
+}
+
+TEST(OnlineRoundTripTest, ALeaderboardOfThreePlayers) {
+    test::LoopbackServer server;
+    test::TempDir dirs[3];
+    const int scores[3] = {300, 500, 100};
+    const char* names[3] = {"Ann", "Bob", "Cid"};
+    for (int i = 0; i < 3; ++i) {
+        Device device(dirs[i], server.Url());
+        AuthController::UpdateName(names[i]);
+        ProfileManager::UpdatePlayerScore(scores[i]);
+        ProfileManager::UpdatePlayerScore(scores[i] / 2); // the best stays
+        const std::string named = std::string("Update name to ") + names[i];
+        ASSERT_TRUE(device.Pump([&] {
+            return Log::Contains(named) && Log::Contains("Complete") &&
+                   dynamic_cast<BackendClient&>(GameBackend::Instance()).Pending() == 0;
+        }));
+    }
+    // Ann's device again: Bob leads, Ann second and highlighted, Cid third.
+    Device device(dirs[0], server.Url());
+    LeaderboardUI& board = makeBoard(10);
+    board.Object().SetActive(true);
+    ASSERT_TRUE(device.Pump([&] { return !board.loadingProcess->ActiveSelf(); }));
+    EXPECT_FALSE(board.loadingErrorText->ActiveSelf());
+    struct Shown {
+        std::string Place, Name, Score;
+        bool Highlighted;
+        bool operator==(const Shown&) const = default;
+    };
+    std::vector<Shown> shown;
+    for (const Ref<LeaderboardRowUI>& row : board.rowsUI)
+        if (row->Object().ActiveSelf())
+            shown.push_back({row->place->Content(), row->playername->Content(), row->score->Content(),
+                             row->place->Color == LeaderboardUI::HighlightColor});
+    EXPECT_EQ(shown, (std::vector<Shown>{
+                         {"1", "Bob", "500", false}, {"2", "Ann", "300", true}, {"3", "Cid", "100", false}}));
 }
 
 } // namespace
