@@ -279,6 +279,9 @@ void Autopilot::waitForBackend() {
 }
 
 void Autopilot::SettleUploads() {
+    // A run that is still driving (its time ran out) is not held up: its report counts its own steps.
+    if (!Finished())
+        return;
     constexpr double limit = 5.0;
     for (double waited = 0; waited < limit && ProfileManager::UploadPending(); waited += FrameSeconds)
         world->Tick(FrameSeconds);

@@ -16,6 +16,7 @@
 #include "game/online/AdvController.h"
 #include "game/online/AnalyticsController.h"
 #include "platform/Advertising.h"
+#include "support/FakeGameBackend.h"
 
 namespace wr::test {
 
@@ -24,6 +25,7 @@ namespace wr::test {
 class RunScreensFixture : public GameFixture {
 protected:
     void SetUp() override {
+        FakeGameBackend::InstallSignedIn(); // the screens' events go out only while signed in
         Settings::SetInt(AdvReadyDelayKey, 0);
         Settings::SetInt(AdvLengthKey, 1000);
         GameObject::Create("Services").AddComponent<AdvController>();

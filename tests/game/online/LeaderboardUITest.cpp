@@ -35,9 +35,10 @@ protected:
         open->Press();
         Frames(2, 0.05);
     }
+    // Closes the panel and lets its closing animation end.
     void Close() {
         Panel()->hide();
-        Frames(1, 0.05);
+        Frames(20, 0.05);
     }
     // The visible rows: place, name and score, and whether the row is highlighted.
     struct Row {
@@ -113,12 +114,14 @@ TEST_F(LeaderboardUITest, SignedOutOrFailingShowsTheError) {
 
 TEST_F(LeaderboardUITest, AnAnswerAfterClosingStillFillsTheRows) {
     fake->Leaderboard = {{"A", "Alpha", 0, 5}};
-    fake->DelayFrames = 3;
+    fake->DelayFrames = 10;
     open->Press();
     Frames(1, 0.05);
-    Close();
+    Panel()->hide();
+    Frames(6, 0.05); // the closing animation is over; the answer is not in yet
+    ASSERT_FALSE(Board()->Object().ActiveInHierarchy());
     EXPECT_TRUE(Rows().empty());
-    Frames(3, 0.05);
+    Frames(6, 0.05);
     EXPECT_EQ(Rows(), (std::vector<Row>{{"1", "Alpha", "5", false}}));
 }
 
