@@ -33,6 +33,8 @@ const char* const UsageText =
     "  --write-rate N            writes a second each player may make, sustained (default 2)\n"
     "  --write-burst N           writes each player may make at once (default 30)\n"
     "  --threads N               threads answering requests (default 8)\n"
+    "  --sync full|normal        full: every write is on disk before it is answered (the default);\n"
+    "                            normal: writes survive a killed server, the last ones not a power cut\n"
     "  --auth-code-secret-file F file holding the secret shared with the games service; without it\n"
     "                            WALLRIDE_AUTH_CODE_SECRET, and without that server auth codes are refused\n"
     "  --help                    show this text\n";
@@ -82,6 +84,7 @@ int main(int argc, char** argv) {
     ServiceSettings settings;
     HttpServerSettings http;
     std::vector<std::string> command;
+    bool durable = true;
     for (size_t i = 0; i < args.size(); ++i) {
         const std::string& flag = args[i];
         auto value = [&](std::string& out) {
@@ -104,6 +107,10 @@ int main(int argc, char** argv) {
         } else if (flag == "--title-id") {
             if (!value(settings.TitleId) || settings.TitleId.empty())
                 return fail("--title-id needs an id");
+        } else if (flag == "--sync") {
+            if (!value(text) || (text != "full" && text != "normal"))
+                return fail("--sync takes full or normal");
+            durable = text == "full";
         } else if (flag == "--auth-code-secret-file") {
             if (!value(secretFile))
                 return fail("--auth-code-secret-file needs a file");
@@ -140,7 +147,7 @@ int main(int argc, char** argv) {
 
     std::shared_ptr<SqliteStore> store;
     try {
-        store = std::make_shared<SqliteStore>(path);
+        store = std::make_shared<SqliteStore>(path, durable);
     } catch (const StoreError& e) {
         std::fprintf(stderr, "wallride-backend: %s\n", e.what());
         return 1;

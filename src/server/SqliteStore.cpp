@@ -125,7 +125,7 @@ private:
 
 } // namespace
 
-SqliteStore::SqliteStore(const std::filesystem::path& path) : file(path) {
+SqliteStore::SqliteStore(const std::filesystem::path& path, bool durable) : file(path) {
     if (sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX,
                         nullptr) != SQLITE_OK) {
         const std::string error = db ? sqlite3_errmsg(db) : "out of memory";
@@ -136,7 +136,7 @@ SqliteStore::SqliteStore(const std::filesystem::path& path) : file(path) {
     try {
         sqlite3_busy_timeout(db, 5000);
         exec("PRAGMA journal_mode=WAL");
-        exec("PRAGMA synchronous=FULL");
+        exec(durable ? "PRAGMA synchronous=FULL" : "PRAGMA synchronous=NORMAL");
         exec("PRAGMA foreign_keys=ON");
         exec(Schema);
     } catch (const StoreError&) {

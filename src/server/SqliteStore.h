@@ -18,13 +18,14 @@ public:
     using std::runtime_error::runtime_error;
 };
 
-// The backend's state in one SQLite file, in WAL mode with synchronous=FULL: a write is on disk when
-// the call returns. One connection, used by one caller at a time; every statement is prepared once and
-// takes its values through bound parameters.
+// The backend's state in one SQLite file, in WAL mode. Durable (synchronous=FULL, the default): a write
+// is on disk when the call returns. Otherwise (synchronous=NORMAL) a write survives the process being
+// killed but the last ones may be lost to a power cut, for many more writes a second. One connection, used by
+// one caller at a time; every statement is prepared once and takes its values through bound parameters.
 class SqliteStore final : public IBackendStore {
 public:
     // Opens (creating when needed) the database file and its tables. Throws StoreError when it cannot.
-    explicit SqliteStore(const std::filesystem::path& file);
+    explicit SqliteStore(const std::filesystem::path& file, bool durable = true);
     ~SqliteStore() override;
     SqliteStore(const SqliteStore&) = delete;
     SqliteStore& operator=(const SqliteStore&) = delete;
