@@ -33,6 +33,7 @@ struct Totals {
 void client(int index, const std::string& url, Clock::time_point until, Totals& totals) {
     httplib::Client http(url);
     http.set_keep_alive(true);
+    http.set_tcp_nodelay(true);
     http.set_read_timeout(10, 0);
     std::vector<double> latencies;
     std::map<int, int> errors;

@@ -97,6 +97,8 @@ HttpApi::HttpApi(std::shared_ptr<BackendService> backend, HttpServerSettings ser
     const int threads = settings.Threads;
     server->new_task_queue = [threads] { return new httplib::ThreadPool(size_t(std::max(threads, 1))); };
     server->set_payload_max_length(settings.MaxBodyBytes);
+    // Small answers go out at once, not after the peer's delayed acknowledgement (about 40 ms).
+    server->set_tcp_nodelay(true);
     server->set_read_timeout(settings.ReadTimeoutSeconds, 0);
     server->set_write_timeout(settings.ReadTimeoutSeconds, 0);
     routes();

@@ -17,7 +17,7 @@ struct HttpServerSettings {
     // Largest request body accepted; a larger one is answered 413.
     size_t MaxBodyBytes = 64 * 1024;
     // Threads answering requests.
-    int Threads = 8;
+    int Threads = 64;
     // Seconds to wait for a request's bytes before the connection is dropped.
     int ReadTimeoutSeconds = 5;
 };

@@ -48,6 +48,8 @@ std::shared_ptr<HttpBackendApi> HttpBackendApi::Connect(const std::string& url, 
     client->set_read_timeout(settings.ReadTimeoutSeconds, 0);
     client->set_write_timeout(settings.WriteTimeoutSeconds, 0);
     client->set_keep_alive(true);
+    // A request's headers and body leave at once, not after the server's delayed acknowledgement.
+    client->set_tcp_nodelay(true);
     return std::shared_ptr<HttpBackendApi>(new HttpBackendApi(std::move(client), url));
 }
 

@@ -32,7 +32,7 @@ const char* const UsageText =
     "  --ticket-hours H          hours a session ticket stays valid (default 24)\n"
     "  --write-rate N            writes a second each player may make, sustained (default 2)\n"
     "  --write-burst N           writes each player may make at once (default 30)\n"
-    "  --threads N               threads answering requests (default 8)\n"
+    "  --threads N               threads answering requests, one per open connection (default 64)\n"
     "  --sync full|normal        full: every write is on disk before it is answered (the default);\n"
     "                            normal: writes survive a killed server, the last ones not a power cut\n"
     "  --auth-code-secret-file F file holding the secret shared with the games service; without it\n"
