@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdlib>
 #include <set>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <glm/gtc/constants.hpp>
@@ -13,8 +15,11 @@
 #include "content/UIParts.h"
 #include "desktop/Desktop.h"
 #include "engine/Application.h"
+#include "engine/Log.h"
 #include "engine/Rendering.h"
 #include "engine/UI.h"
+#include "game/online/LeaderboardRowUI.h"
+#include "game/profile/ProfileManager.h"
 #include "game/ui/BankUI.h"
 #include "game/ui/PanelUI.h"
 
@@ -306,6 +311,45 @@ TEST_F(RendererSmokeTest, APanelsFadeAndScaleApplyToEverythingUnderIt) {
     const float centre = faded.Brightness(int(whole.Center().x), row);
     EXPECT_GT(centre, 110.0f) << "half of the white, over what lies below";
     EXPECT_LT(centre, 200.0f);
+}
+
+// The garage's leaderboard button opens the board over the garage, drawn with the player's own row (on
+// the embedded backend, after one reported score), and its close button takes the clicks there.
+TEST_F(RendererSmokeTest, TheLeaderboardOpensFromTheGarage) {
+    Autopilot pilot(pilotOptions());
+    Desktop desktop;
+    std::string error;
+    ASSERT_TRUE(desktop.Open(DesktopOptions{}, false, error)) << error;
+    ASSERT_TRUE(pilot.Boot()) << pilot.Error();
+    ProfileManager::UpdatePlayerScore(1234);
+    for (int i = 0; i < 60 && !Log::Contains("Complete"); ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        pilot.GetWorld().Tick(Autopilot::FrameSeconds);
+    }
+    GameObject* open = GameObject::Find("LeaderboardButton");
+    ASSERT_NE(open, nullptr);
+    const Rect openRect = open->GetComponent<RectTransform>()->ScreenRect();
+    ASSERT_EQ(EventSystem::ButtonAt(openRect.Center()), open->GetComponent<Button>());
+    open->GetComponent<Button>()->Press();
+    for (int i = 0; i < 60; ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        pilot.GetWorld().Tick(Autopilot::FrameSeconds);
+    }
+    desktop.Render();
+    ASSERT_TRUE(desktop.Screenshot(std::string(WALLRIDE_TEST_OUTPUT_DIR) + "/leaderboard.png", error))
+        << error;
+    GameObject* row = GameObject::Find("Row0");
+    ASSERT_NE(row, nullptr);
+    EXPECT_TRUE(row->ActiveInHierarchy());
+    EXPECT_EQ(row->GetComponent<LeaderboardRowUI>()->score->Content(), "1234");
+    GameObject* close = GameObject::Find("CloseButton");
+    ASSERT_NE(close, nullptr);
+    EXPECT_EQ(EventSystem::ButtonAt(close->GetComponent<RectTransform>()->ScreenRect().Center()),
+              close->GetComponent<Button>());
+    const Rect playRect = GameObject::Find("PlayButton")->GetComponent<RectTransform>()->ScreenRect();
+    EXPECT_NE(EventSystem::ButtonAt(playRect.Center()),
+              GameObject::Find("PlayButton")->GetComponent<Button>())
+        << "the board covers the garage's buttons";
 }
 
 } // namespace
