@@ -16,6 +16,7 @@
 
 #include "server/BackendService.h"
 #include "server/HttpApi.h"
+#include "server/PostgresStore.h"
 #include "server/SqliteStore.h"
 
 namespace {
@@ -23,11 +24,15 @@ namespace {
 using namespace wr::server;
 
 const char* const UsageText =
-    "Usage: wallride-backend [serve] [--listen HOST:PORT] [--database sqlite:PATH] [options]\n"
-    "       wallride-backend --database sqlite:PATH set-title-data KEY FILE\n"
-    "       wallride-backend --database sqlite:PATH get-title-data [KEY]\n"
+    "Usage: wallride-backend [serve] [--listen HOST:PORT] [--database DATABASE] [options]\n"
+    "       wallride-backend --database DATABASE set-title-data KEY FILE\n"
+    "       wallride-backend --database DATABASE get-title-data [KEY]\n"
     "  --listen HOST:PORT        address to answer on (default 127.0.0.1:8787, loopback only)\n"
     "  --database sqlite:PATH    the database file (default sqlite:backend.db)\n"
+    "  --database postgresql://USER@HOST:PORT/NAME\n"
+    "                            a PostgreSQL database that several servers may share (libpq's\n"
+    "                            connection URI; the password from PGPASSWORD or ~/.pgpass)\n"
+    "  --db-connections N        connections to PostgreSQL each server keeps (default 8)\n"
     "  --title-id ID             the game's title id (default wallride)\n"
     "  --ticket-hours H          hours a session ticket stays valid (default 24)\n"
     "  --write-rate N            writes a second each player may make, sustained (default 2)\n"
@@ -85,6 +90,7 @@ int main(int argc, char** argv) {
     HttpServerSettings http;
     std::vector<std::string> command;
     bool durable = true;
+    int connections = 8;
     for (size_t i = 0; i < args.size(); ++i) {
         const std::string& flag = args[i];
         auto value = [&](std::string& out) {
@@ -103,7 +109,7 @@ int main(int argc, char** argv) {
                 return fail("--listen needs HOST:PORT");
         } else if (flag == "--database") {
             if (!value(database))
-                return fail("--database needs sqlite:PATH");
+                return fail("--database needs sqlite:PATH or postgresql://...");
         } else if (flag == "--title-id") {
             if (!value(settings.TitleId) || settings.TitleId.empty())
                 return fail("--title-id needs an id");
@@ -115,7 +121,7 @@ int main(int argc, char** argv) {
             if (!value(secretFile))
                 return fail("--auth-code-secret-file needs a file");
         } else if (flag == "--ticket-hours" || flag == "--write-rate" || flag == "--write-burst" ||
-                   flag == "--threads") {
+                   flag == "--threads" || flag == "--db-connections") {
             if (!value(text) || !parseNumber(text, number))
                 return fail(flag + " needs a positive number");
             if (flag == "--ticket-hours")
@@ -124,6 +130,8 @@ int main(int argc, char** argv) {
                 settings.WritesPerSecond = number;
             else if (flag == "--write-burst")
                 settings.WriteBurst = number;
+            else if (flag == "--db-connections")
+                connections = int(number);
             else
                 http.Threads = int(number);
         } else if (flag.rfind("--", 0) == 0) {
@@ -132,9 +140,10 @@ int main(int argc, char** argv) {
             command.push_back(flag);
         }
     }
-    if (database.rfind("sqlite:", 0) != 0 || database.size() == 7)
-        return fail("--database takes sqlite:PATH");
-    const std::string path = database.substr(7);
+    const bool postgres = database.rfind("postgresql://", 0) == 0 || database.rfind("postgres://", 0) == 0;
+    if (!postgres && (database.rfind("sqlite:", 0) != 0 || database.size() == 7))
+        return fail("--database takes sqlite:PATH or postgresql://...");
+    const std::string path = postgres ? PostgresStore::Describe(database) : database.substr(7);
 
     if (!secretFile.empty()) {
         if (!readFile(secretFile, settings.AuthCodeSecret))
@@ -145,9 +154,12 @@ int main(int argc, char** argv) {
         settings.AuthCodeSecret = secret;
     }
 
-    std::shared_ptr<SqliteStore> store;
+    std::shared_ptr<IBackendStore> store;
     try {
-        store = std::make_shared<SqliteStore>(path, durable);
+        if (postgres)
+            store = std::make_shared<PostgresStore>(database, connections);
+        else
+            store = std::make_shared<SqliteStore>(path, durable);
     } catch (const StoreError& e) {
         std::fprintf(stderr, "wallride-backend: %s\n", e.what());
         return 1;

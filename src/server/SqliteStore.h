@@ -4,19 +4,12 @@
 #include <functional>
 #include <memory>
 #include <mutex>
-#include <stdexcept>
 
 #include "server/Store.h"
 
 struct sqlite3;
 
 namespace wr::server {
-
-// A failure of the database under a store (a full disk, an I/O error, a damaged file).
-class StoreError : public std::runtime_error {
-public:
-    using std::runtime_error::runtime_error;
-};
 
 // The backend's state in one SQLite file, in WAL mode. Durable (synchronous=FULL, the default): a write
 // is on disk when the call returns. Otherwise (synchronous=NORMAL) a write survives the process being

@@ -3,10 +3,17 @@
 #include <cstdint>
 #include <map>
 #include <optional>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
 namespace wr::server {
+
+// A failure of the database under a store (a full disk, an I/O error, a damaged file, a lost server).
+class StoreError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
 
 // One row of a statistic's leaderboard as the store keeps it.
 struct StoredRank {

@@ -8,17 +8,20 @@
 #include "engine/TempDir.h"
 #include "server/AuthCode.h"
 #include "server/BackendService.h"
+#include "server/PostgresCluster.h"
+#include "server/PostgresStore.h"
 #include "server/SqliteStore.h"
 
 namespace wr::server {
 namespace {
 
-// A service over a fresh database with a clock the test moves.
-class BackendServiceTest : public ::testing::Test {
+// A service over a fresh database of either store (the test's parameter) with a clock the test moves.
+class BackendServiceTest : public ::testing::TestWithParam<std::string> {
 protected:
     test::TempDir dir;
     int64_t clock = 1'800'000'000;
-    std::shared_ptr<SqliteStore> store = std::make_shared<SqliteStore>(dir.Path() / "backend.db");
+    std::string database = GetParam() == "postgresql" ? test::PostgresCluster::Shared().FreshDatabase() : "";
+    std::shared_ptr<IBackendStore> store = openStore();
     ServiceSettings settings = [this] {
         ServiceSettings s;
         s.AuthCodeSecret = "test-secret-for-auth-codes";
@@ -35,15 +38,20 @@ protected:
         EXPECT_TRUE(reply.Ok()) << reply.Error;
         return reply.Value;
     }
+    std::shared_ptr<IBackendStore> openStore() const {
+        if (!database.empty())
+            return std::make_shared<PostgresStore>(database);
+        return std::make_shared<SqliteStore>(dir.Path() / "backend.db");
+    }
     // Opens the same database again, as a restarted server would.
     void restart() {
         service.reset();
-        store = std::make_shared<SqliteStore>(dir.Path() / "backend.db");
+        store = openStore();
         service = std::make_unique<BackendService>(store, settings);
     }
 };
 
-TEST_F(BackendServiceTest, ACustomIdMakesOneAccountAndSignsItInAgain) {
+TEST_P(BackendServiceTest, ACustomIdMakesOneAccountAndSignsItInAgain) {
     const Login first = signIn('a');
     EXPECT_TRUE(first.NewlyCreated);
     EXPECT_EQ(first.PlayerId.size(), 16u);
@@ -63,7 +71,7 @@ TEST_F(BackendServiceTest, ACustomIdMakesOneAccountAndSignsItInAgain) {
     EXPECT_EQ(service->LoginWithCustomId("wallride", customId('c'), false).Code, Status::Unauthorized);
 }
 
-TEST_F(BackendServiceTest, TicketsAreRandomExpireAndSurviveARestart) {
+TEST_P(BackendServiceTest, TicketsAreRandomExpireAndSurviveARestart) {
     std::set<std::string> tickets;
     for (int i = 0; i < 20; ++i)
         tickets.insert(signIn('a').SessionTicket);
@@ -83,7 +91,7 @@ TEST_F(BackendServiceTest, TicketsAreRandomExpireAndSurviveARestart) {
     EXPECT_EQ(store->SessionPlayer(ticket, clock - 10), std::nullopt);
 }
 
-TEST_F(BackendServiceTest, DisplayNamesOfOneTo25PrintableCharacters) {
+TEST_P(BackendServiceTest, DisplayNamesOfOneTo25PrintableCharacters) {
     const Login login = signIn('a');
     struct Case {
         std::string Name;
@@ -125,7 +133,7 @@ TEST_F(BackendServiceTest, DisplayNamesOfOneTo25PrintableCharacters) {
     EXPECT_EQ(board.Value[0].DisplayName, stored); // the last accepted name; refusals changed nothing
 }
 
-TEST_F(BackendServiceTest, TitleDataAndUserDataRoundTrip) {
+TEST_P(BackendServiceTest, TitleDataAndUserDataRoundTrip) {
     const Login login = signIn('a');
     service->SetTitleData("MainData", R"({"GarageAdvEachNLoads":4})");
     auto title = service->GetTitleData(login.SessionTicket);
@@ -148,7 +156,7 @@ TEST_F(BackendServiceTest, TitleDataAndUserDataRoundTrip) {
               R"({"version":4})");
 }
 
-TEST_F(BackendServiceTest, ScoreKeepsTheMaximumOtherStatisticsTheLastValue) {
+TEST_P(BackendServiceTest, ScoreKeepsTheMaximumOtherStatisticsTheLastValue) {
     const Login login = signIn('a');
     for (int64_t score : {120, 80, 300, 299})
         ASSERT_TRUE(service->UpdateStatistics(login.SessionTicket, {{"Score", score}, {"Runs", score}}).Ok());
@@ -159,7 +167,7 @@ TEST_F(BackendServiceTest, ScoreKeepsTheMaximumOtherStatisticsTheLastValue) {
     EXPECT_EQ(store->Statistic(login.PlayerId, "Score"), 300);
 }
 
-TEST_F(BackendServiceTest, TheLeaderboardIsCentredOnThePlayer) {
+TEST_P(BackendServiceTest, TheLeaderboardIsCentredOnThePlayer) {
     // 30 players with scores 10, 20, ..., 300; player i scores 10 * (i + 1).
     std::vector<Login> players;
     for (int i = 0; i < 30; ++i) {
@@ -208,7 +216,7 @@ TEST_F(BackendServiceTest, TheLeaderboardIsCentredOnThePlayer) {
               Status::BadRequest);
 }
 
-TEST_F(BackendServiceTest, EventsAreKeptWithTheirBodies) {
+TEST_P(BackendServiceTest, EventsAreKeptWithTheirBodies) {
     const Login login = signIn('a');
     ASSERT_TRUE(service->WriteEvent(login.SessionTicket, "finish", {{"Score", 10}, {"Meters", 200}}).Ok());
     ASSERT_TRUE(service->WriteEvent(login.SessionTicket, "save_me", nullptr).Ok());
@@ -224,7 +232,7 @@ TEST_F(BackendServiceTest, EventsAreKeptWithTheirBodies) {
 
 // Every call with no ticket, a forged one and an expired one is refused and changes nothing; with
 // another player's ticket it reads and writes that player's own data only.
-TEST_F(BackendServiceTest, TheAuthorizationMatrix) {
+TEST_P(BackendServiceTest, TheAuthorizationMatrix) {
     const Login victim = signIn('v');
     ASSERT_TRUE(service->SetUserData(victim.SessionTicket, {{"PlayerData", "victim's"}}).Ok());
     ASSERT_TRUE(service->UpdateStatistics(victim.SessionTicket, {{"Score", 50}}).Ok());
@@ -274,7 +282,7 @@ TEST_F(BackendServiceTest, TheAuthorizationMatrix) {
     EXPECT_EQ(board[1].DisplayName, "Mallory");
 }
 
-TEST_F(BackendServiceTest, ServerAuthCodesAreVerifiedAndUsedOnce) {
+TEST_P(BackendServiceTest, ServerAuthCodesAreVerifiedAndUsedOnce) {
     const std::string code = AuthCode::Issue(settings.AuthCodeSecret, "gs-user-1", clock);
     auto login = service->LoginWithServerAuthCode("wallride", code, true);
     ASSERT_TRUE(login.Ok()) << login.Error;
@@ -306,7 +314,7 @@ TEST_F(BackendServiceTest, ServerAuthCodesAreVerifiedAndUsedOnce) {
         Status::Unauthorized);
 }
 
-TEST_F(BackendServiceTest, WritesPastThePlayersRateAreRefused) {
+TEST_P(BackendServiceTest, WritesPastThePlayersRateAreRefused) {
     settings.WriteBurst = 3;
     settings.WritesPerSecond = 1;
     restart();
@@ -322,6 +330,9 @@ TEST_F(BackendServiceTest, WritesPastThePlayersRateAreRefused) {
     EXPECT_TRUE(service->SetUserData(login.SessionTicket, {{"PlayerData", "x"}}).Ok());
     EXPECT_EQ(store->Events(login.PlayerId).size(), 3u);
 }
+
+INSTANTIATE_TEST_SUITE_P(Stores, BackendServiceTest, ::testing::Values("sqlite", "postgresql"),
+                         [](const auto& info) { return info.param; });
 
 } // namespace
 } // namespace wr::server

@@ -1,0 +1,482 @@
+#include "server/PostgresStore.h"
+
+#include <algorithm>
+#include <memory>
+
+#include <libpq-fe.h>
+
+namespace wr::server {
+
+namespace {
+
+// The schema, one step per version. A database at version N gets the steps after N, each in its own
+// transaction with the version it reaches; a step, once released, never changes.
+const std::vector<const char*> Migrations = {
+    R"sql(
+CREATE TABLE players(
+    id TEXT PRIMARY KEY,
+    display_name TEXT,
+    created_at BIGINT NOT NULL);
+CREATE TABLE credentials(
+    kind TEXT NOT NULL,
+    hash TEXT NOT NULL,
+    player_id TEXT NOT NULL REFERENCES players(id) DEFERRABLE INITIALLY DEFERRED,
+    PRIMARY KEY(kind, hash));
+CREATE TABLE sessions(
+    ticket_hash TEXT PRIMARY KEY,
+    player_id TEXT NOT NULL,
+    expires_at BIGINT NOT NULL);
+CREATE INDEX sessions_expiry ON sessions(expires_at);
+CREATE TABLE used_codes(
+    hash TEXT PRIMARY KEY,
+    expires_at BIGINT NOT NULL);
+CREATE INDEX used_codes_expiry ON used_codes(expires_at);
+CREATE TABLE title_data(
+    key TEXT PRIMARY KEY,
+    value TEXT NOT NULL);
+CREATE TABLE user_data(
+    player_id TEXT NOT NULL,
+    key TEXT NOT NULL,
+    value TEXT NOT NULL,
+    updated_at BIGINT NOT NULL,
+    PRIMARY KEY(player_id, key));
+CREATE TABLE statistics(
+    player_id TEXT NOT NULL,
+    name TEXT NOT NULL,
+    value INTEGER NOT NULL,
+    reached_at BIGINT NOT NULL,
+    PRIMARY KEY(player_id, name));
+CREATE INDEX statistics_board ON statistics(name, value DESC, reached_at, player_id);
+CREATE TABLE events(
+    id BIGSERIAL PRIMARY KEY,
+    player_id TEXT NOT NULL,
+    name TEXT NOT NULL,
+    body TEXT NOT NULL,
+    at BIGINT NOT NULL);
+CREATE INDEX events_player ON events(player_id, id);
+CREATE TABLE config(
+    key TEXT PRIMARY KEY,
+    value TEXT NOT NULL);
+)sql",
+};
+
+// The advisory lock key that serialises migrations across processes ("wallride" in ASCII, as a number).
+constexpr const char* MigrationLock = "SELECT pg_advisory_lock(8315161173963187556)";
+constexpr const char* MigrationUnlock = "SELECT pg_advisory_unlock(8315161173963187556)";
+
+struct ResultDeleter {
+    void operator()(PGresult* result) const { PQclear(result); }
+};
+using Result = std::unique_ptr<PGresult, ResultDeleter>;
+
+std::string errorOf(PGconn* connection) {
+    std::string message = PQerrorMessage(connection);
+    while (!message.empty() && (message.back() == '\n' || message.back() == ' '))
+        message.pop_back();
+    return message;
+}
+
+// Runs one statement without parameters (schema and transaction control only).
+void execute(PGconn* connection, const char* sql) {
+    Result result(PQexec(connection, sql));
+    const ExecStatusType status = PQresultStatus(result.get());
+    if (status != PGRES_COMMAND_OK && status != PGRES_TUPLES_OK)
+        throw StoreError(std::string("backend database: ") + errorOf(connection));
+}
+
+} // namespace
+
+// A connection borrowed from the pool for one call of the store.
+class PostgresStore::Session {
+public:
+    explicit Session(PGconn* connection) : connection(connection) {}
+
+    // Runs a statement with its values as text parameters ($1, $2, ...); throws StoreError on failure.
+    Result Run(const char* sql, std::initializer_list<std::string> values = {}) {
+        std::vector<const char*> pointers;
+        pointers.reserve(values.size());
+        for (const std::string& value : values)
+            pointers.push_back(value.c_str());
+        Result result(PQexecParams(connection, sql, int(pointers.size()), nullptr, pointers.data(), nullptr,
+                                   nullptr, 0));
+        const ExecStatusType status = PQresultStatus(result.get());
+        if (status != PGRES_COMMAND_OK && status != PGRES_TUPLES_OK)
+            throw StoreError(std::string("a database statement failed: ") + errorOf(connection));
+        return result;
+    }
+    // The rows a write changed.
+    static int Changed(const Result& result) { return std::atoi(PQcmdTuples(result.get())); }
+    static std::string Text(const Result& result, int row, int column) {
+        return std::string(PQgetvalue(result.get(), row, column),
+                           size_t(PQgetlength(result.get(), row, column)));
+    }
+    static int64_t Int(const Result& result, int row, int column) {
+        return std::stoll(PQgetvalue(result.get(), row, column));
+    }
+    static bool IsNull(const Result& result, int row, int column) {
+        return PQgetisnull(result.get(), row, column) != 0;
+    }
+
+    PGconn* Connection() const { return connection; }
+
+private:
+    PGconn* connection;
+};
+
+namespace {
+
+std::optional<std::string> firstText(const Result& result) {
+    if (PQntuples(result.get()) == 0)
+        return std::nullopt;
+    return PostgresStore::Session::Text(result, 0, 0);
+}
+
+} // namespace
+
+std::string PostgresStore::Describe(const std::string& connection) {
+    char* error = nullptr;
+    PQconninfoOption* options = PQconninfoParse(connection.c_str(), &error);
+    if (!options) {
+        PQfreemem(error);
+        return "postgresql (an unreadable connection string)";
+    }
+    std::string text = "postgresql";
+    for (PQconninfoOption* option = options; option->keyword; ++option) {
+        const std::string keyword = option->keyword;
+        if (option->val && *option->val &&
+            (keyword == "host" || keyword == "port" || keyword == "dbname" || keyword == "user"))
+            text += " " + keyword + "=" + option->val;
+    }
+    PQconninfoFree(options);
+    return text;
+}
+
+int PostgresStore::SchemaVersion() {
+    return int(Migrations.size());
+}
+
+PostgresStore::PostgresStore(const std::string& connection, int connections) {
+    try {
+        for (int i = 0; i < std::max(1, connections); ++i) {
+            PGconn* opened = PQconnectdb(connection.c_str());
+            if (!opened)
+                throw StoreError("cannot connect to the backend database: out of memory");
+            all.push_back(opened);
+            if (PQstatus(opened) != CONNECTION_OK)
+                throw StoreError("cannot connect to the backend database: " + errorOf(opened));
+            // Notices (such as "relation exists") are not errors: keep them off the server's output.
+            PQsetNoticeProcessor(
+                opened, [](void*, const char*) {}, nullptr);
+        }
+        migrate(all.front());
+    } catch (...) {
+        for (PGconn* opened : all)
+            PQfinish(opened);
+        throw;
+    }
+    idle = all;
+}
+
+PostgresStore::~PostgresStore() {
+    for (PGconn* connection : all)
+        PQfinish(connection);
+}
+
+void PostgresStore::migrate(PGconn* connection) {
+    execute(connection, MigrationLock);
+    try {
+        execute(connection, "CREATE TABLE IF NOT EXISTS schema_version(version INTEGER NOT NULL)");
+        Session session(connection);
+        int version = 0;
+        if (auto text = firstText(session.Run("SELECT MAX(version) FROM schema_version"));
+            text && !text->empty())
+            version = std::stoi(*text);
+        if (version > SchemaVersion())
+            throw StoreError("the backend database is at schema version " + std::to_string(version) +
+                             ", newer than this server's " + std::to_string(SchemaVersion()));
+        for (int next = version + 1; next <= SchemaVersion(); ++next) {
+            execute(connection, "BEGIN");
+            try {
+                execute(connection, Migrations[size_t(next - 1)]);
+                session.Run("INSERT INTO schema_version(version) VALUES($1)", {std::to_string(next)});
+                execute(connection, "COMMIT");
+            } catch (...) {
+                execute(connection, "ROLLBACK");
+                throw;
+            }
+        }
+    } catch (...) {
+        PQclear(PQexec(connection, MigrationUnlock));
+        throw;
+    }
+    execute(connection, MigrationUnlock);
+}
+
+void PostgresStore::withSession(const std::function<void(Session&)>& body, const char* begin) {
+    PGconn* connection = nullptr;
+    {
+        std::unique_lock lock(mutex);
+        released.wait(lock, [this] { return !idle.empty(); });
+        connection = idle.back();
+        idle.pop_back();
+    }
+    struct Return {
+        PostgresStore& store;
+        PGconn* connection;
+        ~Return() {
+            {
+                std::lock_guard lock(store.mutex);
+                store.idle.push_back(connection);
+            }
+            store.released.notify_one();
+        }
+    } giveBack{*this, connection};
+
+    // A connection the server dropped (a restart, a fail-over) is opened again before use.
+    if (PQstatus(connection) != CONNECTION_OK) {
+        PQreset(connection);
+        if (PQstatus(connection) != CONNECTION_OK)
+            throw StoreError("lost the backend database: " + errorOf(connection));
+    }
+    Session session(connection);
+    if (!begin) {
+        body(session);
+        return;
+    }
+    execute(connection, begin);
+    try {
+        body(session);
+        execute(connection, "COMMIT");
+    } catch (...) {
+        PQclear(PQexec(connection, "ROLLBACK"));
+        throw;
+    }
+}
+
+std::optional<std::string> PostgresStore::FindPlayer(const std::string& kind,
+                                                     const std::string& credentialHash) {
+    std::optional<std::string> player;
+    withSession([&](Session& s) {
+        player = firstText(
+            s.Run("SELECT player_id FROM credentials WHERE kind = $1 AND hash = $2", {kind, credentialHash}));
+    });
+    return player;
+}
+
+bool PostgresStore::CreatePlayer(const std::string& playerId, const std::string& kind,
+                                 const std::string& credentialHash, int64_t now) {
+    bool created = false;
+    withSession(
+        [&](Session& s) {
+            // Another instance may bind the credential at the same moment: its key decides who wins, and the
+            // player row is written only by the winner (the reference to it is checked at commit).
+            created =
+                Session::Changed(s.Run("INSERT INTO credentials(kind, hash, player_id) VALUES($1, $2, $3) "
+                                       "ON CONFLICT DO NOTHING",
+                                       {kind, credentialHash, playerId})) == 1;
+            if (created)
+                s.Run("INSERT INTO players(id, display_name, created_at) VALUES($1, NULL, $2)",
+                      {playerId, std::to_string(now)});
+        },
+        "BEGIN");
+    return created;
+}
+
+void PostgresStore::SetDisplayName(const std::string& playerId, const std::string& displayName) {
+    withSession([&](Session& s) {
+        s.Run("UPDATE players SET display_name = $2 WHERE id = $1", {playerId, displayName});
+    });
+}
+
+void PostgresStore::AddSession(const std::string& ticketHash, const std::string& playerId,
+                               int64_t expiresAt) {
+    withSession([&](Session& s) {
+        s.Run("INSERT INTO sessions(ticket_hash, player_id, expires_at) VALUES($1, $2, $3)",
+              {ticketHash, playerId, std::to_string(expiresAt)});
+    });
+}
+
+std::optional<std::string> PostgresStore::SessionPlayer(const std::string& ticketHash, int64_t now) {
+    std::optional<std::string> player;
+    withSession([&](Session& s) {
+        player = firstText(s.Run("SELECT player_id FROM sessions WHERE ticket_hash = $1 AND expires_at > $2",
+                                 {ticketHash, std::to_string(now)}));
+    });
+    return player;
+}
+
+void PostgresStore::PurgeExpired(int64_t now) {
+    withSession(
+        [&](Session& s) {
+            s.Run("DELETE FROM sessions WHERE expires_at <= $1", {std::to_string(now)});
+            s.Run("DELETE FROM used_codes WHERE expires_at <= $1", {std::to_string(now)});
+        },
+        "BEGIN");
+}
+
+bool PostgresStore::UseCodeOnce(const std::string& codeHash, int64_t expiresAt) {
+    bool fresh = false;
+    withSession([&](Session& s) {
+        fresh = Session::Changed(s.Run("INSERT INTO used_codes(hash, expires_at) VALUES($1, $2) "
+                                       "ON CONFLICT DO NOTHING",
+                                       {codeHash, std::to_string(expiresAt)})) == 1;
+    });
+    return fresh;
+}
+
+std::map<std::string, std::string> PostgresStore::TitleData() {
+    std::map<std::string, std::string> data;
+    withSession([&](Session& s) {
+        const Result result = s.Run("SELECT key, value FROM title_data");
+        for (int row = 0; row < PQntuples(result.get()); ++row)
+            data[Session::Text(result, row, 0)] = Session::Text(result, row, 1);
+    });
+    return data;
+}
+
+void PostgresStore::SetTitleData(const std::string& key, const std::string& value) {
+    withSession([&](Session& s) {
+        s.Run("INSERT INTO title_data(key, value) VALUES($1, $2) "
+              "ON CONFLICT(key) DO UPDATE SET value = excluded.value",
+              {key, value});
+    });
+}
+
+void PostgresStore::DeleteTitleData(const std::string& key) {
+    withSession([&](Session& s) { s.Run("DELETE FROM title_data WHERE key = $1", {key}); });
+}
+
+std::map<std::string, std::string> PostgresStore::UserData(const std::string& playerId,
+                                                           const std::vector<std::string>& keys) {
+    std::map<std::string, std::string> data;
+    withSession([&](Session& s) {
+        auto collect = [&](const Result& result) {
+            for (int row = 0; row < PQntuples(result.get()); ++row)
+                data[Session::Text(result, row, 0)] = Session::Text(result, row, 1);
+        };
+        if (keys.empty()) {
+            collect(s.Run("SELECT key, value FROM user_data WHERE player_id = $1", {playerId}));
+            return;
+        }
+        for (const std::string& key : keys)
+            collect(
+                s.Run("SELECT key, value FROM user_data WHERE player_id = $1 AND key = $2", {playerId, key}));
+    });
+    return data;
+}
+
+void PostgresStore::SetUserData(const std::string& playerId, const std::map<std::string, std::string>& data,
+                                int64_t now) {
+    withSession(
+        [&](Session& s) {
+            for (const auto& [key, value] : data)
+                s.Run("INSERT INTO user_data(player_id, key, value, updated_at) VALUES($1, $2, $3, $4) "
+                      "ON CONFLICT(player_id, key) DO UPDATE SET value = excluded.value, "
+                      "updated_at = excluded.updated_at",
+                      {playerId, key, value, std::to_string(now)});
+        },
+        "BEGIN");
+}
+
+void PostgresStore::UpdateStatistic(const std::string& playerId, const std::string& name, int32_t value,
+                                    StatisticRule rule, int64_t now) {
+    // The time a value was reached orders equal values on the board: it moves only when the value does.
+    const char* sql = rule == StatisticRule::Maximum
+                          ? "INSERT INTO statistics(player_id, name, value, reached_at) "
+                            "VALUES($1, $2, $3, $4) ON CONFLICT(player_id, name) DO UPDATE SET "
+                            "value = excluded.value, reached_at = excluded.reached_at "
+                            "WHERE excluded.value > statistics.value"
+                          : "INSERT INTO statistics(player_id, name, value, reached_at) "
+                            "VALUES($1, $2, $3, $4) ON CONFLICT(player_id, name) DO UPDATE SET "
+                            "value = excluded.value, reached_at = excluded.reached_at "
+                            "WHERE excluded.value <> statistics.value";
+    withSession([&](Session& s) {
+        s.Run(sql, {playerId, name, std::to_string(value), std::to_string(now)});
+    });
+}
+
+std::optional<int32_t> PostgresStore::Statistic(const std::string& playerId, const std::string& name) {
+    std::optional<int32_t> value;
+    withSession([&](Session& s) {
+        if (auto text = firstText(
+                s.Run("SELECT value FROM statistics WHERE player_id = $1 AND name = $2", {playerId, name})))
+            value = int32_t(std::stol(*text));
+    });
+    return value;
+}
+
+std::vector<StoredRank> PostgresStore::Leaderboard(const std::string& statistic, const std::string& playerId,
+                                                   int count) {
+    std::vector<StoredRank> rows;
+    if (count <= 0)
+        return rows;
+    // One snapshot, so that the player's place and the rows agree.
+    withSession(
+        [&](Session& s) {
+            const Result total = s.Run("SELECT COUNT(*) FROM statistics WHERE name = $1", {statistic});
+            const Result own =
+                s.Run("SELECT value, reached_at FROM statistics WHERE name = $1 AND player_id = $2",
+                      {statistic, playerId});
+            int64_t offset = 0;
+            if (PQntuples(own.get()) == 1) {
+                const Result ahead =
+                    s.Run("SELECT COUNT(*) FROM statistics WHERE name = $1 AND (value > $2 OR "
+                          "(value = $2 AND (reached_at < $3 OR (reached_at = $3 AND player_id < $4))))",
+                          {statistic, Session::Text(own, 0, 0), Session::Text(own, 0, 1), playerId});
+                offset = std::max<int64_t>(0, std::min<int64_t>(Session::Int(ahead, 0, 0) - count / 2,
+                                                                Session::Int(total, 0, 0) - count));
+            }
+            const Result board =
+                s.Run("SELECT s.player_id, p.display_name, s.value FROM statistics s "
+                      "JOIN players p ON p.id = s.player_id WHERE s.name = $1 "
+                      "ORDER BY s.value DESC, s.reached_at ASC, s.player_id ASC LIMIT $2 OFFSET $3",
+                      {statistic, std::to_string(count), std::to_string(offset)});
+            for (int row = 0; row < PQntuples(board.get()); ++row) {
+                StoredRank rank;
+                rank.PlayerId = Session::Text(board, row, 0);
+                if (!Session::IsNull(board, row, 1))
+                    rank.DisplayName = Session::Text(board, row, 1);
+                rank.Value = int32_t(Session::Int(board, row, 2));
+                rank.Position = int32_t(offset + row);
+                rows.push_back(std::move(rank));
+            }
+        },
+        "BEGIN ISOLATION LEVEL REPEATABLE READ READ ONLY");
+    return rows;
+}
+
+void PostgresStore::AddEvent(const std::string& playerId, const std::string& name,
+                             const std::string& bodyJson, int64_t now) {
+    withSession([&](Session& s) {
+        s.Run("INSERT INTO events(player_id, name, body, at) VALUES($1, $2, $3, $4)",
+              {playerId, name, bodyJson, std::to_string(now)});
+    });
+}
+
+std::vector<std::pair<std::string, std::string>> PostgresStore::Events(const std::string& playerId) {
+    std::vector<std::pair<std::string, std::string>> events;
+    withSession([&](Session& s) {
+        const Result result =
+            s.Run("SELECT name, body FROM events WHERE player_id = $1 ORDER BY id", {playerId});
+        for (int row = 0; row < PQntuples(result.get()); ++row)
+            events.emplace_back(Session::Text(result, row, 0), Session::Text(result, row, 1));
+    });
+    return events;
+}
+
+std::optional<std::string> PostgresStore::Config(const std::string& key) {
+    std::optional<std::string> value;
+    withSession(
+        [&](Session& s) { value = firstText(s.Run("SELECT value FROM config WHERE key = $1", {key})); });
+    return value;
+}
+
+void PostgresStore::SetConfig(const std::string& key, const std::string& value) {
+    withSession([&](Session& s) {
+        s.Run("INSERT INTO config(key, value) VALUES($1, $2) ON CONFLICT(key) DO UPDATE SET value = "
+              "excluded.value",
+              {key, value});
+    });
+}
+
+} // namespace wr::server
