@@ -1,0 +1,123 @@
+#include <gtest/gtest.h>
+
+#include <libpq-fe.h>
+
+#include <atomic>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "server/AuthCode.h"
+#include "server/BackendService.h"
+#include "server/PostgresCluster.h"
+#include "server/PostgresStore.h"
+
+namespace wr::server {
+namespace {
+
+// Runs one statement on the database directly, returning its first value ("" when none).
+std::string query(const std::string& database, const std::string& sql) {
+    PGconn* connection = PQconnectdb(database.c_str());
+    PGresult* result = PQexec(connection, sql.c_str());
+    const ExecStatusType status = PQresultStatus(result);
+    EXPECT_TRUE(status == PGRES_TUPLES_OK || status == PGRES_COMMAND_OK) << PQerrorMessage(connection);
+    std::string value = PQntuples(result) > 0 ? PQgetvalue(result, 0, 0) : "";
+    PQclear(result);
+    PQfinish(connection);
+    return value;
+}
+
+TEST(PostgresStoreTest, ServersStartingTogetherMigrateOnceAndANewerSchemaIsRefused) {
+    const std::string database = test::PostgresCluster::Shared().FreshDatabase();
+    std::atomic<int> failures = 0;
+    std::vector<std::thread> servers;
+    for (int i = 0; i < 6; ++i)
+        servers.emplace_back([&] {
+            try {
+                PostgresStore store(database, 1);
+            } catch (const StoreError&) {
+                ++failures;
+            }
+        });
+    for (std::thread& server : servers)
+        server.join();
+    EXPECT_EQ(failures, 0);
+    EXPECT_EQ(query(database, "SELECT COUNT(*) FROM schema_version"),
+              std::to_string(PostgresStore::SchemaVersion()));
+    EXPECT_EQ(query(database, "SELECT MAX(version) FROM schema_version"),
+              std::to_string(PostgresStore::SchemaVersion()));
+    // The index the board around a player reads through.
+    EXPECT_EQ(query(database, "SELECT COUNT(*) FROM pg_indexes WHERE indexname = 'statistics_board'"), "1");
+
+    query(database, "INSERT INTO schema_version(version) VALUES(" +
+                        std::to_string(PostgresStore::SchemaVersion() + 1) + ")");
+    EXPECT_THROW(PostgresStore(database, 1), StoreError);
+}
+
+TEST(PostgresStoreTest, AnUnreachableDatabaseIsAClearErrorAndPasswordsStayOutOfLogLines) {
+    try {
+        PostgresStore("host=/nonexistent-folder port=5432 user=postgres dbname=none connect_timeout=2", 1);
+        ADD_FAILURE() << "connected to nothing";
+    } catch (const StoreError& e) {
+        EXPECT_NE(std::string(e.what()).find("cannot connect to the backend database"), std::string::npos);
+    }
+    const std::string described =
+        PostgresStore::Describe("postgresql://game:s3cret@db.internal:6543/wallride");
+    EXPECT_EQ(described.find("s3cret"), std::string::npos) << described;
+    EXPECT_NE(described.find("host=db.internal"), std::string::npos) << described;
+    EXPECT_NE(described.find("dbname=wallride"), std::string::npos) << described;
+}
+
+// Two servers on one database, as behind a load balancer: whichever answers, the player sees one state.
+TEST(PostgresStoreTest, TwoInstancesServeOnePlayerAlternately) {
+    const std::string database = test::PostgresCluster::Shared().FreshDatabase();
+    int64_t clock = 1'800'000'000;
+    ServiceSettings settings;
+    settings.AuthCodeSecret = "test-secret-for-auth-codes";
+    settings.Clock = [&] { return clock; };
+    BackendService first(std::make_shared<PostgresStore>(database, 2), settings);
+    BackendService second(std::make_shared<PostgresStore>(database, 2), settings);
+    BackendService* instances[] = {&first, &second};
+
+    // The same new player signing in on both at once gets one account.
+    std::string ids[2];
+    {
+        std::thread a(
+            [&] { ids[0] = first.LoginWithCustomId("wallride", std::string(64, 'r'), true).Value.PlayerId; });
+        std::thread b([&] {
+            ids[1] = second.LoginWithCustomId("wallride", std::string(64, 'r'), true).Value.PlayerId;
+        });
+        a.join();
+        b.join();
+    }
+    EXPECT_FALSE(ids[0].empty());
+    EXPECT_EQ(ids[0], ids[1]);
+
+    const Login login = first.LoginWithCustomId("wallride", std::string(64, 'a'), true).Value;
+    for (int i = 0; i < 6; ++i) {
+        BackendService& writer = *instances[i % 2];
+        BackendService& reader = *instances[(i + 1) % 2];
+        const std::string profile = "profile " + std::to_string(i);
+        ASSERT_TRUE(writer.SetUserData(login.SessionTicket, {{"PlayerData", profile}}).Ok());
+        ASSERT_TRUE(writer.UpdateStatistics(login.SessionTicket, {{"Score", 100 * i}}).Ok());
+        const auto data = reader.GetUserData(login.SessionTicket, {"PlayerData"});
+        ASSERT_TRUE(data.Ok()) << data.Error;
+        EXPECT_EQ(data.Value.at("PlayerData"), profile);
+        const auto board = reader.LeaderboardAroundPlayer(login.SessionTicket, "Score", 3);
+        ASSERT_TRUE(board.Ok()) << board.Error;
+        ASSERT_FALSE(board.Value.empty());
+        EXPECT_EQ(board.Value[0].Value, 100 * i);
+    }
+
+    // A code used on one instance is used on all.
+    const std::string code = AuthCode::Issue(settings.AuthCodeSecret, "gs-user-1", clock);
+    ASSERT_TRUE(first.LoginWithServerAuthCode("wallride", code, true).Ok());
+    EXPECT_EQ(second.LoginWithServerAuthCode("wallride", code, true).Code, Status::Unauthorized);
+    // A ticket expires on every instance.
+    clock += 25 * 3600;
+    EXPECT_EQ(second.GetTitleData(login.SessionTicket).Code, Status::Unauthorized);
+}
+
+} // namespace
+} // namespace wr::server
