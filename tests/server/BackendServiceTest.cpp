@@ -8,9 +8,9 @@
 #include "engine/TempDir.h"
 #include "server/AuthCode.h"
 #include "server/BackendService.h"
-#include "server/PostgresCluster.h"
 #include "server/PostgresStore.h"
 #include "server/SqliteStore.h"
+#include "support/PostgresCluster.h"
 
 namespace wr::server {
 namespace {

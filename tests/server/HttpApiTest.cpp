@@ -6,20 +6,25 @@
 
 #include "server/HttpBackendApi.h"
 #include "support/LoopbackServer.h"
+#include "support/PostgresCluster.h"
 
 namespace wr::server {
 namespace {
 
 using Json = nlohmann::json;
 
-class HttpApiTest : public ::testing::Test {
+// The server over either store (the test's parameter).
+class HttpApiTest : public ::testing::TestWithParam<std::string> {
 protected:
     test::LoopbackServer server{[] {
-        ServiceSettings settings;
-        settings.WriteBurst = 5;
-        settings.WritesPerSecond = 0.001;
-        return settings;
-    }()};
+                                    ServiceSettings settings;
+                                    settings.WriteBurst = 5;
+                                    settings.WritesPerSecond = 0.001;
+                                    return settings;
+                                }(),
+                                {},
+                                GetParam() == "postgresql" ? test::PostgresCluster::Shared().FreshDatabase()
+                                                           : std::string()};
     httplib::Client http{server.Url()};
 
     std::string signIn(char fill) {
@@ -50,7 +55,7 @@ protected:
     }
 };
 
-TEST_F(HttpApiTest, TheRoutesOfTheContract) {
+TEST_P(HttpApiTest, TheRoutesOfTheContract) {
     const std::string ticket = signIn('a');
     server.Service().SetTitleData("MainData", R"({"GarageAdvEachNLoads":4})");
     auto title = http.Get("/v1/title-data", bearer(ticket));
@@ -83,7 +88,7 @@ TEST_F(HttpApiTest, TheRoutesOfTheContract) {
     ASSERT_EQ(event->status, 200);
 }
 
-TEST_F(HttpApiTest, BadInputGetsAClearErrorAndChangesNothing) {
+TEST_P(HttpApiTest, BadInputGetsAClearErrorAndChangesNothing) {
     const std::string ticket = signIn('a');
     struct Case {
         const char* Name;
@@ -132,7 +137,7 @@ TEST_F(HttpApiTest, BadInputGetsAClearErrorAndChangesNothing) {
     EXPECT_EQ(Json::parse(get->body), (Json{{"data", Json::object()}}));
 }
 
-TEST_F(HttpApiTest, WritesPastTheRateAre429) {
+TEST_P(HttpApiTest, WritesPastTheRateAre429) {
     const std::string ticket = signIn('r');
     for (int i = 0; i < 5; ++i)
         ASSERT_EQ(
@@ -145,7 +150,7 @@ TEST_F(HttpApiTest, WritesPastTheRateAre429) {
     EXPECT_EQ(http.Get("/v1/title-data", bearer(ticket))->status, 200);
 }
 
-TEST_F(HttpApiTest, TheClientLibrarySpeaksTheContract) {
+TEST_P(HttpApiTest, TheClientLibrarySpeaksTheContract) {
     std::string error;
     auto api = HttpBackendApi::Connect(server.Url(), error);
     ASSERT_TRUE(api) << error;
@@ -168,6 +173,9 @@ TEST_F(HttpApiTest, TheClientLibrarySpeaksTheContract) {
     server.Start();
     EXPECT_TRUE(api->GetTitleData(login.Value.SessionTicket).Ok()) << "the ticket outlives a restart";
 }
+
+INSTANTIATE_TEST_SUITE_P(Stores, HttpApiTest, ::testing::Values("sqlite", "postgresql"),
+                         [](const auto& info) { return info.param; });
 
 } // namespace
 } // namespace wr::server

@@ -10,8 +10,8 @@
 
 #include "server/AuthCode.h"
 #include "server/BackendService.h"
-#include "server/PostgresCluster.h"
 #include "server/PostgresStore.h"
+#include "support/PostgresCluster.h"
 
 namespace wr::server {
 namespace {

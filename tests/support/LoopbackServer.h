@@ -8,16 +8,19 @@
 #include "engine/TempDir.h"
 #include "server/BackendService.h"
 #include "server/HttpApi.h"
+#include "server/PostgresStore.h"
 #include "server/SqliteStore.h"
 
 namespace wr::test {
 
 // A wallride-backend server in this process, on a free loopback port, over a database of its own. It can
 // be stopped and started again on the same port and database, as a killed and restarted server would.
+// The database is a SQLite file of its own, or the PostgreSQL database a connection string names.
 class LoopbackServer {
 public:
-    explicit LoopbackServer(server::ServiceSettings settings = {}, server::HttpServerSettings http = {})
-        : settings(std::move(settings)), http(http) {
+    explicit LoopbackServer(server::ServiceSettings settings = {}, server::HttpServerSettings http = {},
+                            std::string postgres = {})
+        : settings(std::move(settings)), http(http), postgres(std::move(postgres)) {
         Start();
     }
     ~LoopbackServer() { Stop(); }
@@ -25,7 +28,10 @@ public:
     LoopbackServer& operator=(const LoopbackServer&) = delete;
 
     void Start() {
-        store = std::make_shared<server::SqliteStore>(dir.Path() / "backend.db");
+        if (postgres.empty())
+            store = std::make_shared<server::SqliteStore>(dir.Path() / "backend.db");
+        else
+            store = std::make_shared<server::PostgresStore>(postgres);
         service = std::make_shared<server::BackendService>(store, settings);
         api = std::make_unique<server::HttpApi>(service, http);
         port = api->Bind("127.0.0.1", port);
@@ -47,14 +53,15 @@ public:
     }
 
     std::string Url() const { return "http://127.0.0.1:" + std::to_string(port); }
-    server::SqliteStore& Store() { return *store; }
+    server::IBackendStore& Store() { return *store; }
     server::BackendService& Service() { return *service; }
 
 private:
     TempDir dir;
     server::ServiceSettings settings;
     server::HttpServerSettings http;
-    std::shared_ptr<server::SqliteStore> store;
+    std::string postgres;
+    std::shared_ptr<server::IBackendStore> store;
     std::shared_ptr<server::BackendService> service;
     std::unique_ptr<server::HttpApi> api;
     std::thread thread;

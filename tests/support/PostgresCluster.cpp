@@ -1,4 +1,4 @@
-#include "server/PostgresCluster.h"
+#include "support/PostgresCluster.h"
 
 #include <pwd.h>
 #include <unistd.h>
