@@ -115,19 +115,7 @@ std::optional<std::string> BackendService::playerOf(const std::string& ticket) {
 }
 
 bool BackendService::allowWrite(const std::string& playerId) {
-    std::lock_guard lock(allowanceMutex);
-    const double at = double(now());
-    auto [entry, created] = allowances.try_emplace(playerId, Allowance{settings.WriteBurst, at});
-    Allowance& allowance = entry->second;
-    if (!created) {
-        allowance.Tokens = std::min(settings.WriteBurst, allowance.Tokens + std::max(0.0, at - allowance.At) *
-                                                                                settings.WritesPerSecond);
-        allowance.At = at;
-    }
-    if (allowance.Tokens < 1)
-        return false;
-    allowance.Tokens -= 1;
-    return true;
+    return store.TakeWrite(playerId, double(now()), settings.WritesPerSecond, settings.WriteBurst);
 }
 
 Reply<Login> BackendService::signIn(const std::string& titleId, const std::string& kind,

@@ -98,12 +98,6 @@ private:
     std::shared_ptr<IBackendStore> storeOwner;
     IBackendStore& store;
     ServiceSettings settings;
-    struct Allowance {
-        double Tokens = 0;
-        double At = 0; // seconds
-    };
-    std::mutex allowanceMutex;
-    std::unordered_map<std::string, Allowance> allowances;
     int64_t lastPurge = 0;
 };
 

@@ -1,6 +1,7 @@
 #include "server/PostgresStore.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <memory>
 
 #include <libpq-fe.h>
@@ -57,6 +58,13 @@ CREATE INDEX events_player ON events(player_id, id);
 CREATE TABLE config(
     key TEXT PRIMARY KEY,
     value TEXT NOT NULL);
+)sql",
+    // Write allowances shared by every server on the database.
+    R"sql(
+CREATE TABLE write_allowances(
+    player_id TEXT PRIMARY KEY,
+    tokens DOUBLE PRECISION NOT NULL,
+    at DOUBLE PRECISION NOT NULL);
 )sql",
 };
 
@@ -124,6 +132,13 @@ private:
 };
 
 namespace {
+
+// A number as a parameter, exact to the last bit.
+std::string number(double value) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%.17g", value);
+    return text;
+}
 
 std::optional<std::string> firstText(const Result& result) {
     if (PQntuples(result.get()) == 0)
@@ -443,6 +458,23 @@ std::vector<StoredRank> PostgresStore::Leaderboard(const std::string& statistic,
         },
         "BEGIN ISOLATION LEVEL REPEATABLE READ READ ONLY");
     return rows;
+}
+
+bool PostgresStore::TakeWrite(const std::string& playerId, double now, double perSecond, double burst) {
+    bool taken = false;
+    // One statement: the row's lock orders two servers taking from one player's allowance at once.
+    withSession([&](Session& s) {
+        const Result result =
+            s.Run("INSERT INTO write_allowances AS w(player_id, tokens, at) VALUES($1, $4::float8 - 1, $2) "
+                  "ON CONFLICT(player_id) DO UPDATE SET "
+                  "tokens = LEAST($4::float8, w.tokens + GREATEST(0, $2::float8 - w.at) * $3::float8) - 1, "
+                  "at = GREATEST(w.at, $2::float8) "
+                  "WHERE LEAST($4::float8, w.tokens + GREATEST(0, $2::float8 - w.at) * $3::float8) >= 1 "
+                  "RETURNING 1",
+                  {playerId, number(now), number(perSecond), number(burst)});
+        taken = PQntuples(result.get()) == 1;
+    });
+    return taken;
 }
 
 void PostgresStore::AddEvent(const std::string& playerId, const std::string& name,

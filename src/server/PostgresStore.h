@@ -51,6 +51,7 @@ public:
     std::optional<int32_t> Statistic(const std::string& playerId, const std::string& name) override;
     std::vector<StoredRank> Leaderboard(const std::string& statistic, const std::string& playerId,
                                         int count) override;
+    bool TakeWrite(const std::string& playerId, double now, double perSecond, double burst) override;
     void AddEvent(const std::string& playerId, const std::string& name, const std::string& bodyJson,
                   int64_t now) override;
     std::vector<std::pair<std::string, std::string>> Events(const std::string& playerId) override;

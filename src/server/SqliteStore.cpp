@@ -413,6 +413,10 @@ std::vector<StoredRank> SqliteStore::Leaderboard(const std::string& statistic, c
     return rows;
 }
 
+bool SqliteStore::TakeWrite(const std::string& playerId, double now, double perSecond, double burst) {
+    return allowances.Take(playerId, now, perSecond, burst);
+}
+
 void SqliteStore::AddEvent(const std::string& playerId, const std::string& name, const std::string& bodyJson,
                            int64_t now) {
     std::lock_guard lock(mutex);

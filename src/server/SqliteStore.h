@@ -6,6 +6,7 @@
 #include <mutex>
 
 #include "server/Store.h"
+#include "server/WriteAllowances.h"
 
 struct sqlite3;
 
@@ -44,6 +45,7 @@ public:
     std::optional<int32_t> Statistic(const std::string& playerId, const std::string& name) override;
     std::vector<StoredRank> Leaderboard(const std::string& statistic, const std::string& playerId,
                                         int count) override;
+    bool TakeWrite(const std::string& playerId, double now, double perSecond, double burst) override;
     void AddEvent(const std::string& playerId, const std::string& name, const std::string& bodyJson,
                   int64_t now) override;
     std::vector<std::pair<std::string, std::string>> Events(const std::string& playerId) override;
@@ -66,6 +68,8 @@ private:
     sqlite3* db = nullptr;
     std::mutex mutex;
     std::map<const char*, std::unique_ptr<Statement>> statements;
+    // Write allowances stay in memory: one server owns a SQLite file.
+    WriteAllowances allowances;
 };
 
 } // namespace wr::server

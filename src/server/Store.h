@@ -73,6 +73,11 @@ public:
     virtual std::vector<StoredRank> Leaderboard(const std::string& statistic, const std::string& playerId,
                                                 int count) = 0;
 
+    // Takes one write from the player's allowance, which refills at `perSecond` up to `burst` (a full
+    // allowance for a player not seen before); false, taking nothing, when less than one write is left.
+    // `now` is in seconds. Every server on one database shares the player's allowance.
+    virtual bool TakeWrite(const std::string& playerId, double now, double perSecond, double burst) = 0;
+
     virtual void AddEvent(const std::string& playerId, const std::string& name, const std::string& bodyJson,
                           int64_t now) = 0;
     // The player's events, oldest first: (name, body) pairs. For operators and tests.

@@ -50,6 +50,19 @@ TEST(PostgresStoreTest, ServersStartingTogetherMigrateOnceAndANewerSchemaIsRefus
     // The index the board around a player reads through.
     EXPECT_EQ(query(database, "SELECT COUNT(*) FROM pg_indexes WHERE indexname = 'statistics_board'"), "1");
 
+    // A database one step behind gets that step, and only that step.
+    query(database, "DROP TABLE write_allowances");
+    query(database,
+          "DELETE FROM schema_version WHERE version = " + std::to_string(PostgresStore::SchemaVersion()));
+    query(database, "INSERT INTO title_data(key, value) VALUES('MainData', '{}')");
+    {
+        PostgresStore store(database, 1);
+        EXPECT_EQ(store.TitleData().at("MainData"), "{}");
+        EXPECT_TRUE(store.TakeWrite("p", 0, 1, 1));
+    }
+    EXPECT_EQ(query(database, "SELECT MAX(version) FROM schema_version"),
+              std::to_string(PostgresStore::SchemaVersion()));
+
     query(database, "INSERT INTO schema_version(version) VALUES(" +
                         std::to_string(PostgresStore::SchemaVersion() + 1) + ")");
     EXPECT_THROW(PostgresStore(database, 1), StoreError);
@@ -109,6 +122,18 @@ TEST(PostgresStoreTest, TwoInstancesServeOnePlayerAlternately) {
         ASSERT_FALSE(board.Value.empty());
         EXPECT_EQ(board.Value[0].Value, 100 * i);
     }
+
+    // The write rate is the player's, whichever server counts it: a burst spent across both is spent.
+    const Login writer = second.LoginWithCustomId("wallride", std::string(64, 'w'), true).Value;
+    for (int i = 0; i < int(settings.WriteBurst); ++i)
+        ASSERT_TRUE(instances[i % 2]->WriteEvent(writer.SessionTicket, "finish", nullptr).Ok()) << i;
+    for (BackendService* instance : instances)
+        EXPECT_EQ(instance->WriteEvent(writer.SessionTicket, "finish", nullptr).Code,
+                  Status::TooManyRequests);
+    clock += 1; // two writes a second refill
+    EXPECT_TRUE(first.WriteEvent(writer.SessionTicket, "finish", nullptr).Ok());
+    EXPECT_TRUE(second.WriteEvent(writer.SessionTicket, "finish", nullptr).Ok());
+    EXPECT_EQ(first.WriteEvent(writer.SessionTicket, "finish", nullptr).Code, Status::TooManyRequests);
 
     // A code used on one instance is used on all.
     const std::string code = AuthCode::Issue(settings.AuthCodeSecret, "gs-user-1", clock);
