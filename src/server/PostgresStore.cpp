@@ -432,29 +432,52 @@ std::vector<StoredRank> PostgresStore::Leaderboard(const std::string& statistic,
             const Result own =
                 s.Run("SELECT value, reached_at FROM statistics WHERE name = $1 AND player_id = $2",
                       {statistic, playerId});
-            int64_t offset = 0;
-            if (PQntuples(own.get()) == 1) {
-                const Result ahead =
-                    s.Run("SELECT COUNT(*) FROM statistics WHERE name = $1 AND (value > $2 OR "
-                          "(value = $2 AND (reached_at < $3 OR (reached_at = $3 AND player_id < $4))))",
-                          {statistic, Session::Text(own, 0, 0), Session::Text(own, 0, 1), playerId});
-                offset = std::max<int64_t>(0, std::min<int64_t>(Session::Int(ahead, 0, 0) - count / 2,
-                                                                Session::Int(total, 0, 0) - count));
-            }
-            const Result board =
-                s.Run("SELECT s.player_id, p.display_name, s.value FROM statistics s "
-                      "JOIN players p ON p.id = s.player_id WHERE s.name = $1 "
-                      "ORDER BY s.value DESC, s.reached_at ASC, s.player_id ASC LIMIT $2 OFFSET $3",
-                      {statistic, std::to_string(count), std::to_string(offset)});
-            for (int row = 0; row < PQntuples(board.get()); ++row) {
+            auto append = [&](const Result& board, int row, int64_t position) {
                 StoredRank rank;
                 rank.PlayerId = Session::Text(board, row, 0);
                 if (!Session::IsNull(board, row, 1))
                     rank.DisplayName = Session::Text(board, row, 1);
                 rank.Value = int32_t(Session::Int(board, row, 2));
-                rank.Position = int32_t(offset + row);
+                rank.Position = int32_t(position);
                 rows.push_back(std::move(rank));
+            };
+            if (PQntuples(own.get()) == 0) {
+                const Result board =
+                    s.Run("SELECT s.player_id, p.display_name, s.value FROM statistics s "
+                          "JOIN players p ON p.id = s.player_id WHERE s.name = $1 "
+                          "ORDER BY s.value DESC, s.reached_at ASC, s.player_id ASC LIMIT $2",
+                          {statistic, std::to_string(count)});
+                for (int row = 0; row < PQntuples(board.get()); ++row)
+                    append(board, row, row);
+                return;
             }
+            const std::string value = Session::Text(own, 0, 0), reached = Session::Text(own, 0, 1);
+            const Result ahead =
+                s.Run("SELECT COUNT(*) FROM statistics WHERE name = $1 AND (value > $2 OR "
+                      "(value = $2 AND (reached_at < $3 OR (reached_at = $3 AND player_id < $4))))",
+                      {statistic, value, reached, playerId});
+            const int64_t position = Session::Int(ahead, 0, 0);
+            const int64_t offset = std::max<int64_t>(
+                0, std::min<int64_t>(position - count / 2, Session::Int(total, 0, 0) - count));
+            // The window is read from the player's row outwards along the index, both ways, so that it
+            // costs its own rows wherever the player stands (an OFFSET would walk every row above). The
+            // redundant bound on the value lets the scan start at the player's value.
+            const Result above =
+                s.Run("SELECT s.player_id, p.display_name, s.value FROM statistics s "
+                      "JOIN players p ON p.id = s.player_id WHERE s.name = $1 AND s.value >= $2 AND "
+                      "(s.value > $2 OR (s.reached_at < $3 OR (s.reached_at = $3 AND s.player_id < $4))) "
+                      "ORDER BY s.value ASC, s.reached_at DESC, s.player_id DESC LIMIT $5",
+                      {statistic, value, reached, playerId, std::to_string(position - offset)});
+            for (int row = PQntuples(above.get()) - 1; row >= 0; --row)
+                append(above, row, position - 1 - row);
+            const Result below =
+                s.Run("SELECT s.player_id, p.display_name, s.value FROM statistics s "
+                      "JOIN players p ON p.id = s.player_id WHERE s.name = $1 AND s.value <= $2 AND "
+                      "(s.value < $2 OR (s.reached_at > $3 OR (s.reached_at = $3 AND s.player_id >= $4))) "
+                      "ORDER BY s.value DESC, s.reached_at ASC, s.player_id ASC LIMIT $5",
+                      {statistic, value, reached, playerId, std::to_string(count - (position - offset))});
+            for (int row = 0; row < PQntuples(below.get()); ++row)
+                append(below, row, position + row);
         },
         "BEGIN ISOLATION LEVEL REPEATABLE READ READ ONLY");
     return rows;
