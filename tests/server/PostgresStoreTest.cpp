@@ -8,9 +8,11 @@
 #include <thread>
 #include <vector>
 
+#include "engine/TempDir.h"
 #include "server/AuthCode.h"
 #include "server/BackendService.h"
 #include "server/PostgresStore.h"
+#include "server/SqliteStore.h"
 #include "support/PostgresCluster.h"
 
 namespace wr::server {
@@ -80,6 +82,36 @@ TEST(PostgresStoreTest, AnUnreachableDatabaseIsAClearErrorAndPasswordsStayOutOfL
     EXPECT_EQ(described.find("s3cret"), std::string::npos) << described;
     EXPECT_NE(described.find("host=db.internal"), std::string::npos) << described;
     EXPECT_NE(described.find("dbname=wallride"), std::string::npos) << described;
+}
+
+// The board around each player, read outwards from the player's row, is the same window the SQLite
+// store reads with an offset: ties on value and on time, players at both ends, windows of every size.
+TEST(PostgresStoreTest, TheBoardAroundEachPlayerMatchesTheSqliteStore) {
+    test::TempDir dir;
+    SqliteStore sqlite(dir.Path() / "backend.db");
+    PostgresStore postgres(test::PostgresCluster::Shared().FreshDatabase(), 1);
+    IBackendStore* stores[] = {&sqlite, &postgres};
+    std::vector<std::string> players;
+    for (int i = 0; i < 23; ++i) {
+        players.push_back("player" + std::to_string(100 + (i * 7) % 23));
+        for (IBackendStore* store : stores) {
+            ASSERT_TRUE(store->CreatePlayer(players.back(), "custom", players.back(), 0));
+            store->UpdateStatistic(players.back(), "Score", (i * 5) % 4 * 10, StatisticRule::Last, i % 3);
+        }
+    }
+    for (const std::string& player : players)
+        for (int count : {1, 2, 5, 8, 23, 30}) {
+            const auto expected = sqlite.Leaderboard("Score", player, count);
+            const auto actual = postgres.Leaderboard("Score", player, count);
+            ASSERT_EQ(actual.size(), expected.size()) << player << " " << count;
+            for (size_t row = 0; row < expected.size(); ++row) {
+                EXPECT_EQ(actual[row].PlayerId, expected[row].PlayerId)
+                    << player << " " << count << " " << row;
+                EXPECT_EQ(actual[row].Position, expected[row].Position)
+                    << player << " " << count << " " << row;
+                EXPECT_EQ(actual[row].Value, expected[row].Value);
+            }
+        }
 }
 
 // Two servers on one database, as behind a load balancer: whichever answers, the player sees one state.
