@@ -10,6 +10,7 @@
 #include "content/Dialogs.h"
 #include "content/LeaderboardPanel.h"
 #include "content/RunScreens.h"
+#include "content/ShopScreens.h"
 #include "content/TubeSegmentTemplate.h"
 #include "content/UIParts.h"
 #include "content/UiLayout.h"
@@ -313,6 +314,7 @@ void buildGameScene(const UiLayout& layout) {
     buildTrack();
     buildGarage();
     BuildDialogs(layout);
+    BuildShopScreens(layout);
     PauseUI& pause = BuildRunScreens(layout);
     BuildAdvertScreens(layout);
     // Last, so that the menu reacts to each state change after the scene around it.

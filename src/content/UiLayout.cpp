@@ -150,12 +150,19 @@ constexpr auto leaderboardLayoutFields = data::Fields<Leaderboard>(
     data::Required("Loading", &Leaderboard::Loading), data::Required("Error", &Leaderboard::Error),
     data::Required("Close", &Leaderboard::Close));
 
+using NoMoney = UiLayout::NoMoneyLayout;
+constexpr auto noMoneyLayoutFields = data::Fields<NoMoney>(
+    "NoMoney", data::Required("Veil", &NoMoney::Veil), data::Required("Card", &NoMoney::Card),
+    data::Required("Message", &NoMoney::Message), data::Required("AdvCoins", &NoMoney::AdvCoins),
+    data::Required("AdvChest", &NoMoney::AdvChest), data::Required("OpenBank", &NoMoney::OpenBank),
+    data::Required("OpenBankItems", &NoMoney::OpenBankItems), data::Required("Close", &NoMoney::Close));
+
 constexpr auto uiLayoutFields = data::Fields<UiLayout>(
     "UiLayout", data::Required("Garage", &UiLayout::Garage), data::Required("Hud", &UiLayout::Hud),
     data::Required("Panels", &UiLayout::Panels), data::Required("Dialogs", &UiLayout::Dialogs),
     data::Required("Advert", &UiLayout::Advert), data::Required("Pause", &UiLayout::Pause),
     data::Required("SaveMe", &UiLayout::SaveMe), data::Required("Finish", &UiLayout::Finish),
-    data::Required("Leaderboard", &UiLayout::Leaderboard));
+    data::Required("Leaderboard", &UiLayout::Leaderboard), data::Required("NoMoney", &UiLayout::NoMoney));
 
 } // namespace
 
@@ -231,6 +238,10 @@ void from_json(const data::Json& j, UiLayout::AdvertLayout& advert) {
 
 void from_json(const data::Json& j, UiLayout::LeaderboardLayout& leaderboard) {
     data::ReadFields(j, leaderboard, leaderboardLayoutFields);
+}
+
+void from_json(const data::Json& j, UiLayout::NoMoneyLayout& noMoney) {
+    data::ReadFields(j, noMoney, noMoneyLayoutFields);
 }
 
 void from_json(const data::Json& j, UiLayout& layout) {

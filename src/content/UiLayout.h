@@ -186,6 +186,19 @@ struct UiLayout {
         Label Error;
         Button Close;
     } Leaderboard;
+
+    // The not-enough-money dialog: the message, the two advert offers (one place: a price shows one of
+    // them), the two shop offers (one place too) and the close button.
+    struct NoMoneyLayout {
+        glm::vec4 Veil{0};
+        Box Card;
+        Label Message;
+        Button AdvCoins;
+        Button AdvChest;
+        Button OpenBank;
+        Button OpenBankItems;
+        Button Close;
+    } NoMoney;
 };
 
 void from_json(const data::Json& j, UiLayout::Place& place);
@@ -202,6 +215,7 @@ void from_json(const data::Json& j, UiLayout::PanelAnimation& panels);
 void from_json(const data::Json& j, UiLayout::DialogsLayout& dialogs);
 void from_json(const data::Json& j, UiLayout::AdvertLayout& advert);
 void from_json(const data::Json& j, UiLayout::LeaderboardLayout& leaderboard);
+void from_json(const data::Json& j, UiLayout::NoMoneyLayout& noMoney);
 void from_json(const data::Json& j, UiLayout& layout);
 
 } // namespace wr::content

@@ -10,6 +10,8 @@ public:
     static bool IsShowing() { return false; }
     // The game has a chest screen that opens the chests held.
     static bool CanOpenChests() { return false; }
+    // Opens the chest screen; nothing while there is none.
+    static void Show() {}
 };
 
 } // namespace wr
