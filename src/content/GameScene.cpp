@@ -8,6 +8,7 @@
 #include "content/AdvertScreens.h"
 #include "content/ContentParts.h"
 #include "content/Dialogs.h"
+#include "content/GarageScreens.h"
 #include "content/LeaderboardPanel.h"
 #include "content/RunScreens.h"
 #include "content/ShopScreens.h"
@@ -36,7 +37,6 @@
 #include "game/track/CurveLevelController.h"
 #include "game/track/TubeController.h"
 #include "game/track/TubeLevelGenerator.h"
-#include "game/ui/CarsMenuManager.h"
 #include "game/ui/PanelUI.h"
 #include "game/ui/TranslateByKey.h"
 
@@ -44,7 +44,7 @@ namespace wr::content {
 
 namespace {
 
-void buildCamera() {
+Camera& buildCamera() {
     GameObject& camera = GameObject::Create("Main Camera");
     camera.SetTag("MainCamera");
     Camera& view = camera.AddComponent<Camera>();
@@ -66,6 +66,7 @@ void buildCamera() {
 
     CameraController& controller = camera.AddComponent<CameraController>();
     controller.spotLight = spot.Self<Light>();
+    return view;
 }
 
 void buildTrack() {
@@ -80,17 +81,6 @@ void buildTrack() {
         }
         ring.tubes.push_back(tube->Self<TubeController>());
     }
-}
-
-void buildGarage() {
-    GameObject& garage = GameObject::Create("Garage");
-    GameObject& carousel = CreateChild("Carousel", garage);
-    CarsMenuManager& manager = carousel.AddComponent<CarsMenuManager>();
-    GameObject& spawner = CreateChild("CarSpawner", carousel, {0.0f, CarSpawnY, 0.0f});
-    manager.carSpawner = spawner.Handle();
-    // The two halves of the platform the car stands on (the carousel's look comes with the garage).
-    CreateChild("PlatformLeft", carousel, {-1.25f, CarSpawnY, 0.0f});
-    CreateChild("PlatformRight", carousel, {1.25f, CarSpawnY, 0.0f});
 }
 
 // The new-best effect on the HUD's object: the trigger "Show" brings up the label for `seconds`, fading
@@ -258,6 +248,7 @@ void buildMenu(const UiLayout& layout, PauseUI& pause) {
     Button& right = AddButton(*mainContent, "RightCarButton", "next_car", layout.Garage.NextCar);
     right.Keys = {"Right"};
     menu.Hold(right.OnClick.Subscribe([&menu] { menu.onClick_rightCar(); }));
+    BuildGarageScreens(canvasObject, *mainContent, play, layout);
     BuildLeaderboardPanel(canvasObject, *mainContent, layout.Leaderboard);
 
     // The in-run panel takes its PanelUI last: the controls inside wake (and subscribe) first, then the
@@ -310,9 +301,9 @@ void buildGameScene(const UiLayout& layout) {
     light.Intensity = 1.0f;
     sun.GetTransform().SetEulerAngles({50.0f, -30.0f, 0.0f});
 
-    buildCamera();
+    Camera& camera = buildCamera();
     buildTrack();
-    buildGarage();
+    BuildGarageSet(camera);
     BuildDialogs(layout);
     BuildShopScreens(layout);
     PauseUI& pause = BuildRunScreens(layout);

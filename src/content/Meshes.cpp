@@ -457,6 +457,44 @@ glm::vec3 WheelOffset(int index) {
     return {x, 0.36f, z};
 }
 
+std::shared_ptr<const Mesh> TurntableHalf(float side) {
+    return cached(key("turntable_half", {side}), [side] {
+        Builder b("turntable_half");
+        constexpr int segments = 24;
+        constexpr float radius = 2.4f, rim = 2.15f, thickness = 0.16f, gap = 0.02f;
+        const float s = side < 0 ? -1.0f : 1.0f;
+        // A point of the half at an angle from +z round through its own side, at a distance from the centre.
+        auto at = [&](float a, float r, float y) {
+            return glm::vec3(s * (gap + std::sin(a) * r), y, std::cos(a) * r);
+        };
+        // A quad facing the side its corner order gives, turned to face `outward`.
+        auto facing = [&](glm::vec3 a, glm::vec3 c1, glm::vec3 c2, glm::vec3 d, glm::vec3 outward,
+                          glm::vec4 color) {
+            if (glm::dot(glm::cross(c1 - a, d - a), outward) < 0)
+                b.face(d, c2, c1, a, color);
+            else
+                b.face(a, c1, c2, d, color);
+        };
+        const glm::vec3 up(0, 1, 0);
+        for (int i = 0; i < segments; ++i) {
+            const float a0 = glm::pi<float>() * float(i) / segments;
+            const float a1 = glm::pi<float>() * float(i + 1) / segments;
+            facing(at(a0, rim, 0), at(a1, rim, 0), at(a1, 0, 0), at(a0, 0, 0), up, DarkSteel);
+            facing(at(a0, radius, 0), at(a1, radius, 0), at(a1, rim, 0), at(a0, rim, 0), up,
+                   i % 2 == 0 ? Yellow : Black);
+            facing(at(a0, radius, -thickness), at(a1, radius, -thickness), at(a1, 0, -thickness),
+                   at(a0, 0, -thickness), -up, DarkSteel);
+            const glm::vec3 out = at((a0 + a1) * 0.5f, 1, 0) - at(0, 0, 0);
+            facing(at(a0, radius, 0), at(a1, radius, 0), at(a1, radius, -thickness),
+                   at(a0, radius, -thickness), out, Steel);
+        }
+        // The straight edge where the halves meet.
+        facing(at(0, radius, 0), at(glm::pi<float>(), radius, 0), at(glm::pi<float>(), radius, -thickness),
+               at(0, radius, -thickness), glm::vec3(-s, 0, 0), WarningRed);
+        return b.done();
+    });
+}
+
 std::shared_ptr<const Mesh> Quad() {
     return cached("quad", [] {
         Builder b("quad");

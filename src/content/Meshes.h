@@ -71,6 +71,10 @@ std::shared_ptr<const Mesh> Wheel();
 // rear-left, rear-right.
 glm::vec3 WheelOffset(int index);
 
+// One half of the garage's turntable: a half disc 2.4 in radius and 0.16 thick, its top at y = 0, lying
+// on the +x side for `side` 1 and on the -x side for -1, with a striped rim.
+std::shared_ptr<const Mesh> TurntableHalf(float side);
+
 // A soft round quad for particles and glows (unit size, facing -z).
 std::shared_ptr<const Mesh> Quad();
 

@@ -64,6 +64,27 @@ constexpr auto garageLayoutFields =
                                          data::Required("PreviousCar", &UiLayout::GarageLayout::PreviousCar),
                                          data::Required("NextCar", &UiLayout::GarageLayout::NextCar));
 
+using GarageCar = UiLayout::GarageCarLayout;
+constexpr auto garageCarLayoutFields = data::Fields<GarageCar>(
+    "GarageCar", data::Required("Name", &GarageCar::Name), data::Required("BonusRow", &GarageCar::BonusRow),
+    data::Required("BonusSpacing", &GarageCar::BonusSpacing),
+    data::Required("BonusRows", &GarageCar::BonusRows), data::Required("BonusIcon", &GarageCar::BonusIcon),
+    data::Required("BonusText", &GarageCar::BonusText), data::Required("Locked", &GarageCar::Locked),
+    data::Required("Purchase", &GarageCar::Purchase),
+    data::Required("PurchaseIcon", &GarageCar::PurchaseIcon), data::Required("Ready", &GarageCar::Ready),
+    data::Required("Secret", &GarageCar::Secret), data::Required("OpenUpgrades", &GarageCar::OpenUpgrades));
+
+using Upgrades = UiLayout::UpgradesLayout;
+constexpr auto upgradesLayoutFields = data::Fields<Upgrades>(
+    "Upgrades", data::Required("Veil", &Upgrades::Veil), data::Required("Card", &Upgrades::Card),
+    data::Required("Title", &Upgrades::Title), data::Required("Names", &Upgrades::Names),
+    data::Required("FirstRow", &Upgrades::FirstRow), data::Required("RowSpacing", &Upgrades::RowSpacing),
+    data::Required("Name", &Upgrades::Name), data::Required("FirstCheckbox", &Upgrades::FirstCheckbox),
+    data::Required("CheckboxSpacing", &Upgrades::CheckboxSpacing),
+    data::Required("Checkboxes", &Upgrades::Checkboxes), data::Required("Price", &Upgrades::Price),
+    data::Required("PriceIcon", &Upgrades::PriceIcon), data::Required("Upgrade", &Upgrades::Upgrade),
+    data::Required("Max", &Upgrades::Max), data::Required("Close", &Upgrades::Close));
+
 constexpr auto hudLayoutFields =
     data::Fields<UiLayout::HudLayout>("Hud", data::Required("Score", &UiLayout::HudLayout::Score),
                                       data::Required("ScoreFactor", &UiLayout::HudLayout::ScoreFactor),
@@ -162,7 +183,8 @@ constexpr auto uiLayoutFields = data::Fields<UiLayout>(
     data::Required("Panels", &UiLayout::Panels), data::Required("Dialogs", &UiLayout::Dialogs),
     data::Required("Advert", &UiLayout::Advert), data::Required("Pause", &UiLayout::Pause),
     data::Required("SaveMe", &UiLayout::SaveMe), data::Required("Finish", &UiLayout::Finish),
-    data::Required("Leaderboard", &UiLayout::Leaderboard), data::Required("NoMoney", &UiLayout::NoMoney));
+    data::Required("Leaderboard", &UiLayout::Leaderboard), data::Required("NoMoney", &UiLayout::NoMoney),
+    data::Required("GarageCar", &UiLayout::GarageCar), data::Required("Upgrades", &UiLayout::Upgrades));
 
 } // namespace
 
@@ -200,6 +222,18 @@ void from_json(const data::Json& j, UiLayout::BoosterRow& row) {
 
 void from_json(const data::Json& j, UiLayout::GarageLayout& garage) {
     data::ReadFields(j, garage, garageLayoutFields);
+}
+
+void from_json(const data::Json& j, UiLayout::GarageCarLayout& car) {
+    data::ReadFields(j, car, garageCarLayoutFields);
+    if (car.BonusRows < 0 || car.BonusRows > 5)
+        throw data::DataError("BonusRows", "must be from 0 to 5");
+}
+
+void from_json(const data::Json& j, UiLayout::UpgradesLayout& upgrades) {
+    data::ReadFields(j, upgrades, upgradesLayoutFields);
+    if (upgrades.Checkboxes < 0 || upgrades.Checkboxes > 32)
+        throw data::DataError("Checkboxes", "must be from 0 to 32");
 }
 
 void from_json(const data::Json& j, UiLayout::HudLayout& hud) {

@@ -81,6 +81,47 @@ struct UiLayout {
         Button NextCar;
     } Garage;
 
+    // The car on display: its name, its bonus rows (the first at BonusRow, each next one BonusSpacing to
+    // the right; the icon and text placed inside the row), the locked panel (the mark and the purchase
+    // control, one shape for the three price types, with the currency's icon inside), the go panel's
+    // mark, the hidden button over the car, and the control that opens the upgrades.
+    struct GarageCarLayout {
+        Label Name;
+        Place BonusRow;
+        float BonusSpacing = 0;
+        int BonusRows = 0;
+        Place BonusIcon;
+        Label BonusText;
+        Label Locked;
+        Button Purchase;
+        Place PurchaseIcon;
+        Label Ready;
+        Place Secret;
+        Button OpenUpgrades;
+    } GarageCar;
+
+    // The upgrades panel: a card over the garage with one row per upgrade (Names, in row order; the
+    // first row at FirstRow, each next RowSpacing below), each row with the upgrade's name, its level
+    // checkboxes (the first at FirstCheckbox, each next CheckboxSpacing to the right), the next level's
+    // price and currency, the upgrade control and the max mark; and the close control.
+    struct UpgradesLayout {
+        glm::vec4 Veil{0};
+        Box Card;
+        Label Title;
+        std::vector<std::string> Names;
+        Box FirstRow;
+        float RowSpacing = 0;
+        Label Name;
+        Place FirstCheckbox;
+        float CheckboxSpacing = 0;
+        int Checkboxes = 0;
+        Label Price;
+        Place PriceIcon;
+        Button Upgrade;
+        Label Max;
+        Button Close;
+    } Upgrades;
+
     struct HudLayout {
         Label Score;
         Label ScoreFactor; // the badge; hidden while the factor is below 2
@@ -210,6 +251,8 @@ void from_json(const data::Json& j, UiLayout::PowerUpRow& row);
 void from_json(const data::Json& j, UiLayout::Booster& booster);
 void from_json(const data::Json& j, UiLayout::BoosterRow& row);
 void from_json(const data::Json& j, UiLayout::GarageLayout& garage);
+void from_json(const data::Json& j, UiLayout::GarageCarLayout& car);
+void from_json(const data::Json& j, UiLayout::UpgradesLayout& upgrades);
 void from_json(const data::Json& j, UiLayout::HudLayout& hud);
 void from_json(const data::Json& j, UiLayout::PanelAnimation& panels);
 void from_json(const data::Json& j, UiLayout::DialogsLayout& dialogs);

@@ -41,6 +41,9 @@ constexpr Icon Icons[] = {
     {"chest", {0.6f, 0.35f, 0.12f, 1}, "\xe2\x96\xa3"},
     {"coin", {1.0f, 0.76f, 0.15f, 1}, "\xe2\x97\x8f"},
     {"key", {0.95f, 0.8f, 0.3f, 1}, "\xe2\x9a\xb7"},
+    {"detail", {0.55f, 0.6f, 0.68f, 1}, "\xe2\x9a\x99"},
+    {"checkbox_on", {0.3f, 0.85f, 0.45f, 1}, "\xe2\x9c\x93"},
+    {"checkbox_off", {0.25f, 0.27f, 0.32f, 1}, ""},
     {"left", {0, 0, 0, 0}, "\xe2\x97\x80"},
     {"right", {0, 0, 0, 0}, "\xe2\x96\xb6"},
     {"pause", {0, 0, 0, 0}, "\xe2\x9d\x9a\xe2\x9d\x9a"},
@@ -335,6 +338,9 @@ struct UIRenderer::Impl {
             shape = 2;
         else if (sprite == "rounded" && radius <= 0)
             radius = std::min(r.Width, r.Height) * 0.25f;
+        // A control that can no longer be used: its shape in grey.
+        if (sprite == "button_disabled")
+            color = glm::vec4(0.3f, 0.31f, 0.35f, color.w);
         quad(r, color, shape, radius, fill, amount, 0);
     }
 

@@ -1,19 +1,36 @@
 #include "game/ui/CarsMenuManager.h"
 
-#include <string>
+#include <algorithm>
+#include <cmath>
+
+#include <glm/gtc/quaternion.hpp>
 
 #include "engine/Log.h"
-#include "game/car/TubeCarController.h"
+#include "engine/Rendering.h"
+#include "engine/World.h"
 #include "game/flow/GameManager.h"
-#include "game/profile/CarsData.h"
+#include "game/profile/CarData.h"
+#include "game/profile/GameData.h"
 #include "game/profile/ProfileManager.h"
+#include "game/ui/CarSpawner.h"
 
 namespace wr {
 
 namespace {
 
-// The car shown when the profile's car is unknown.
-constexpr int FallbackCarId = 1;
+glm::vec3 positionOf(const Ref<GameObject>& anchor) {
+    const GameObject* object = anchor.Get();
+    return object ? object->GetTransform().Position() : glm::vec3(0.0f);
+}
+
+// The car the garage shows: the profile's current car, or the start car before a profile is loaded.
+int currentCarId() {
+    return ProfileManager::Data() ? ProfileManager::GetCurrentCarId() : GameData::Instance().StartCarId;
+}
+
+bool owned(int carId) {
+    return ProfileManager::Data() && ProfileManager::IsCarPurchased(carId);
+}
 
 } // namespace
 
@@ -28,7 +45,15 @@ void CarsMenuManager::OnDestroy() {
 }
 
 TubeCarController* CarsMenuManager::PlayerCar() const {
-    return playerCar.Get();
+    const CarSpawner* spawner = carSpawner.Get();
+    return spawner ? spawner->playerCar.Get() : nullptr;
+}
+
+float CarsMenuManager::Yaw() const {
+    // From where the set's forward points: exact for a set turned only about its vertical axis.
+    const glm::vec3 forward = GetTransform().Rotation() * glm::vec3(0.0f, 0.0f, 1.0f);
+    const float yaw = glm::degrees(std::atan2(forward.x, forward.z));
+    return yaw < 0 ? yaw + 360.0f : yaw;
 }
 
 GameObject& CarsMenuManager::garageSet() {
@@ -36,21 +61,134 @@ GameObject& CarsMenuManager::garageSet() {
     return parent ? parent->Object() : Object();
 }
 
+void CarsMenuManager::updateChosenCar() {
+    if (CarSpawner* spawner = carSpawner.Get())
+        spawner->Spawn(chosenCarId);
+    else
+        Log::Error("CarsMenuManager: no car spawner");
+    if (owned(chosenCarId))
+        ProfileManager::SetCurrentCar(chosenCarId);
+    OnUpdateCar.Raise(chosenCarId);
+}
+
+void CarsMenuManager::showNeighbour(const CarData* car) {
+    if (car && car->id != chosenCarId) {
+        chosenCarId = car->id;
+        updateChosenCar();
+    }
+}
+
 const CarData* CarsMenuManager::Right() {
     CarsMenuManager* self = Instance.Get();
-    return self ? CarsData::Instance().GetCarByID(self->chosenCarId) : nullptr;
+    if (!self)
+        return nullptr;
+    const CarData* car = GameData::Instance().GetNextCar(self->chosenCarId);
+    self->showNeighbour(car);
+    return car;
 }
 
 const CarData* CarsMenuManager::Left() {
-    return Right();
+    CarsMenuManager* self = Instance.Get();
+    if (!self)
+        return nullptr;
+    const CarData* car = GameData::Instance().GetPrevCar(self->chosenCarId);
+    self->showNeighbour(car);
+    return car;
+}
+
+void CarsMenuManager::SpawnCar(int carId) {
+    if (CarsMenuManager* self = Instance.Get()) {
+        self->chosenCarId = carId;
+        self->updateChosenCar();
+    }
+}
+
+void CarsMenuManager::UpdateChosenCar() {
+    if (CarsMenuManager* self = Instance.Get())
+        self->updateChosenCar();
+}
+
+void CarsMenuManager::SetViewType(ViewType viewType, bool startCall) {
+    CarsMenuManager* self = Instance.Get();
+    if (!self)
+        return;
+    self->startViewTarget = self->viewTarget;
+    const bool main = viewType == ViewType::Main;
+    self->baseCameraPosition = positionOf(main ? self->mainCameraPosition : self->secondaryCameraPosition);
+    self->viewTarget = positionOf(main ? self->mainCameraViewTarget : self->secondaryCameraViewTarget);
+    self->translateToPositionLerp = 0;
+    if (const Camera* camera = self->carMenuCamera.Get())
+        self->translateStartPosition = camera->GetTransform().Position();
+    if (startCall)
+        self->lerpedViewTarget = self->viewTarget;
+}
+
+void CarsMenuManager::onUpdateGameState(GameState state) {
+    if (state != GameState::Menu)
+        return;
+    chosenCarId = currentCarId();
+    updateChosenCar();
+    viewTarget = positionOf(mainCameraViewTarget);
+    SetViewType(ViewType::Main, true);
+    isActive = true;
+    // The camera reaches the main view on the next frame, without a visible transition.
+    translateToPositionLerp = 1;
+    for (const Ref<GameObject>* half : {&platformLeft, &platformRight})
+        if (GameObject* object = half->Get())
+            object->GetTransform().SetLocalPosition(glm::vec3(0.0f));
+}
+
+void CarsMenuManager::Update() {
+    if (!isActive)
+        return;
+    const float dt = Time::DeltaTime();
+    GetTransform().Rotate(glm::vec3(0.0f, 1.0f, 0.0f), TurnRate * dt);
+    Camera* camera = carMenuCamera.Get();
+    if (translateToPositionLerp <= 1) {
+        translateToPositionLerp += dt * ViewTransitionRate;
+        const float t = std::clamp(translateToPositionLerp, 0.0f, 1.0f);
+        if (camera)
+            camera->GetTransform().SetPosition(glm::mix(translateStartPosition, baseCameraPosition, t));
+        lerpedViewTarget = glm::mix(startViewTarget, viewTarget, t);
+    }
+    if (camera)
+        camera->GetTransform().LookAt(lerpedViewTarget);
 }
 
 Routine CarsMenuManager::RotateTo0() {
-    co_return;
+    CarsMenuManager* self = Instance.Get();
+    if (!self)
+        co_return;
+    self->isActive = false;
+    float angle = self->Yaw();
+    const float direction = angle < 180 ? -1.0f : 1.0f;
+    while (angle > 0 && angle < 360) {
+        angle = std::clamp(angle + direction * RotateTo0Rate * Time::DeltaTime(), 0.0f, 360.0f);
+        // The routine belongs to whoever awaits it: the set may be gone by the next frame.
+        self = Instance.Get();
+        if (!self)
+            co_return;
+        self->GetTransform().SetLocalRotation(glm::angleAxis(glm::radians(angle), glm::vec3(0, 1, 0)));
+        co_await NextFrame{};
+    }
 }
 
 Routine CarsMenuManager::Open() {
-    co_return;
+    float pos = 0;
+    while (pos < 1) {
+        pos = std::clamp(pos + Time::DeltaTime() * OpenRate, 0.0f, 1.0f);
+        CarsMenuManager* self = Instance.Get();
+        if (!self)
+            co_return;
+        for (auto [half, x] : {std::pair{&self->platformLeft, pos}, std::pair{&self->platformRight, -pos}})
+            if (GameObject* object = half->Get()) {
+                Transform& transform = object->GetTransform();
+                glm::vec3 position = transform.Position();
+                position.x = x;
+                transform.SetPosition(position);
+            }
+        co_await NextFrame{};
+    }
 }
 
 void CarsMenuManager::Activate() {
@@ -61,50 +199,6 @@ void CarsMenuManager::Activate() {
 void CarsMenuManager::Deactivate() {
     if (CarsMenuManager* self = Instance.Get())
         self->garageSet().SetActive(false);
-}
-
-void CarsMenuManager::onUpdateGameState(GameState state) {
-    if (state != GameState::Menu)
-        return;
-    chosenCarId = ProfileManager::Data() ? ProfileManager::GetCurrentCarId() : FallbackCarId;
-    spawn(chosenCarId);
-    OnUpdateCar.Raise(chosenCarId);
-}
-
-void CarsMenuManager::spawn(int carId) {
-    GameObject* spot = carSpawner.Get();
-    if (!spot) {
-        Log::Error("CarsMenuManager: no car spawn point");
-        return;
-    }
-    // Only one car is ever on display: the old one goes first (it left the spawn point for the run).
-    Transform& spawnTransform = spot->GetTransform();
-    for (size_t i = spawnTransform.ChildCount(); i-- > 0;)
-        GameObject::Destroy(spawnTransform.GetChild(i)->Object());
-    if (TubeCarController* previous = playerCar.Get())
-        GameObject::Destroy(previous->Object());
-    playerCar.Reset();
-
-    const CarsData& cars = CarsData::Instance();
-    const CarData* data = cars.GetCarByID(carId);
-    if (!data) {
-        Log::Warning("CarsMenuManager: no car " + std::to_string(carId) + " in the catalogue; showing car " +
-                     std::to_string(FallbackCarId));
-        data = cars.GetCarByID(FallbackCarId);
-    }
-    GameObject* made =
-        data ? data->Instantiate(glm::vec3(0.0f), glm::quat(1, 0, 0, 0), &spawnTransform)
-             : GameObject::Instantiate("Cars/car_" + std::to_string(FallbackCarId), &spawnTransform);
-    TubeCarController* car = made ? made->GetComponent<TubeCarController>() : nullptr;
-    if (!car) {
-        Log::Error("CarsMenuManager: the car " + std::to_string(carId) + " could not be created");
-        return;
-    }
-    if (data)
-        car->SetCarData(*data);
-    playerCar = car->Self<TubeCarController>();
-    car->InitializePlayer();
-    car->modelOnly = true;
 }
 
 } // namespace wr

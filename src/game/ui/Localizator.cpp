@@ -1,5 +1,8 @@
 #include "game/ui/Localizator.h"
 
+#include <algorithm>
+#include <charconv>
+
 #include "engine/Log.h"
 #include "engine/Resources.h"
 
@@ -36,16 +39,32 @@ std::string Localizator::Get(std::string_view key) {
 }
 
 std::string Localizator::Format(std::string_view pattern, std::string_view value) {
-    constexpr std::string_view placeholder = "{0}";
+    return Format(pattern, {value});
+}
+
+std::string Localizator::Format(std::string_view pattern, std::initializer_list<std::string_view> values) {
     std::string out;
     size_t from = 0;
-    for (size_t at = pattern.find(placeholder); at != std::string_view::npos;
-         at = pattern.find(placeholder, from)) {
-        out.append(pattern.substr(from, at - from));
-        out.append(value);
-        from = at + placeholder.size();
+    while (from < pattern.size()) {
+        const size_t open = pattern.find('{', from);
+        if (open == std::string_view::npos)
+            break;
+        const size_t close = pattern.find('}', open);
+        size_t index = 0;
+        const bool digits = close != std::string_view::npos && close > open + 1 &&
+                            std::from_chars(pattern.data() + open + 1, pattern.data() + close, index).ptr ==
+                                pattern.data() + close;
+        if (!digits || index >= values.size()) {
+            // Not a placeholder with a value: kept as written.
+            out.append(pattern.substr(from, open + 1 - from));
+            from = open + 1;
+            continue;
+        }
+        out.append(pattern.substr(from, open - from));
+        out.append(values.begin()[index]);
+        from = close + 1;
     }
-    out.append(pattern.substr(from));
+    out.append(pattern.substr(std::min(from, pattern.size())));
     return out;
 }
 

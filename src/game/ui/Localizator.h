@@ -1,5 +1,6 @@
 #pragma once
 
+#include <initializer_list>
 #include <map>
 #include <string>
 #include <string_view>
@@ -26,6 +27,8 @@ public:
     static std::string Get(std::string_view key);
     // The pattern with every "{0}" replaced by the value.
     static std::string Format(std::string_view pattern, std::string_view value);
+    // The pattern with every "{0}" replaced by the first value, "{1}" by the second, and so on.
+    static std::string Format(std::string_view pattern, std::initializer_list<std::string_view> values);
 
 private:
     static inline PerWorld<bool> loaded{false};

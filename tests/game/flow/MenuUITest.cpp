@@ -48,10 +48,13 @@ TEST_F(MenuUITest, PlaySequenceRunsItsStepsAfterItsWaits) {
     EXPECT_TRUE(CameraController::SmoothFollow);
     EXPECT_FALSE(CameraController::FollowTarget);
 
+    // The carousel stands at yaw 0 (no time has passed), so it needs no turn; then the pause, then the
+    // platform opens in 0.25 s.
     Run(0.14);
     EXPECT_FALSE(CameraController::FollowTarget) << "still in the 0.15 s pause";
-    Run(0.02);
-    EXPECT_TRUE(CameraController::FollowTarget);
+    const double opening = RunUntil([] { return CameraController::FollowTarget.Get(); }, 1.0);
+    EXPECT_GT(opening, 0.25);
+    EXPECT_LT(opening, 0.3);
     EXPECT_TRUE(car->modelOnly) << "descending";
 
     // The descent takes about 0.62 s (its rate grows by 5 per second), then the car is released.

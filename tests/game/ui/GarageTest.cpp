@@ -1,0 +1,254 @@
+#include <cmath>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include <glm/gtc/quaternion.hpp>
+#include <gtest/gtest.h>
+
+#include "engine/Rendering.h"
+#include "engine/UI.h"
+#include "game/GameFixture.h"
+#include "game/TapControl.h"
+#include "game/flow/GameManager.h"
+#include "game/missions/QuestsManager.h"
+#include "game/profile/CarsData.h"
+#include "game/ui/CarSpawner.h"
+#include "game/ui/CarUpgradesUI.h"
+#include "game/ui/CarsMenuManager.h"
+#include "game/ui/GarageUI.h"
+#include "game/ui/Localizator.h"
+#include "game/ui/NoMoneyUI.h"
+
+namespace wr {
+namespace {
+
+// The garage of the game scene: the carousel, the go and locked states and buying the car on display,
+// on the shipped catalogue (car 1 owned at the start; car 2 costs 2500 coins, car 3 30 of its details,
+// car 4 25 keys).
+class GarageTest : public test::GameFixture {
+protected:
+    void SetUp() override { LoadGame(); }
+
+    static CarsMenuManager& Manager() { return *CarsMenuManager::Instance.Get(); }
+    static GameObject& Named(const std::string& name) {
+        for (const auto& o : World::Current().Objects())
+            if (o->Name() == name && !o->IsDestroying())
+                return *o;
+        ADD_FAILURE() << "no " << name;
+        return GameObject::Create(name);
+    }
+    // The garage's play button (the finish screen has one of that name too).
+    static Button& PlayButton() { return *FindObjectOfType<GarageUI>()->playButton.Get(); }
+    static bool Shown(const std::string& name) { return Named(name).ActiveInHierarchy(); }
+    static int CarsUnderTheSpawner() {
+        int cars = 0;
+        for (Transform* child : Named("CarSpawner").GetTransform().Children())
+            cars += child->Object().IsDestroying() ? 0 : 1;
+        return cars;
+    }
+    static int DisplayedCarId() {
+        const TubeCarController* car = Car();
+        return car && car->GetCarData() ? car->GetCarData()->id : 0;
+    }
+    static void PressKey(const char* key) {
+        EXPECT_TRUE(EventSystem::KeyDown(key)) << key;
+        EventSystem::KeyUp(key);
+    }
+    // The state the garage shows for a car: go (owned) or locked.
+    void ExpectState(bool go) {
+        EXPECT_TRUE(PlayButton().Object().ActiveInHierarchy());
+        EXPECT_EQ(PlayButton().IsInteractable(), go);
+        EXPECT_EQ(Shown("CarGoPanel"), go);
+        EXPECT_EQ(Shown("CarLockedPanel"), !go);
+    }
+};
+
+TEST_F(GarageTest, BrowsingShowsEachNeighbourAndOnlyAnOwnedCarBecomesTheCurrentCar) {
+    std::vector<int> announced;
+    EventToken token = CarsMenuManager::OnUpdateCar.Subscribe([&](int id) { announced.push_back(id); });
+    struct Step {
+        const char* key; // the arrow pressed
+        int shown;       // the car on display after it
+        int current;     // the profile's current car
+    };
+    // Right to a locked car, back to the owned one, then left past the first car to the last.
+    for (Step step : {Step{"Right", 2, 1}, Step{"Left", 1, 1}, Step{"Left", 8, 1}, Step{"Right", 1, 1}}) {
+        SCOPED_TRACE(std::string(step.key) + " to car " + std::to_string(step.shown));
+        PressKey(step.key);
+        Run(0.05);
+        EXPECT_EQ(Manager().ChosenCarId(), step.shown);
+        EXPECT_EQ(DisplayedCarId(), step.shown);
+        EXPECT_EQ(ProfileManager::GetCurrentCarId(), step.current);
+        EXPECT_EQ(CarsUnderTheSpawner(), 1) << "the previous car is gone";
+        ASSERT_NE(Car(), nullptr);
+        EXPECT_TRUE(Car()->modelOnly);
+        ExpectState(step.shown == 1);
+        EXPECT_EQ(announced.back(), step.shown);
+    }
+    EXPECT_EQ(announced.size(), 4u);
+
+    // An owned car browsed onto becomes current at once, so the next run drives it.
+    ProfileManager::AddCar(2);
+    CarsMenuManager::Right();
+    EXPECT_EQ(ProfileManager::GetCurrentCarId(), 2);
+    GameManager::ResetGameScene();
+    Run(0.02);
+    EXPECT_EQ(DisplayedCarId(), 2) << "the Menu entry shows the current car again";
+}
+
+TEST_F(GarageTest, TheTurntableTurnsAndThePlayTurnsItBackTheShorterWay) {
+    CarsMenuManager& manager = Manager();
+    Run(1.0);
+    EXPECT_NEAR(manager.Yaw(), 45.0f, 1.0f) << "45 degrees a second";
+
+    struct Case {
+        float yaw;
+        float end; // where the turn stops: 0 or 360, the same pose
+        double seconds;
+    };
+    for (Case c : {Case{179, 0, 0.716}, Case{181, 360, 0.716}, Case{0, 0, 0}}) {
+        SCOPED_TRACE("from " + std::to_string(c.yaw));
+        GameManager::ResetGameScene();
+        manager.GetTransform().SetLocalRotation(glm::angleAxis(glm::radians(c.yaw), glm::vec3(0, 1, 0)));
+        RoutineHandle turn = manager.StartRoutine(CarsMenuManager::RotateTo0());
+        EXPECT_FALSE(manager.IsActive()) << "the turntable stops";
+        const double took = RunUntil([&] { return !turn.IsRunning(); }, 2.0);
+        EXPECT_NEAR(took, c.seconds, 0.02);
+        EXPECT_NEAR(std::fmod(manager.Yaw() + 1.0f, 360.0f), 1.0f, 0.01f) << "faces forward";
+        const float before = manager.Yaw();
+        Run(0.5);
+        EXPECT_EQ(manager.Yaw(), before) << "stays still";
+    }
+}
+
+TEST_F(GarageTest, OpenPartsThePlatformAndTheNextMenuEntryClosesIt) {
+    CarsMenuManager& manager = Manager();
+    GameObject& left = *manager.platformLeft.Get();
+    GameObject& right = *manager.platformRight.Get();
+    manager.StartRoutine(CarsMenuManager::RotateTo0());
+    RoutineHandle open = manager.StartRoutine(CarsMenuManager::Open());
+    const double took = RunUntil([&] { return !open.IsRunning(); }, 1.0);
+    EXPECT_NEAR(took, 0.26, 0.015);
+    EXPECT_FLOAT_EQ(left.GetTransform().Position().x, 1.0f);
+    EXPECT_FLOAT_EQ(right.GetTransform().Position().x, -1.0f);
+
+    GameManager::ResetGameScene();
+    EXPECT_EQ(left.GetTransform().LocalPosition(), glm::vec3(0.0f));
+    EXPECT_EQ(right.GetTransform().LocalPosition(), glm::vec3(0.0f));
+    EXPECT_TRUE(manager.IsActive());
+}
+
+TEST_F(GarageTest, TheGarageCameraSnapsToTheMainViewOnEveryMenuEntry) {
+    Camera& camera = *Camera::Main();
+    const glm::vec3 anchor = Manager().mainCameraPosition.Get()->GetTransform().Position();
+    const glm::vec3 target = Manager().mainCameraViewTarget.Get()->GetTransform().Position();
+    Menu().onClick_play();
+    Run(3.0);
+    EXPECT_GT(glm::distance(camera.GetTransform().Position(), anchor), 1.0f) << "following the car";
+    GameManager::ResetGameScene();
+    Run(0.01);
+    EXPECT_LT(glm::distance(camera.GetTransform().Position(), anchor), 1e-4f) << "no visible transition";
+    const glm::vec3 looking = glm::normalize(target - anchor);
+    EXPECT_GT(glm::dot(camera.GetTransform().Forward(), looking), 0.9999f);
+}
+
+TEST_F(GarageTest, EachPriceTypeBuysTheCarOnDisplayOrOpensTheNoMoneyDialog) {
+    struct Case {
+        int car;
+        const char* button;
+        std::function<void()> grant; // exactly the price
+        std::function<int()> held;   // what the price is paid in
+        int price;
+        QuestType mission; // reported for the payment
+        bool reported;
+    };
+    const std::vector<Case> cases = {
+        {2, "PurchaseSoftButton", [] { ProfileManager::AddMoney(2400, MoneyType::Soft); },
+         [] { return ProfileManager::GetMoney(MoneyType::Soft); }, 2500, QuestType::SpendCoins, true},
+        {3, "PurchaseDetailsButton", [] { ProfileManager::AddDetails(30, 3); },
+         [] { return ProfileManager::GetDetails(3); }, 30, QuestType::SpendCoins, false},
+        {4, "PurchaseKeysButton", [] { ProfileManager::AddKeys(20); },
+         [] { return ProfileManager::GetKeysNumber(); }, 25, QuestType::UseKeys, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE("car " + std::to_string(c.car));
+        CarsMenuManager::SpawnCar(c.car);
+        Run(0.02);
+        ExpectState(false);
+        for (const char* other : {"PurchaseSoftButton", "PurchaseDetailsButton", "PurchaseKeysButton"})
+            EXPECT_EQ(Shown(other), std::string(other) == c.button) << other;
+
+        // Not enough: the dialog opens for the car's price and nothing changes.
+        NoMoneyUI::LastShown = std::nullopt;
+        const int before = c.held();
+        const size_t reports = QuestsManager::Reports().size();
+        test::TapControl(c.button);
+        ASSERT_TRUE(NoMoneyUI::LastShown->has_value());
+        EXPECT_EQ((*NoMoneyUI::LastShown)->Count, c.price);
+        EXPECT_EQ(c.held(), before);
+        EXPECT_FALSE(ProfileManager::IsCarPurchased(c.car));
+        EXPECT_EQ(QuestsManager::Reports().size(), reports);
+        ExpectState(false);
+
+        // Enough: bought, made current, the garage goes to the go state.
+        c.grant();
+        NoMoneyUI::LastShown = std::nullopt;
+        test::TapControl(c.button);
+        EXPECT_FALSE(NoMoneyUI::LastShown->has_value());
+        EXPECT_EQ(c.held(), 0);
+        EXPECT_TRUE(ProfileManager::IsCarPurchased(c.car));
+        EXPECT_EQ(ProfileManager::GetCurrentCarId(), c.car);
+        EXPECT_EQ(DisplayedCarId(), c.car);
+        EXPECT_EQ(CarsUnderTheSpawner(), 1);
+        ExpectState(true);
+        EXPECT_FALSE(Shown(c.button));
+        const bool reported = QuestsManager::Reports().size() > reports &&
+                              QuestsManager::Reports().back().Type == c.mission &&
+                              QuestsManager::Reports().back().Count == c.price;
+        EXPECT_EQ(reported, c.reported);
+    }
+}
+
+TEST_F(GarageTest, EnterBuysALockedCarAndPlaysAnOwnedOne) {
+    ProfileManager::AddMoney(2400, MoneyType::Soft);
+    PressKey("Right");
+    ASSERT_EQ(Manager().ChosenCarId(), 2);
+    PressKey("Return");
+    EXPECT_TRUE(ProfileManager::IsCarPurchased(2));
+    EXPECT_EQ(GameManager::GameState(), GameState::Menu) << "buying does not start the run";
+    PressKey("Return");
+    EXPECT_EQ(GameManager::GameState(), GameState::Playing);
+}
+
+TEST_F(GarageTest, ThePriceTextsFollowTheDetailsHeldAndTheLanguage) {
+    CarsMenuManager::SpawnCar(3);
+    Text& price = *Named("PurchaseDetailsButton").GetComponentInChildren<Text>();
+    const std::string pattern = Localizator::Get("purchase_button_details");
+    ProfileManager::AddDetails(7, 3);
+    EXPECT_EQ(price.Content(), Localizator::Format(pattern, {"30", "7"}));
+    ProfileManager::AddDetails(23, 3);
+    EXPECT_EQ(price.Content(), Localizator::Format(Localizator::Get("purchase_button"), "30"));
+
+    Text& name = *Named("CarName").GetComponent<Text>();
+    EXPECT_EQ(name.Content(), Localizator::Get("car_name_3"));
+    name.SetContent("stale");
+    price.SetContent("stale");
+    ASSERT_TRUE(Localizator::Load("English"));
+    EXPECT_EQ(name.Content(), Localizator::Get("car_name_3"));
+    EXPECT_NE(price.Content(), "stale");
+}
+
+TEST_F(GarageTest, TheHiddenCarButtonGivesTheStandingCarItsBurst) {
+    test::TapControl("CarSecretButton");
+    ASSERT_NE(Car(), nullptr);
+    ASSERT_NE(Car()->nitroParticles.Get(), nullptr);
+    EXPECT_TRUE(Car()->nitroParticles.Get()->ActiveSelf()) << "the flames show";
+    EXPECT_TRUE(Car()->modelOnly) << "it stays on the carousel";
+    Run(1.0);
+    EXPECT_FALSE(Car()->nitroParticles.Get()->ActiveSelf());
+}
+
+} // namespace
+} // namespace wr
