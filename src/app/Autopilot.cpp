@@ -28,6 +28,7 @@
 #include "game/flow/SaveMeUI.h"
 #include "game/online/AdvController.h"
 #include "game/online/AuthController.h"
+#include "game/online/WaitForAdv.h"
 #include "game/profile/ConfigError.h"
 #include "game/profile/MoneyType.h"
 #include "game/profile/ProfileManager.h"
@@ -141,6 +142,26 @@ std::string AutopilotReport::ToJson() const {
     j["signedIn"] = SignedIn;
     j["backendPlayerId"] = BackendPlayerId;
     j["uploads"] = Uploads;
+    if (Spend) {
+        nlohmann::ordered_json bought = nlohmann::ordered_json::array();
+        for (const Purchase& p : Purchases) {
+            nlohmann::ordered_json item;
+            item["item"] = p.Item;
+            if (p.Item == "car") {
+                item["id"] = p.CarId;
+            } else {
+                item["name"] = p.Upgrade;
+                item["level"] = p.Level;
+            }
+            item["price"] = {{"count", p.Cost.Count}, {"type", ToString(p.Cost.Type)}};
+            bought.push_back(std::move(item));
+        }
+        j["purchases"] = std::move(bought);
+        j["money"] = {{"coins", MoneyHeld.Coins},
+                      {"keys", MoneyHeld.Keys},
+                      {"chests", MoneyHeld.Chests},
+                      {"details", MoneyHeld.Details}};
+    }
     return j.dump();
 }
 
@@ -248,8 +269,45 @@ void Autopilot::beginRun() {
     advertsAtStart = AdvController::ShownCount();
 }
 
-bool Autopilot::PlayAgain() {
+bool Autopilot::GoToGarage() {
     if (Finished()) {
+        FinishUI* screen = FinishUI::Instance->Get();
+        if (!screen) {
+            error = "no finish screen";
+            return false;
+        }
+        screen->onClick_Garage();
+    } else if (GameManager::GameState() == GameState::Playing) {
+        PauseUI* pause = PauseUI::Instance->Get();
+        if (!pause) {
+            error = "no pause screen";
+            return false;
+        }
+        pause->Show();
+        pause->onClick_Garage();
+    }
+    setSteering(Steering::Straight);
+    // The garage car stands on the carousel again; an interstitial advert may show on the way.
+    const double limit = Time::GameTime() + StartSecondsLimit;
+    while (Time::GameTime() < limit) {
+        world->Tick(FrameSeconds);
+        if (GameManager::GameState() == GameState::Menu && Car() && Car()->modelOnly &&
+            !WaitForAdv::IsShowing())
+            return true;
+    }
+    error = "the garage did not come up";
+    return false;
+}
+
+bool Autopilot::PlayAgain() {
+    if (GameManager::GameState() == GameState::Menu) {
+        MenuUI* menu = FindObjectOfType<MenuUI>();
+        if (!menu) {
+            error = "no main menu";
+            return false;
+        }
+        menu->onClick_play();
+    } else if (Finished()) {
         FinishUI* screen = FinishUI::Instance->Get();
         if (!screen) {
             error = "no finish screen";
@@ -555,6 +613,17 @@ std::vector<AutopilotReport> RunAutopilot(const AutopilotOptions& options) {
         pilot.SettleFinish();
         pilot.SettleUploads();
         reports.push_back(pilot.Report());
+        if (options.Spend && reports.back().Ok) {
+            // The run's report stands; the shopping after it is added (a garage that did not come up
+            // makes it a failure report).
+            AutopilotReport& report = reports.back();
+            if (pilot.GoToGarage())
+                report.Purchases = Shopper().Shop();
+            else
+                report = pilot.Report();
+            report.Spend = true;
+            report.MoneyHeld = Money::Held();
+        }
         if (run >= options.Runs || !reports.back().Ok)
             break;
         if (!pilot.PlayAgain()) {

@@ -9,6 +9,7 @@
 
 #include <glm/glm.hpp>
 
+#include "app/Shopper.h"
 #include "engine/Event.h"
 #include "engine/Physics.h"
 #include "engine/Ref.h"
@@ -45,6 +46,8 @@ struct AutopilotOptions {
     int Runs = 1;
     // The game backend: empty for the embedded one in the data folder, "offline", or a server's URL.
     std::string Backend;
+    // After every run: back to the garage, shop there (Shopper) and start the next run with play.
+    bool Spend = false;
 };
 
 // What a headless run did.
@@ -99,6 +102,10 @@ struct AutopilotReport {
     bool SignedIn = false;
     std::string BackendPlayerId;
     int Uploads = 0;
+    // With Spend: what was bought in the garage after the run, and the money held after that.
+    bool Spend = false;
+    std::vector<Purchase> Purchases;
+    Money MoneyHeld;
 
     // One line of JSON with the fields above (Error only when not Ok).
     std::string ToJson() const;
@@ -133,9 +140,13 @@ public:
     void SettleFinish();
     // Runs frames until the profile's pending upload has been sent and answered (at most a few seconds).
     void SettleUploads();
-    // Starts the next run: the finish screen's play again, or the pause screen's restart when the run
-    // has not ended; runs frames until the new car is released.
+    // Starts the next run: the finish screen's play again, the pause screen's restart when the run has
+    // not ended, or the garage's play when the game is in the garage; runs frames until the new car is
+    // released.
     bool PlayAgain();
+    // Leaves the run for the garage: the finish screen's garage button, or the pause screen's when the
+    // run has not ended; runs frames until the garage is up.
+    bool GoToGarage();
     // One frame: the answer to an open continue offer, the steering decision, then the world's frame
     // with its physics steps.
     void Frame();

@@ -40,6 +40,8 @@ std::optional<CommandLine> ParseCommandLine(std::span<const std::string_view> ar
             options.Shielded = true;
         } else if (flag == "--double-reward") {
             options.DoubleReward = true;
+        } else if (flag == "--spend") {
+            options.Spend = true;
         } else if (flag == "--continue") {
             auto text = value();
             if (!text)
@@ -109,8 +111,9 @@ std::optional<CommandLine> ParseCommandLine(std::span<const std::string_view> ar
 std::string Usage(std::string_view program) {
     std::string text = "Usage: ";
     text += program;
-    text += " [--headless] [--autoplay] [--seconds N] [--seed S] [--shielded] [--continue C]\n"
-            "         [--double-reward] [--runs N] [--data-dir DIR] [--backend URL|offline]\n       ";
+    text +=
+        " [--headless] [--autoplay] [--seconds N] [--seed S] [--shielded] [--continue C]\n"
+        "         [--double-reward] [--runs N] [--spend] [--data-dir DIR] [--backend URL|offline]\n       ";
     text += program;
     text +=
         " [--data-dir DIR] --print-profile\n"
@@ -125,6 +128,9 @@ std::string Usage(std::string_view program) {
         "  --double-reward the autopilot watches the finish screen's advert that doubles the coins\n"
         "  --runs N        headless: play N runs in a row through the finish screen's play again, one\n"
         "                  JSON line each (default 1)\n"
+        "  --spend         headless: after every run the autopilot goes to the garage and buys there\n"
+        "                  through the garage's controls (the next car it can afford, the cheapest\n"
+        "                  upgrade); each line adds its purchases and the money held after them\n"
         "  --data-dir DIR  folder of the settings store (default: a temporary one headless, else the\n"
         "                  user's data folder)\n"
         "  --backend URL   play against the wallride-backend server at URL (http://HOST:PORT);\n"

@@ -24,6 +24,8 @@ struct CommandLine {
     std::string Continue = "never";
     // The autopilot watches the finish screen's advert that doubles the coins.
     bool DoubleReward = false;
+    // Between runs the autopilot goes to the garage and buys cars and upgrades there.
+    bool Spend = false;
     // Runs the autopilot plays in a row (one JSON line each); 1 to 10000.
     int Runs = 1;
     // Folder of the settings store; empty uses a temporary store for headless runs and the user's data

@@ -55,7 +55,9 @@ void buildCarWidgets(GameObject& menuCanvas, GameObject& content, Button& play,
                      const UiLayout::GarageCarLayout& layout) {
     GameObject& car = GameObject::Create("CarInfo", &content.GetTransform());
     AddUIElement(car).Stretch();
-    CarUpgradesUI& widget = car.AddComponent<CarUpgradesUI>();
+    // The widget and the garage state listen on the menu's canvas, which stays active whatever the
+    // panels do, so that they hear every change of the car on display.
+    CarUpgradesUI& widget = menuCanvas.AddComponent<CarUpgradesUI>();
     widget.carName = AddLabel(car, "CarName", layout.Name, TextAnchor::MiddleCenter).Self<Text>();
     for (int i = 0; i < layout.BonusRows; ++i) {
         GameObject& row = GameObject::Create("BonusRow" + std::to_string(i), &car.GetTransform());
@@ -89,7 +91,6 @@ void buildCarWidgets(GameObject& menuCanvas, GameObject& content, Button& play,
     Text& ready = AddLabel(go, "ReadyMark", layout.Ready, TextAnchor::MiddleCenter);
     TranslateText(ready, "car_ready");
 
-    // The garage state listens on the menu's canvas, which stays active whatever the panels do.
     GarageUI& garage = menuCanvas.AddComponent<GarageUI>();
     garage.carLockedPanel = locked.Handle();
     garage.carGoPanel = go.Handle();

@@ -48,6 +48,7 @@ wr::AutopilotOptions autopilotOptions(const wr::CommandLine& options) {
                                                       : wr::ContinueChoice::Never;
     autopilot.DoubleReward = options.DoubleReward;
     autopilot.Runs = options.Runs;
+    autopilot.Spend = options.Spend;
     autopilot.Backend = options.Backend;
     return autopilot;
 }

@@ -182,6 +182,37 @@ TEST(AutopilotTest, RunsInARowReportOneLineEach) {
     EXPECT_GT(reports[2].SimulatedSeconds, reports[1].SimulatedSeconds);
 }
 
+// With spending, every run ends in the garage, where the autopilot buys what it can before the next run;
+// the line carries the purchases and the money held after them.
+TEST(AutopilotTest, SpendingRunsShopInTheGarageBetweenRuns) {
+    AutopilotOptions options;
+    options.Seconds = 1200; // long enough to crash and be paid at the finish
+    options.Runs = 2;
+    options.Seed = 1;
+    options.Spend = true;
+    const std::vector<AutopilotReport> reports = RunAutopilot(options);
+    ASSERT_EQ(reports.size(), 2u);
+    const AutopilotReport& first = reports[0];
+    ASSERT_TRUE(first.Ok) << first.Error;
+    ASSERT_EQ(first.Ending, "finish");
+    ASSERT_FALSE(first.Purchases.empty()) << "coins were earned: the first level of an upgrade is bought";
+    int spent = 0;
+    for (const Purchase& p : first.Purchases) {
+        EXPECT_EQ(p.Cost.Type, MoneyType::Soft);
+        spent += p.Cost.Count;
+    }
+    EXPECT_EQ(first.MoneyHeld.Coins, 100 + first.CoinsCredited - spent)
+        << "the start's 100 coins, earned, spent";
+    const nlohmann::json line = nlohmann::json::parse(first.ToJson());
+    EXPECT_EQ(line["purchases"][0]["item"], "upgrade");
+    EXPECT_EQ(line["purchases"][0]["level"], 1);
+    EXPECT_EQ(line["purchases"][0]["price"]["type"], "Soft");
+    EXPECT_EQ(line["money"]["coins"], first.MoneyHeld.Coins);
+    EXPECT_TRUE(reports[1].Ok) << reports[1].Error;
+    EXPECT_EQ(reports[1].Run, 2) << "the next run started from the garage";
+    EXPECT_FALSE(nlohmann::json::parse(RunAutopilot(AutopilotOptions{})[0].ToJson()).contains("purchases"));
+}
+
 TEST(AutopilotTest, TheSameSeedDrivesTheSameRun) {
     auto run = [](uint64_t seed) {
         AutopilotOptions options;

@@ -40,10 +40,12 @@ TEST(CommandLineTest, ReadsTheAutopilotFlags) {
     EXPECT_EQ(defaults->Continue, "never");
     EXPECT_FALSE(defaults->DoubleReward);
     EXPECT_EQ(defaults->Runs, 1);
+    EXPECT_FALSE(defaults->Spend);
 
     for (const char* choice : {"never", "keys", "free", "any"}) {
-        auto runs = parse({"--continue", choice, "--double-reward", "--runs", "12"}, error);
+        auto runs = parse({"--continue", choice, "--double-reward", "--runs", "12", "--spend"}, error);
         ASSERT_TRUE(runs) << error;
+        EXPECT_TRUE(runs->Spend);
         EXPECT_EQ(runs->Continue, choice);
         EXPECT_TRUE(runs->DoubleReward);
         EXPECT_EQ(runs->Runs, 12);

@@ -7,6 +7,7 @@
 #include <glm/gtc/quaternion.hpp>
 #include <gtest/gtest.h>
 
+#include "app/Shopper.h"
 #include "engine/Rendering.h"
 #include "engine/UI.h"
 #include "game/GameFixture.h"
@@ -14,12 +15,14 @@
 #include "game/flow/GameManager.h"
 #include "game/missions/QuestsManager.h"
 #include "game/profile/CarsData.h"
+#include "game/profile/GameData.h"
 #include "game/ui/CarSpawner.h"
 #include "game/ui/CarUpgradesUI.h"
 #include "game/ui/CarsMenuManager.h"
 #include "game/ui/GarageUI.h"
 #include "game/ui/Localizator.h"
 #include "game/ui/NoMoneyUI.h"
+#include "game/ui/UpgradesItemUI.h"
 
 namespace wr {
 namespace {
@@ -248,6 +251,78 @@ TEST_F(GarageTest, TheHiddenCarButtonGivesTheStandingCarItsBurst) {
     EXPECT_TRUE(Car()->modelOnly) << "it stays on the carousel";
     Run(1.0);
     EXPECT_FALSE(Car()->nitroParticles.Get()->ActiveSelf());
+}
+
+TEST_F(GarageTest, AnUpgradeIsPaidLevelByLevelUntilItsMaxMark) {
+    UpgradesItemUI* magnet = nullptr;
+    for (const auto& o : World::Current().Objects())
+        if (auto* item = o->GetComponent<UpgradesItemUI>(); item && item->UpgradeName == "magnet")
+            magnet = item;
+    ASSERT_NE(magnet, nullptr);
+    auto activeBoxes = [&] {
+        int on = 0;
+        for (const Ref<Image>& box : magnet->Levels)
+            on += box.Get()->Sprite == SpriteName(GameData::Instance().ActiveCheckbox) ? 1 : 0;
+        return on;
+    };
+    auto openPanel = [&] {
+        PressKey("U");
+        Run(0.3);
+        ASSERT_TRUE(magnet->Object().ActiveInHierarchy());
+    };
+
+    // Level 0 with the starting 100 coins: the first level's 250 coins are refused.
+    openPanel();
+    EXPECT_EQ(magnet->PriceField.Get()->Content(), "250");
+    EXPECT_EQ(magnet->PriceIcon.Get()->Sprite, "coin");
+    NoMoneyUI::LastShown = std::nullopt;
+    PressKey("1");
+    ASSERT_TRUE(NoMoneyUI::LastShown->has_value());
+    EXPECT_EQ((*NoMoneyUI::LastShown)->Count, 250);
+    EXPECT_EQ(ProfileManager::GetUpgradeInfo("magnet").Level, 0);
+    EXPECT_EQ(ProfileManager::GetMoney(MoneyType::Soft), 100);
+    PressKey("Escape");
+    Run(0.3);
+
+    // One level below complete: the last level costs 15 keys.
+    for (int i = 0; i < 6; ++i)
+        ProfileManager::UpgradeDetail("magnet");
+    ProfileManager::AddKeys(10);
+    openPanel();
+    EXPECT_EQ(activeBoxes(), 6);
+    EXPECT_EQ(magnet->PriceField.Get()->Content(), "15");
+    EXPECT_EQ(magnet->PriceIcon.Get()->Sprite, "key");
+    EXPECT_FALSE(magnet->MaxText.Get()->ActiveSelf());
+    PressKey("1");
+    EXPECT_EQ(ProfileManager::GetUpgradeInfo("magnet").Level, 7);
+    EXPECT_EQ(ProfileManager::GetKeysNumber(), 0);
+    EXPECT_EQ(activeBoxes(), 7);
+    EXPECT_TRUE(magnet->MaxText.Get()->ActiveSelf());
+    Button& button = *magnet->UpgradeButton.Get();
+    EXPECT_FALSE(button.IsInteractable());
+    EXPECT_EQ(button.GetComponent<Image>()->OverrideSprite, magnet->disabledSprite);
+    for (const Ref<GameObject>& hidden : magnet->objectToHideWhenMaxLevel)
+        EXPECT_FALSE(hidden.Get()->ActiveSelf());
+    EXPECT_FALSE(EventSystem::KeyDown("1")) << "a complete upgrade takes no more presses";
+}
+
+TEST_F(GarageTest, TheAutopilotsShoppingBuysTheNextAffordableCarThenTheCheapestUpgrade) {
+    // 2750 coins: car 2 (2500), then the cheapest level of all, a first level at 250.
+    ProfileManager::AddMoney(2650, MoneyType::Soft);
+    const std::vector<Purchase> bought = Shopper().Shop();
+    ASSERT_EQ(bought.size(), 2u);
+    EXPECT_EQ(bought[0].Item, "car");
+    EXPECT_EQ(bought[0].CarId, 2);
+    EXPECT_EQ(bought[0].Cost.Count, 2500);
+    EXPECT_EQ(bought[1].Item, "upgrade");
+    EXPECT_EQ(bought[1].Level, 1);
+    EXPECT_EQ(bought[1].Cost.Count, 250);
+    EXPECT_EQ(ProfileManager::GetUpgradeInfo(bought[1].Upgrade).Level, 1);
+    EXPECT_EQ(ProfileManager::GetMoney(MoneyType::Soft), 0);
+    EXPECT_EQ(ProfileManager::GetCurrentCarId(), 2);
+    EXPECT_EQ(DisplayedCarId(), 2) << "the next run drives it";
+    ExpectState(true);
+    EXPECT_TRUE(Shopper().Shop().empty()) << "nothing left to pay with";
 }
 
 } // namespace

@@ -1,0 +1,102 @@
+#include "app/Shopper.h"
+
+#include <tuple>
+
+#include "engine/World.h"
+#include "game/flow/MenuUI.h"
+#include "game/profile/CarsData.h"
+#include "game/profile/GameData.h"
+#include "game/profile/ProfileManager.h"
+#include "game/ui/CarUpgradesUI.h"
+#include "game/ui/CarsMenuManager.h"
+#include "game/ui/UpgradesItemUI.h"
+
+namespace wr {
+
+Money Money::Held() {
+    Money money;
+    const ProfileData* profile = ProfileManager::Data();
+    if (!profile)
+        return money;
+    money.Coins = profile->SoftMoneyNumber;
+    money.Keys = profile->KeysNumber;
+    money.Chests = profile->ChestsNumber;
+    for (const auto& [key, count] : profile->DetailsNumber)
+        if (count != 0)
+            money.Details[key] = count;
+    return money;
+}
+
+namespace {
+
+bool affordable(const Price& price) {
+    return ProfileManager::HasEnoughMoney(price) == MoneyStatus::Success;
+}
+
+} // namespace
+
+std::vector<Purchase> Shopper::Shop() {
+    std::vector<Purchase> bought;
+    if (!ProfileManager::Data() || !CarsMenuManager::Instance.Get())
+        return bought;
+    buyCar(bought);
+    buyUpgrade(bought);
+    return bought;
+}
+
+void Shopper::buyCar(std::vector<Purchase>& bought) {
+    const CarsData& cars = CarsData::Instance();
+    MenuUI* menu = FindObjectOfType<MenuUI>();
+    CarUpgradesUI* widget = FindObjectOfType<CarUpgradesUI>();
+    if (!menu || !widget)
+        return;
+    // The first car after the current one, round the carousel, that is not owned and can be paid.
+    const int current = ProfileManager::GetCurrentCarId();
+    int target = 0;
+    size_t steps = 0;
+    for (int from = current; steps < cars.CarsOrder.size() && !target;) {
+        const CarData* car = GameData::Instance().GetNextCar(from);
+        ++steps;
+        if (!car || car->id == current)
+            break;
+        if (!ProfileManager::IsCarPurchased(car->id) && affordable(car->GetPrice()))
+            target = car->id;
+        from = car->id;
+    }
+    if (!target)
+        return;
+    for (size_t i = 0; i < steps && CarsMenuManager::Instance.Get()->ChosenCarId() != target; ++i)
+        menu->onClick_rightCar();
+    if (CarsMenuManager::Instance.Get()->ChosenCarId() != target || widget->ChosenCarId() != target)
+        return;
+    const Price price = cars.GetCarByID(target)->GetPrice();
+    widget->onClick_purchase();
+    if (ProfileManager::IsCarPurchased(target))
+        bought.push_back({"car", target, {}, 0, price});
+}
+
+void Shopper::buyUpgrade(std::vector<Purchase>& bought) {
+    UpgradesItemUI* cheapest = nullptr;
+    std::tuple<bool, int> best{true, 0};
+    for (const auto& object : World::Current().Objects()) {
+        UpgradesItemUI* row = object->GetComponent<UpgradesItemUI>();
+        if (!row || ProfileManager::IsBonusMaxed(row->UpgradeName))
+            continue;
+        const Price& price = ProfileManager::GetUpgradePrice(row->UpgradeName);
+        const std::tuple<bool, int> cost{price.Type != MoneyType::Soft, price.Count};
+        if (affordable(price) && (!cheapest || cost < best)) {
+            cheapest = row;
+            best = cost;
+        }
+    }
+    if (!cheapest)
+        return;
+    const std::string name = cheapest->UpgradeName;
+    const int level = ProfileManager::GetUpgradeInfo(name).Level;
+    const Price price = ProfileManager::GetUpgradePrice(name);
+    cheapest->onClick_upgrade();
+    if (ProfileManager::GetUpgradeInfo(name).Level > level)
+        bought.push_back({"upgrade", 0, name, level + 1, price});
+}
+
+} // namespace wr

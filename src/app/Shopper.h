@@ -1,0 +1,46 @@
+#pragma once
+
+#include <map>
+#include <string>
+#include <vector>
+
+#include "game/profile/Price.h"
+
+namespace wr {
+
+// One thing the autopilot bought in the garage.
+struct Purchase {
+    std::string Item;    // "car" or "upgrade"
+    int CarId = 0;       // the car bought
+    std::string Upgrade; // the upgrade raised
+    int Level = 0;       // ... to this level
+    Price Cost;
+};
+
+// The profile's money at one moment.
+struct Money {
+    int Coins = 0;
+    int Keys = 0;
+    int Chests = 0;
+    // Car details held, by their profile key ("car_3"); cars without details are left out.
+    std::map<std::string, int> Details;
+
+    // What the profile holds now (zeros before a profile is loaded).
+    static Money Held();
+};
+
+// The autopilot's shopping in the garage between runs, through the garage's own handlers (the calls a
+// click makes): the next car of the carousel after the current one that it can afford (browsed to with
+// the arrow and bought with the purchase control, so that it drives the next run), then the cheapest
+// upgrade level it can pay: the lowest coin price, else the lowest key price.
+class Shopper {
+public:
+    // Shops once in the garage (the game in Menu); what was bought, in order.
+    std::vector<Purchase> Shop();
+
+private:
+    void buyCar(std::vector<Purchase>& bought);
+    void buyUpgrade(std::vector<Purchase>& bought);
+};
+
+} // namespace wr

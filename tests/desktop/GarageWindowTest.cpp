@@ -1,0 +1,171 @@
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "app/Autopilot.h"
+#include "desktop/Desktop.h"
+#include "engine/UI.h"
+#include "engine/World.h"
+#include "game/profile/ProfileManager.h"
+#include "game/ui/CarsMenuManager.h"
+
+namespace wr::desktop {
+namespace {
+
+// What a garage screen shows of itself: every usable control and every text drawn, with its rectangle.
+struct Shown {
+    std::string Name;
+    Rect Box;
+    bool Control = false;
+    const GameObject* Object = nullptr;
+};
+
+bool isAncestor(const GameObject& maybe, const GameObject& of) {
+    for (const Transform* t = of.GetTransform().Parent(); t; t = t->Parent())
+        if (&t->Object() == &maybe)
+            return true;
+    return false;
+}
+
+// The controls and non-empty texts on the top-most canvas that has any, visible and not fully faded.
+std::vector<Shown> topScreen() {
+    std::vector<Shown> found;
+    int top = -1000000;
+    for (const auto& o : World::Current().Objects()) {
+        if (!o->ActiveInHierarchy() || o->IsDestroying() || GroupAlpha(*o) < 0.5f)
+            continue;
+        const auto* rect = o->GetComponent<RectTransform>();
+        const Canvas* canvas = rect ? rect->GetCanvas() : nullptr;
+        if (!canvas)
+            continue;
+        const Button* button = o->GetComponent<Button>();
+        const Text* text = o->GetComponent<Text>();
+        const bool control = button && button->IsInteractable() && o->GetComponent<Image>() &&
+                             o->GetComponent<Image>()->Color.w > 0;
+        if (!control && !(text && !text->Content().empty()))
+            continue;
+        if (canvas->SortingOrder > top) {
+            top = canvas->SortingOrder;
+            found.clear();
+        }
+        if (canvas->SortingOrder == top)
+            found.push_back({o->Name(), rect->ScreenRect(), control, o.get()});
+    }
+    return found;
+}
+
+bool overlap(const Rect& a, const Rect& b) {
+    constexpr float slack = 1; // touching edges do not count
+    return a.X + slack < b.X + b.Width && b.X + slack < a.X + a.Width && a.Y + slack < b.Y + b.Height &&
+           b.Y + slack < a.Y + a.Height;
+}
+
+// Nothing sticks out of the window, and no two things overlap unless one holds the other (a button's
+// label).
+void expectTidy(const std::vector<Shown>& screen, glm::ivec2 size) {
+    ASSERT_FALSE(screen.empty());
+    for (const Shown& s : screen) {
+        EXPECT_GE(s.Box.X, 0) << s.Name;
+        EXPECT_GE(s.Box.Y, 0) << s.Name;
+        EXPECT_LE(s.Box.X + s.Box.Width, size.x + 0.5f) << s.Name;
+        EXPECT_LE(s.Box.Y + s.Box.Height, size.y + 0.5f) << s.Name;
+    }
+    for (size_t i = 0; i < screen.size(); ++i)
+        for (size_t j = i + 1; j < screen.size(); ++j) {
+            const Shown& a = screen[i];
+            const Shown& b = screen[j];
+            if (isAncestor(*a.Object, *b.Object) || isAncestor(*b.Object, *a.Object))
+                continue;
+            EXPECT_FALSE(overlap(a.Box, b.Box)) << a.Name << " overlaps " << b.Name;
+        }
+}
+
+struct GarageWindowTest : ::testing::TestWithParam<glm::ivec2> {
+    static void SetUpTestSuite() {
+        setenv("SDL_VIDEODRIVER", "offscreen", 0);
+        setenv("WALLRIDE_AUDIO_LOOPBACK", "1", 0);
+    }
+    std::string shape() const { return GetParam().x > GetParam().y ? "landscape" : "portrait"; }
+    void frames(Autopilot& pilot, Desktop& desktop, int count) {
+        for (int i = 0; i < count; ++i) {
+            pilot.GetWorld().Tick(Autopilot::FrameSeconds);
+            desktop.Render();
+        }
+    }
+    void keep(Desktop& desktop, const std::string& what) {
+        std::string error;
+        const std::string path =
+            std::string(WALLRIDE_TEST_OUTPUT_DIR) + "/garage-" + what + "-" + shape() + ".png";
+        ASSERT_TRUE(desktop.Screenshot(path, error)) << error;
+    }
+};
+
+// The garage with an owned car, a locked one and the upgrades panel open, at 16:9 and 9:16: each drawn
+// and kept as a screenshot, every control and text inside the window and clear of the others, and the
+// controls reached by a click at their centre.
+TEST_P(GarageWindowTest, TheGarageScreensFitTheWindowWithoutOverlaps) {
+    AutopilotOptions options;
+    options.Seed = 7;
+    Autopilot pilot(options);
+    Desktop desktop;
+    DesktopOptions window;
+    window.Width = GetParam().x;
+    window.Height = GetParam().y;
+    std::string error;
+    ASSERT_TRUE(desktop.Open(window, false, error)) << error;
+    ASSERT_TRUE(pilot.Boot()) << pilot.Error();
+    const glm::ivec2 size = desktop.Size();
+    frames(pilot, desktop, 20);
+    keep(desktop, "owned");
+    {
+        SCOPED_TRACE("owned car");
+        expectTidy(topScreen(), size);
+    }
+
+    CarsMenuManager::Right();
+    frames(pilot, desktop, 5);
+    keep(desktop, "locked");
+    {
+        SCOPED_TRACE("locked car");
+        const std::vector<Shown> screen = topScreen();
+        expectTidy(screen, size);
+        bool buyShown = false;
+        for (const Shown& s : screen)
+            if (s.Name == "PurchaseSoftButton") {
+                buyShown = true;
+                EXPECT_EQ(EventSystem::ButtonAt(s.Box.Center()), s.Object->GetComponent<Button>());
+            }
+        EXPECT_TRUE(buyShown);
+    }
+
+    GameObject* open = GameObject::Find("UpgradesButton");
+    ASSERT_NE(open, nullptr);
+    const Rect openRect = open->GetComponent<RectTransform>()->ScreenRect();
+    EventSystem::PointerDown(0, openRect.Center());
+    EventSystem::PointerUp(0, openRect.Center());
+    frames(pilot, desktop, 30);
+    keep(desktop, "upgrades");
+    {
+        SCOPED_TRACE("upgrades panel");
+        const std::vector<Shown> screen = topScreen();
+        expectTidy(screen, size);
+        int upgradeControls = 0;
+        for (const Shown& s : screen)
+            if (s.Name == "UpgradeButton") {
+                ++upgradeControls;
+                EXPECT_EQ(EventSystem::ButtonAt(s.Box.Center()), s.Object->GetComponent<Button>());
+            }
+        EXPECT_EQ(upgradeControls, 6);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Shapes, GarageWindowTest,
+                         ::testing::Values(glm::ivec2(1280, 720), glm::ivec2(540, 960)),
+                         [](const auto& info) {
+                             return info.param.x > info.param.y ? "Landscape" : "Portrait";
+                         });
+
+} // namespace
+} // namespace wr::desktop
