@@ -71,29 +71,24 @@ void CarsMenuManager::updateChosenCar() {
     OnUpdateCar.Raise(chosenCarId);
 }
 
-void CarsMenuManager::showNeighbour(const CarData* car) {
-    if (car && car->id != chosenCarId) {
-        chosenCarId = car->id;
-        updateChosenCar();
+const CarData* CarsMenuManager::browse(const CarData* (GameData::*neighbour)(int) const) {
+    CarsMenuManager* self = Instance.Get();
+    if (!self)
+        return nullptr;
+    const CarData* car = (GameData::Instance().*neighbour)(self->chosenCarId);
+    if (car && car->id != self->chosenCarId) {
+        self->chosenCarId = car->id;
+        self->updateChosenCar();
     }
+    return car;
 }
 
 const CarData* CarsMenuManager::Right() {
-    CarsMenuManager* self = Instance.Get();
-    if (!self)
-        return nullptr;
-    const CarData* car = GameData::Instance().GetNextCar(self->chosenCarId);
-    self->showNeighbour(car);
-    return car;
+    return browse(&GameData::GetNextCar);
 }
 
 const CarData* CarsMenuManager::Left() {
-    CarsMenuManager* self = Instance.Get();
-    if (!self)
-        return nullptr;
-    const CarData* car = GameData::Instance().GetPrevCar(self->chosenCarId);
-    self->showNeighbour(car);
-    return car;
+    return browse(&GameData::GetPrevCar);
 }
 
 void CarsMenuManager::SpawnCar(int carId) {

@@ -14,6 +14,7 @@ namespace wr {
 class Camera;
 class CarSpawner;
 struct CarData;
+class GameData;
 class TubeCarController;
 
 // The garage set shown in the menu: the car on display stands on a two-part platform that turns like a
@@ -89,7 +90,8 @@ public:
 private:
     void onUpdateGameState(GameState state);
     void updateChosenCar();
-    void showNeighbour(const CarData* car);
+    // Displays the catalogue's neighbour of the car on display, when it is another car.
+    static const CarData* browse(const CarData* (GameData::*neighbour)(int) const);
     GameObject& garageSet();
 
     float translateToPositionLerp = 2;
