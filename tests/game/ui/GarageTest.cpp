@@ -59,6 +59,17 @@ protected:
         EXPECT_TRUE(EventSystem::KeyDown(key)) << key;
         EventSystem::KeyUp(key);
     }
+    // The not-enough-money dialog is open, naming the currency of the message key.
+    static bool NoMoneyShownFor(const char* messageKey) {
+        const NoMoneyUI* dialog = NoMoneyUI::Instance->Get();
+        return dialog && dialog->IsShowing() &&
+               dialog->message.Get()->Content() == Localizator::Get(messageKey);
+    }
+    static bool NoMoneyShown() {
+        const NoMoneyUI* dialog = NoMoneyUI::Instance->Get();
+        return dialog && dialog->IsShowing();
+    }
+    static void CloseNoMoney() { NoMoneyUI::Instance->Get()->instaHide(); }
     // The state the garage shows for a car: go (owned) or locked.
     void ExpectState(bool go) {
         EXPECT_TRUE(PlayButton().Object().ActiveInHierarchy());
@@ -164,16 +175,19 @@ TEST_F(GarageTest, EachPriceTypeBuysTheCarOnDisplayOrOpensTheNoMoneyDialog) {
         std::function<void()> grant; // exactly the price
         std::function<int()> held;   // what the price is paid in
         int price;
-        QuestType mission; // reported for the payment
+        const char* message; // the dialog's for the currency
+        QuestType mission;   // reported for the payment
         bool reported;
     };
     const std::vector<Case> cases = {
         {2, "PurchaseSoftButton", [] { ProfileManager::AddMoney(2400, MoneyType::Soft); },
-         [] { return ProfileManager::GetMoney(MoneyType::Soft); }, 2500, QuestType::SpendCoins, true},
+         [] { return ProfileManager::GetMoney(MoneyType::Soft); }, 2500, "not_enough_coins",
+         QuestType::SpendCoins, true},
         {3, "PurchaseDetailsButton", [] { ProfileManager::AddDetails(30, 3); },
-         [] { return ProfileManager::GetDetails(3); }, 30, QuestType::SpendCoins, false},
+         [] { return ProfileManager::GetDetails(3); }, 30, "not_enough_details", QuestType::SpendCoins,
+         false},
         {4, "PurchaseKeysButton", [] { ProfileManager::AddKeys(20); },
-         [] { return ProfileManager::GetKeysNumber(); }, 25, QuestType::UseKeys, true},
+         [] { return ProfileManager::GetKeysNumber(); }, 25, "not_enough_keys", QuestType::UseKeys, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE("car " + std::to_string(c.car));
@@ -184,12 +198,11 @@ TEST_F(GarageTest, EachPriceTypeBuysTheCarOnDisplayOrOpensTheNoMoneyDialog) {
             EXPECT_EQ(Shown(other), std::string(other) == c.button) << other;
 
         // Not enough: the dialog opens for the car's price and nothing changes.
-        NoMoneyUI::LastShown = std::nullopt;
         const int before = c.held();
         const size_t reports = QuestsManager::Reports().size();
         test::TapControl(c.button);
-        ASSERT_TRUE(NoMoneyUI::LastShown->has_value());
-        EXPECT_EQ((*NoMoneyUI::LastShown)->Count, c.price);
+        EXPECT_TRUE(NoMoneyShownFor(c.message));
+        CloseNoMoney();
         EXPECT_EQ(c.held(), before);
         EXPECT_FALSE(ProfileManager::IsCarPurchased(c.car));
         EXPECT_EQ(QuestsManager::Reports().size(), reports);
@@ -197,9 +210,8 @@ TEST_F(GarageTest, EachPriceTypeBuysTheCarOnDisplayOrOpensTheNoMoneyDialog) {
 
         // Enough: bought, made current, the garage goes to the go state.
         c.grant();
-        NoMoneyUI::LastShown = std::nullopt;
         test::TapControl(c.button);
-        EXPECT_FALSE(NoMoneyUI::LastShown->has_value());
+        EXPECT_FALSE(NoMoneyShown());
         EXPECT_EQ(c.held(), 0);
         EXPECT_TRUE(ProfileManager::IsCarPurchased(c.car));
         EXPECT_EQ(ProfileManager::GetCurrentCarId(), c.car);
@@ -275,10 +287,9 @@ TEST_F(GarageTest, AnUpgradeIsPaidLevelByLevelUntilItsMaxMark) {
     openPanel();
     EXPECT_EQ(magnet->PriceField.Get()->Content(), "250");
     EXPECT_EQ(magnet->PriceIcon.Get()->Sprite, "coin");
-    NoMoneyUI::LastShown = std::nullopt;
     PressKey("1");
-    ASSERT_TRUE(NoMoneyUI::LastShown->has_value());
-    EXPECT_EQ((*NoMoneyUI::LastShown)->Count, 250);
+    EXPECT_TRUE(NoMoneyShownFor("not_enough_coins"));
+    CloseNoMoney();
     EXPECT_EQ(ProfileManager::GetUpgradeInfo("magnet").Level, 0);
     EXPECT_EQ(ProfileManager::GetMoney(MoneyType::Soft), 100);
     PressKey("Escape");
