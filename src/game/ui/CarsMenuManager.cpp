@@ -5,6 +5,7 @@
 
 #include <glm/gtc/quaternion.hpp>
 
+#include "engine/Application.h"
 #include "engine/Log.h"
 #include "engine/Rendering.h"
 #include "engine/World.h"
@@ -112,8 +113,7 @@ void CarsMenuManager::SetViewType(ViewType viewType, bool startCall) {
     self->baseCameraPosition = positionOf(main ? self->mainCameraPosition : self->secondaryCameraPosition);
     self->viewTarget = positionOf(main ? self->mainCameraViewTarget : self->secondaryCameraViewTarget);
     self->translateToPositionLerp = 0;
-    if (const Camera* camera = self->carMenuCamera.Get())
-        self->translateStartPosition = camera->GetTransform().Position();
+    self->translateStartPosition = self->cameraPosition;
     if (startCall)
         self->lerpedViewTarget = self->viewTarget;
 }
@@ -142,12 +142,19 @@ void CarsMenuManager::Update() {
     if (translateToPositionLerp <= 1) {
         translateToPositionLerp += dt * ViewTransitionRate;
         const float t = std::clamp(translateToPositionLerp, 0.0f, 1.0f);
-        if (camera)
-            camera->GetTransform().SetPosition(glm::mix(translateStartPosition, baseCameraPosition, t));
+        cameraPosition = glm::mix(translateStartPosition, baseCameraPosition, t);
         lerpedViewTarget = glm::mix(startViewTarget, viewTarget, t);
     }
-    if (camera)
+    if (camera) {
+        // A window narrower than NarrowAspect sees less to the sides: the camera stands back along its line
+        // of sight until the set is as wide in the picture as at that shape.
+        const float aspect = Application::ScreenHeight() > 0
+                                 ? float(Application::ScreenWidth()) / float(Application::ScreenHeight())
+                                 : NarrowAspect;
+        const float pullBack = std::max(1.0f, NarrowAspect / aspect);
+        camera->GetTransform().SetPosition(lerpedViewTarget + (cameraPosition - lerpedViewTarget) * pullBack);
         camera->GetTransform().LookAt(lerpedViewTarget);
+    }
 }
 
 Routine CarsMenuManager::RotateTo0() {

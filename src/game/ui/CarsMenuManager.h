@@ -41,6 +41,8 @@ public:
     static constexpr float OpenRate = 4;
     // Camera transitions last 1 / this many seconds.
     static constexpr float ViewTransitionRate = 3;
+    // Window shape (width / height) below which the camera stands back to keep the set in the picture.
+    static constexpr float NarrowAspect = 1.25f;
 
     // --- Set in the scene ---
 
@@ -96,6 +98,8 @@ private:
 
     float translateToPositionLerp = 2;
     glm::vec3 translateStartPosition{0.0f};
+    // Where the transition has brought the camera (before it stands back for a narrow window).
+    glm::vec3 cameraPosition{0.0f};
     glm::vec3 baseCameraPosition{0.0f};
     glm::vec3 startViewTarget{0.0f};
     glm::vec3 viewTarget{0.0f};
