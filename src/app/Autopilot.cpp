@@ -135,6 +135,8 @@ std::string AutopilotReport::ToJson() const {
     j["keysSpent"] = KeysSpent;
     j["coinsCredited"] = CoinsCredited;
     j["advertsShown"] = AdvertsShown;
+    j["bots"] = Bots;
+    j["botCrashes"] = BotCrashes;
     j["saveErrors"] = SaveErrors;
     j["obstaclesPlaced"] = ObstaclesPlaced;
     j["bonusesPlaced"] = BonusesPlaced;
@@ -267,6 +269,7 @@ void Autopilot::beginRun() {
     keysSpent = 0;
     moneyAtStart = ProfileManager::GetMoney(MoneyType::Soft);
     advertsAtStart = AdvController::ShownCount();
+    botsAtStart = BotsManager::Made.Get();
 }
 
 bool Autopilot::GoToGarage() {
@@ -585,6 +588,9 @@ AutopilotReport Autopilot::Report() const {
     }
     report.KeysSpent = keysSpent;
     if (run > 0) {
+        const BotsManager::Tally& bots = BotsManager::Made;
+        report.Bots = static_cast<int>(bots.Created - botsAtStart.Created);
+        report.BotCrashes = static_cast<int>(bots.ObstacleHits - botsAtStart.ObstacleHits);
         report.CoinsCredited = ProfileManager::GetMoney(MoneyType::Soft) - moneyAtStart;
         report.AdvertsShown = AdvController::ShownCount() - advertsAtStart;
     }

@@ -14,6 +14,7 @@
 #include "engine/Physics.h"
 #include "engine/Ref.h"
 #include "engine/World.h"
+#include "game/car/BotsManager.h"
 
 namespace wr {
 
@@ -86,6 +87,10 @@ struct AutopilotReport {
     // Adverts handed to the advertising service during the run (the owed free-continue advert, the
     // doubling advert and interstitials).
     int AdvertsShown = 0;
+    // Bots that came in the run, and the obstacle pieces they ran into (bots never crash: each piece
+    // gives way and the bot drives on).
+    int Bots = 0;
+    int BotCrashes = 0;
     // Pickups collected, by type name ("Magnet", "Nitro", ...); coins are counted in Coins.
     std::map<std::string, int> PowerUps;
     // Writes to the settings store that failed (saves of the profile among them): any makes the run not Ok.
@@ -209,6 +214,7 @@ private:
     int keysSpent = 0;
     int64_t moneyAtStart = 0;
     int advertsAtStart = 0;
+    BotsManager::Tally botsAtStart;
     Ref<DriveClock> clock;
     std::string error;
     bool dataFolderLocked = false;

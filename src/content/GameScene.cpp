@@ -21,6 +21,7 @@
 #include "engine/Resources.h"
 #include "engine/Scene.h"
 #include "engine/UI.h"
+#include "game/car/BotsManager.h"
 #include "game/car/CameraController.h"
 #include "game/car/InputController.h"
 #include "game/car/PowerUpView.h"
@@ -295,6 +296,10 @@ void buildGameScene(const UiLayout& layout) {
     GameObject::Create("BonusesAnimation").AddComponent<BonusesAnimation>();
     GameObject::Create("InputController").AddComponent<InputController>();
     GameObject::Create("CurveLevelController").AddComponent<CurveLevelController>();
+    // How far the bend carries the picture: a bend of 6 draws the tube 50 units beyond the pivot 15 units
+    // aside, so that a full bend curves the far end of the tube out of sight.
+    WorldBend::Strength() = 0.001f;
+    GameObject::Create("BotsManager").AddComponent<BotsManager>();
 
     GameObject& sun = GameObject::Create("Directional Light");
     Light& light = sun.AddComponent<Light>();

@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -16,6 +17,7 @@
 #include "engine/Settings.h"
 #include "engine/StoreTools.h"
 #include "engine/TempDir.h"
+#include "game/car/BotsManager.h"
 #include "game/car/TubeCarController.h"
 #include "game/flow/GameManager.h"
 #include "game/profile/MoneyType.h"
@@ -67,7 +69,14 @@ void BlockTheTubeAhead(const Autopilot& pilot) {
     GameObject& wall = GameObject::Create("wall");
     wall.SetTag("Obstacle");
     wall.SetLayer(Layers::NameToLayer("Obstacles"));
-    wall.GetTransform().SetPosition({0.0f, 0.0f, pilot.Car()->GetTransform().Position().z + 40.0f});
+    // 40 units ahead, or just behind the run's bot when it drives ahead: a bot knocks away what it meets.
+    const float carZ = pilot.Car()->GetTransform().Position().z;
+    float z = carZ + 40.0f;
+    if (const BotsManager* bots = FindObjectOfType<BotsManager>())
+        for (const Ref<TubeCarController>& bot : bots->Bots())
+            if (const TubeCarController* b = bot.Get(); b && b->GetTransform().Position().z > carZ)
+                z = std::min(z, std::max(carZ + 4.0f, b->GetTransform().Position().z - 3.0f));
+    wall.GetTransform().SetPosition({0.0f, 0.0f, z});
     wall.AddComponent<BoxCollider>(glm::vec3(12.0f, 12.0f, 1.0f)).IsTrigger = true;
 }
 
@@ -100,6 +109,31 @@ TEST(AutopilotTest, TheRunEndsAtTheFirstUnprotectedHitUnlessTheCarIsKeptShielded
         EXPECT_EQ(json["crashed"], true);
         EXPECT_NEAR(json["crashTime"].get<double>(), report.CrashTime, 1e-3);
     }
+}
+
+// The run's bot comes 10 s after play was pressed; the summary counts it and the obstacles it ran into,
+// run by run.
+TEST(AutopilotTest, TheSummaryCountsTheRunsBotAndWhatItRanInto) {
+    AutopilotOptions options;
+    options.Seed = 4;
+    options.Protected = true;
+    Autopilot pilot(options);
+    ASSERT_TRUE(pilot.Boot() && pilot.Start()) << pilot.Error();
+    pilot.Drive(4);
+    EXPECT_EQ(pilot.Report().Bots, 0) << "not yet";
+    pilot.Drive(56);
+    const AutopilotReport report = pilot.Report();
+    EXPECT_EQ(report.Bots, 1);
+    EXPECT_GE(report.BotCrashes, 0);
+    EXPECT_EQ(report.BotCrashes, BotsManager::Made->ObstacleHits);
+    const auto json = nlohmann::json::parse(report.ToJson());
+    EXPECT_EQ(json["bots"], 1);
+    EXPECT_EQ(json["botCrashes"], report.BotCrashes);
+
+    ASSERT_TRUE(pilot.PlayAgain()) << pilot.Error();
+    pilot.Drive(2);
+    EXPECT_EQ(pilot.Report().Bots, 0) << "the next run counts its own";
+    EXPECT_EQ(pilot.Report().BotCrashes, 0);
 }
 
 // At each crash into a wall across the tube the autopilot answers the offer as told; the run ends on the

@@ -20,6 +20,7 @@
 #include "engine/UI.h"
 #include "game/online/LeaderboardRowUI.h"
 #include "game/profile/ProfileManager.h"
+#include "game/track/CurveLevelController.h"
 #include "game/ui/BankUI.h"
 #include "game/ui/PanelUI.h"
 
@@ -155,6 +156,86 @@ TEST_F(RendererSmokeTest, GameSceneRunShowsTheTubeWallAroundTheCentre) {
     const float median = wall[wall.size() / 2];
     EXPECT_GT(median, 35.0f) << "the wall is lit";
     EXPECT_GT(median, darkest + 20.0f);
+}
+
+// Well into a run the world bends: the same frame drawn bent and straight. Near the car (before the
+// pivot ahead of it) the two pictures agree; farther along they part, and where the straight tube's
+// dark far end would be, the bent one shows its curving wall. Both pictures stay in the build folder
+// (bend.png, bend-straight.png).
+TEST_F(RendererSmokeTest, TheTubeIsDrawnBentWhereTheBendPutsIt) {
+    AutopilotOptions options = pilotOptions();
+    options.Protected = true; // no crash: a dead car would freeze the bend
+    Autopilot pilot(options);
+    Desktop desktop;
+    std::string error;
+    ASSERT_TRUE(desktop.Open(DesktopOptions{}, false, error)) << error;
+    ASSERT_TRUE(pilot.Boot()) << pilot.Error();
+    ASSERT_TRUE(pilot.Start()) << pilot.Error();
+    const CurveLevelController* bending = CurveLevelController::Instance.Get();
+    ASSERT_NE(bending, nullptr);
+    // Driven without drawing until the bend is well on its way (the first one comes within a minute).
+    for (int i = 0; i < 60 * 90 && glm::length(bending->CurrentBend()) < 3.0f; ++i)
+        pilot.Frame();
+    const glm::vec3 bend = WorldBend::Bend();
+    ASSERT_GE(glm::length(glm::vec2(bend)), 3.0f) << "the world bends within the first minute and a half";
+    ASSERT_NE(WorldBend::Pivot(), nullptr);
+
+    for (int i = 0; i < 3; ++i) { // the renderer's own frame-to-frame state settles
+        pilot.Frame();
+        desktop.Render();
+    }
+    ASSERT_TRUE(desktop.Screenshot(std::string(WALLRIDE_TEST_OUTPUT_DIR) + "/bend.png", error)) << error;
+    const Picture bent = capture(desktop);
+    const glm::vec3 amounts = WorldBend::Bend();
+    WorldBend::SetBend(glm::vec3(0.0f));
+    desktop.Render();
+    ASSERT_TRUE(desktop.Screenshot(std::string(WALLRIDE_TEST_OUTPUT_DIR) + "/bend-straight.png", error))
+        << error;
+    const Picture straight = capture(desktop);
+    WorldBend::SetBend(amounts);
+
+    // The bottom of the picture is the car and the wall just ahead of it: bent or not, the same.
+    float nearDifference = 0, farDifference = 0;
+    for (int bx = 0; bx < 8; ++bx) {
+        const float x0 = float(bx) / 8, x1 = x0 + 1.0f / 8;
+        nearDifference = std::max(
+            nearDifference, std::abs(bent.Mean(x0, 0.85f, x1, 1.0f) - straight.Mean(x0, 0.85f, x1, 1.0f)));
+    }
+    for (int by = 0; by < 8; ++by)
+        for (int bx = 0; bx < 8; ++bx) {
+            const float x0 = float(bx) / 8, y0 = float(by) / 8;
+            farDifference =
+                std::max(farDifference, std::abs(bent.Mean(x0, y0, x0 + 0.125f, y0 + 0.125f) -
+                                                 straight.Mean(x0, y0, x0 + 0.125f, y0 + 0.125f)));
+        }
+    EXPECT_LT(nearDifference, 12.0f) << "nothing bends before the pivot";
+    EXPECT_GT(farDifference, 30.0f) << "the bend shows";
+
+    // The straight tube's far end, dark in the straight picture, is covered by the curving wall in the
+    // bent one.
+    Camera* camera = Camera::Main();
+    ASSERT_NE(camera, nullptr);
+    const Transform& ct = camera->GetTransform();
+    const glm::mat4 viewProj =
+        glm::perspectiveLH_NO(glm::radians(camera->FieldOfView), float(bent.Width) / float(bent.Height),
+                              camera->NearClip, camera->FarClip) *
+        glm::inverse(glm::translate(glm::mat4(1), ct.Position()) * glm::mat4_cast(ct.Rotation()));
+    const glm::vec4 clip = viewProj * glm::vec4(0, 0, ct.Position().z + 250, 1);
+    const glm::vec2 ndc = glm::vec2(clip) / clip.w;
+    const glm::vec2 farEnd((ndc.x * 0.5f + 0.5f) * float(bent.Width),
+                           (0.5f - ndc.y * 0.5f) * float(bent.Height));
+    auto darkestAround = [&farEnd](const Picture& p) {
+        float darkest = 255;
+        for (int dy = -12; dy <= 12; dy += 3)
+            for (int dx = -12; dx <= 12; dx += 3) {
+                const int x = std::clamp(int(farEnd.x) + dx, 0, p.Width - 1);
+                const int y = std::clamp(int(farEnd.y) + dy, 0, p.Height - 1);
+                darkest = std::min(darkest, p.Brightness(x, y));
+            }
+        return darkest;
+    };
+    EXPECT_LT(darkestAround(straight), 25.0f) << "straight: the far end is dark";
+    EXPECT_GT(darkestAround(bent), darkestAround(straight) + 10.0f) << "bent: the wall is drawn there";
 }
 
 // The scene drawn at a lower resolution and scaled up to the window by the post-processing pass, which

@@ -11,6 +11,7 @@
 #include "engine/Random.h"
 #include "engine/Shatter.h"
 #include "engine/World.h"
+#include "game/car/BotsManager.h"
 #include "game/car/CameraController.h"
 #include "game/car/CarAudio.h"
 #include "game/car/CarBonusController.h"
@@ -76,6 +77,9 @@ constexpr float BodyTurnRate = 8;
 // A body yawed further than this at rest faces backwards on its model: its roll is mirrored.
 constexpr float BackwardsBodyYaw = 90;
 
+// A bot picks its side for the next obstruction from the sign of a draw in -BotSideDraw..BotSideDraw.
+constexpr float BotSideDraw = 5;
+
 // The world bends around a point this far ahead of the player's car.
 constexpr float WorldPivotAhead = 10;
 
@@ -124,6 +128,45 @@ void TubeCarController::InitializePlayer() {
     Time::SetTimeScale(1);
     mode = TubeCarMode::Player;
     Player = Self<TubeCarController>();
+}
+
+void TubeCarController::InitializeBot() {
+    mode = TubeCarMode::Bot;
+    Tuning.increaseSpeedEachNSeconds = Tuning.bot.increaseSpeedEachNSeconds;
+    const TubeCarController* player = Player->Get();
+    const glm::vec3 behind(0.0f, 0.0f, -Tuning.bot.startBehind);
+    GetTransform().SetPosition((player ? player->GetTransform().Position() : glm::vec3(0.0f)) + behind);
+    obstaclesMask = Layers::GetMask({"Obstacles", "Player"});
+    Go();
+}
+
+void TubeCarController::botLogic() {
+    if (const TubeCarController* player = Player->Get()) {
+        const bool ahead =
+            GetTransform().Position().z - Tuning.bot.leadDistance > player->GetTransform().Position().z;
+        currentSpeedThreshold = player->currentSpeedThreshold + (ahead ? 0.0f : Tuning.bot.catchUpSpeed);
+    }
+
+    const Transform& transform = GetTransform();
+    const glm::vec3 position = transform.Position();
+    const glm::vec3 forward = transform.Forward();
+    const glm::vec3 right = transform.Right() * Tuning.bot.laneOffset;
+    botForwardRay1 = {position, forward};
+    botForwardRay2 = {position + right, forward};
+    botForwardRay3 = {position - right, forward};
+    RaycastHit hit;
+    bool blocked = false;
+    for (const BotRay* ray : {&botForwardRay1, &botForwardRay2, &botForwardRay3})
+        if (Physics::Raycast(ray->origin, ray->direction, Tuning.bot.lookAhead, hit, obstaclesMask)) {
+            blocked = true;
+            break;
+        }
+    if (blocked) {
+        steerInput = randomSteerInput;
+    } else {
+        steerInput = 0;
+        randomSteerInput = signOf(Random::Range(-BotSideDraw, BotSideDraw));
+    }
 }
 
 Routine TubeCarController::GoToStartPosition() {
@@ -245,21 +288,26 @@ void TubeCarController::Update() {
         t.SetLocalRotation(towards(t.LocalRotation(), targetBodyContainerRotation, dt * BodyTurnRate));
     }
 
+    // The screen effects follow the player's car alone: a bot driving beside it would fight over them.
+    const bool drivesScreenEffects = mode != TubeCarMode::Bot;
     if (GameObject* particles = nitroParticles.Get()) {
         const bool active = particles->ActiveSelf();
         if (nitroTimer > 0 && !active) {
             setNitroEffects(true);
-            QualityManager::updateNitroEffect(true);
+            if (drivesScreenEffects)
+                QualityManager::updateNitroEffect(true);
         } else if (nitroTimer <= 0 && active) {
             setNitroEffects(false);
-            QualityManager::updateNitroEffect(false);
+            if (drivesScreenEffects)
+                QualityManager::updateNitroEffect(false);
         }
     }
 
     const float speedNormalized = speed / Tuning.maxSpeed;
     if (carAudio)
         carAudio->UpdateEngineSound(speedNormalized);
-    QualityManager::updateSpeedEffect(speedNormalized);
+    if (drivesScreenEffects)
+        QualityManager::updateSpeedEffect(speedNormalized);
 }
 
 void TubeCarController::setNitroEffects(bool active) {
@@ -338,6 +386,8 @@ void TubeCarController::OnTriggerEnter(Collider& other) {
     if (modelOnly || !other.Object().CompareTag("Obstacle"))
         return;
     knockAway(other.Object());
+    if (mode == TubeCarMode::Bot)
+        ++BotsManager::Made->ObstacleHits;
     if (mode != TubeCarMode::Player || Dead)
         return;
     if (shieldTimer > 0 || IsSlowDownAfterNitro()) {

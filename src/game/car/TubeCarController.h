@@ -92,6 +92,9 @@ public:
     // Makes this car the player's: a "World pivot" 10 units ahead for the world bending, the camera's
     // target, time scale 1.
     void InitializePlayer();
+    // Makes this car a bot: no speed steps of its own, ten units behind the player's car, looking out
+    // for obstacles and the player's car; released at once.
+    void InitializeBot();
     void SetCarData(const CarData& data) { carData = &data; }
     // Takes the car off the carousel and down onto the bottom of the tube; ends when it is there.
     Routine GoToStartPosition();
@@ -123,8 +126,16 @@ public:
 private:
     friend struct TubeCarControllerAccess; // tests set the motion state directly
 
-    // Steering and speed decisions of a bot; bots are not made yet.
-    void botLogic() {}
+    // A line the bot looks along.
+    struct BotRay {
+        glm::vec3 origin{0.0f};
+        glm::vec3 direction{0.0f, 0.0f, 1.0f};
+    };
+
+    // A bot's decisions, first action of its physics step: the speed threshold from the player's (more
+    // while it has not got ahead yet), and the steering: to its random side while anything is ahead in
+    // one of its three lanes, straight when the way is clear.
+    void botLogic();
     // Full-circle mission check, last action of a physics step of the player's car.
     void checkFullCircle(float angle0, float steer0);
     // The shield bubble.
@@ -153,6 +164,11 @@ private:
     glm::quat wheelsTargetRotation{1, 0, 0, 0};
     float startRotation = 0; // local yaw of carBody, degrees
     RoutineHandle disableSecretNitroCor;
+    // A bot's look-ahead: from its position, one lane to its right and one to its left; the layers they
+    // see; the side it dodges to (+1 or -1).
+    BotRay botForwardRay1, botForwardRay2, botForwardRay3;
+    uint32_t obstaclesMask = 0;
+    float randomSteerInput = 1;
 
     RigidBody* rb = nullptr;                       // on the same object
     CarAudio* carAudio = nullptr;                  // on the same object

@@ -14,6 +14,8 @@ struct TubeCarControllerAccess {
     static float& nitroTimer(TubeCarController& c) { return c.nitroTimer; }
     static float& shieldTimer(TubeCarController& c) { return c.shieldTimer; }
     static TubeCarMode& mode(TubeCarController& c) { return c.mode; }
+    static float& randomSteerInput(TubeCarController& c) { return c.randomSteerInput; }
+    static void botLogic(TubeCarController& c) { c.botLogic(); }
 };
 
 } // namespace wr
