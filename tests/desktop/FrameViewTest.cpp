@@ -11,7 +11,7 @@ namespace wr::desktop {
 namespace {
 
 // A camera at the origin looking along +z (60 degrees, 16:9), the world bent from a pivot at z = 0 with
-// the engine's default strength.
+// the engine's default strength unless a test sets another.
 struct BentViewTest : ::testing::Test {
     ViewCuller culler;
     glm::mat4 viewProj = glm::perspectiveLH_NO(glm::radians(60.0f), 16.0f / 9.0f, 0.3f, 1000.0f);
@@ -65,6 +65,7 @@ TEST_F(BentViewTest, NoSphereWithAPointDrawnOnScreenIsCulled) {
     int seen = 0;
     for (int i = 0; i < 3000; ++i) {
         culler.Bend = glm::vec2(unit(random), unit(random)) * 6.0f;
+        culler.Strength = 0.0002f + 0.0009f * (1 + unit(random)); // up to twice the game's 0.001
         culler.PivotZ = 20 * unit(random);
         const glm::vec3 center(300 * unit(random), 300 * unit(random), 250 + 250 * unit(random));
         const float radius = 1 + 20 * std::abs(unit(random));
