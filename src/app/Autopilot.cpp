@@ -194,7 +194,7 @@ Autopilot::Autopilot(const AutopilotOptions& opts) : options(opts) {
         error = e.what();
     }
     if (error.empty())
-        ConnectOnline(OnlineOptions{options.Backend, {}}, error);
+        ConnectOnline(OnlineOptions{options.Backend, {}, options.BackendCa}, error);
 }
 
 Autopilot::~Autopilot() {

@@ -47,6 +47,8 @@ struct AutopilotOptions {
     int Runs = 1;
     // The game backend: empty for the embedded one in the data folder, "offline", or a server's URL.
     std::string Backend;
+    // The certificate authorities of an https:// backend; empty: the system's.
+    std::string BackendCa;
     // After every run: back to the garage, shop there (Shopper) and start the next run with play.
     bool Spend = false;
 };

@@ -100,6 +100,15 @@ std::optional<CommandLine> ParseCommandLine(std::span<const std::string_view> ar
                 return std::nullopt;
             }
             options.Backend = std::string(*text);
+        } else if (flag == "--backend-ca") {
+            auto text = value();
+            if (!text)
+                return std::nullopt;
+            if (text->empty()) {
+                error = "--backend-ca needs a PEM file";
+                return std::nullopt;
+            }
+            options.BackendCa = std::string(*text);
         } else {
             error = "unknown flag \"" + std::string(flag) + "\"";
             return std::nullopt;
@@ -111,9 +120,9 @@ std::optional<CommandLine> ParseCommandLine(std::span<const std::string_view> ar
 std::string Usage(std::string_view program) {
     std::string text = "Usage: ";
     text += program;
-    text +=
-        " [--headless] [--autoplay] [--seconds N] [--seed S] [--shielded] [--continue C]\n"
-        "         [--double-reward] [--runs N] [--spend] [--data-dir DIR] [--backend URL|offline]\n       ";
+    text += " [--headless] [--autoplay] [--seconds N] [--seed S] [--shielded] [--continue C]\n"
+            "         [--double-reward] [--runs N] [--spend] [--data-dir DIR] [--backend URL|offline]\n"
+            "         [--backend-ca FILE]\n       ";
     text += program;
     text +=
         " [--data-dir DIR] --print-profile\n"
@@ -133,8 +142,11 @@ std::string Usage(std::string_view program) {
         "                  upgrade); each line adds its purchases and the money held after them\n"
         "  --data-dir DIR  folder of the settings store (default: a temporary one headless, else the\n"
         "                  user's data folder)\n"
-        "  --backend URL   play against the wallride-backend server at URL (http://HOST:PORT);\n"
-        "                  \"offline\" plays signed out (default: the embedded backend in the data folder)\n"
+        "  --backend URL   play against the wallride-backend server at URL (http://HOST:PORT or\n"
+        "                  https://HOST:PORT); \"offline\" plays signed out (default: the embedded backend\n"
+        "                  in the data folder)\n"
+        "  --backend-ca FILE  PEM file of the certificate authorities an https:// backend's certificate\n"
+        "                  must chain to (default: the system's)\n"
         "  --print-profile print the stored profile as JSON, read as the game reads it, and exit\n"
         "  --help          show this text\n";
     return text;

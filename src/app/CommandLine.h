@@ -33,6 +33,9 @@ struct CommandLine {
     std::string DataDir;
     // The game backend: empty for the embedded one, "offline", or a wallride-backend URL.
     std::string Backend;
+    // PEM file of the certificate authorities an https:// backend's certificate must chain to; empty
+    // trusts the system's store.
+    std::string BackendCa;
     // Print the stored profile of the data folder as JSON, read as the game reads it, and stop.
     bool PrintProfile = false;
     // Print the usage and stop.

@@ -70,7 +70,9 @@ bool ConnectOnline(const OnlineOptions& options, std::string& error) {
         Log::Info("Game backend: offline");
         return true;
     }
-    auto api = server::HttpBackendApi::Connect(options.Backend, error);
+    server::HttpClientSettings http;
+    http.CaFile = options.BackendCa;
+    auto api = server::HttpBackendApi::Connect(options.Backend, error, http);
     if (!api)
         return false;
     GameBackend::SetInstance(std::make_shared<BackendClient>(std::move(api), settings));

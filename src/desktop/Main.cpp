@@ -50,6 +50,7 @@ wr::AutopilotOptions autopilotOptions(const wr::CommandLine& options) {
     autopilot.Runs = options.Runs;
     autopilot.Spend = options.Spend;
     autopilot.Backend = options.Backend;
+    autopilot.BackendCa = options.BackendCa;
     return autopilot;
 }
 
@@ -165,7 +166,7 @@ int runWindow(const wr::CommandLine& options, const wr::desktop::DesktopOptions&
             return 1;
         }
         if (std::string backendError;
-            !wr::ConnectOnline(wr::OnlineOptions{options.Backend, {}}, backendError)) {
+            !wr::ConnectOnline(wr::OnlineOptions{options.Backend, {}, options.BackendCa}, backendError)) {
             std::fprintf(stderr, "wallride: %s\n", backendError.c_str());
             return 2;
         }

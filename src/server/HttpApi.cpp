@@ -1,9 +1,14 @@
 #include "server/HttpApi.h"
 
+#include <arpa/inet.h>
+
 #include <charconv>
 #include <optional>
+#include <stdexcept>
 
 #include <httplib.h>
+#include <openssl/err.h>
+#include <openssl/ssl.h>
 
 namespace wr::server {
 
@@ -89,11 +94,56 @@ std::vector<std::string> splitKeys(const std::string& text) {
     return keys;
 }
 
+// The last OpenSSL error of this thread as a text, and the queue cleared.
+std::string openSslError() {
+    const unsigned long code = ERR_get_error();
+    ERR_clear_error();
+    if (code == 0)
+        return "unknown error";
+    char text[256];
+    ERR_error_string_n(code, text, sizeof text);
+    return text;
+}
+
+// A plain HTTP server, or an HTTPS one (TLS 1.2 or newer) over the certificate chain and key files.
+std::unique_ptr<httplib::Server> makeServer(const HttpServerSettings& settings) {
+    if (settings.TlsCertificateFile.empty() != settings.TlsKeyFile.empty())
+        throw std::runtime_error("TLS needs both a certificate and a private key file");
+    if (settings.TlsCertificateFile.empty())
+        return std::make_unique<httplib::Server>();
+    std::string error;
+    auto server = std::make_unique<httplib::SSLServer>([&](SSL_CTX& ctx) {
+        SSL_CTX_set_options(&ctx, SSL_OP_NO_COMPRESSION | SSL_OP_NO_SESSION_RESUMPTION_ON_RENEGOTIATION);
+        SSL_CTX_set_min_proto_version(&ctx, TLS1_2_VERSION);
+        if (SSL_CTX_use_certificate_chain_file(&ctx, settings.TlsCertificateFile.c_str()) != 1)
+            error = "cannot use the TLS certificate " + settings.TlsCertificateFile + ": " + openSslError();
+        else if (SSL_CTX_use_PrivateKey_file(&ctx, settings.TlsKeyFile.c_str(), SSL_FILETYPE_PEM) != 1)
+            error = "cannot use the TLS private key " + settings.TlsKeyFile + ": " + openSslError();
+        else if (SSL_CTX_check_private_key(&ctx) != 1)
+            error = "the TLS private key " + settings.TlsKeyFile + " does not match the certificate " +
+                    settings.TlsCertificateFile;
+        return error.empty();
+    });
+    if (!server->is_valid())
+        throw std::runtime_error(error.empty() ? "cannot set up TLS: " + openSslError() : error);
+    return server;
+}
+
 } // namespace
+
+bool IsLoopbackHost(const std::string& host) {
+    if (host == "localhost")
+        return true;
+    in_addr v4{};
+    if (inet_pton(AF_INET, host.c_str(), &v4) == 1)
+        return (ntohl(v4.s_addr) >> 24) == 127;
+    in6_addr v6{};
+    return inet_pton(AF_INET6, host.c_str(), &v6) == 1 && IN6_IS_ADDR_LOOPBACK(&v6);
+}
 
 HttpApi::HttpApi(std::shared_ptr<BackendService> backend, HttpServerSettings serverSettings, Logger logger)
     : service(std::move(backend)), settings(serverSettings), log(std::move(logger)),
-      server(std::make_unique<httplib::Server>()) {
+      server(makeServer(settings)) {
     const int threads = settings.Threads;
     server->new_task_queue = [threads] { return new httplib::ThreadPool(size_t(std::max(threads, 1))); };
     server->set_payload_max_length(settings.MaxBodyBytes);
@@ -108,10 +158,18 @@ HttpApi::~HttpApi() {
     Stop();
 }
 
-int HttpApi::Bind(const std::string& host, int port) {
-    if (port == 0)
-        return server->bind_to_any_port(host);
-    return server->bind_to_port(host, port) ? port : -1;
+int HttpApi::Bind(const std::string& host, int port, std::string& error) {
+    if (!Secure() && !IsLoopbackHost(host)) {
+        error = "plain HTTP is served on loopback only (127.0.0.1, ::1, localhost), not on " + host +
+                ": serve HTTPS with --tls-cert and --tls-key, or listen on loopback behind a proxy that does";
+        return -1;
+    }
+    const int bound = port == 0                          ? server->bind_to_any_port(host)
+                      : server->bind_to_port(host, port) ? port
+                                                         : -1;
+    if (bound < 0)
+        error = "cannot listen on " + host + ":" + std::to_string(port);
+    return bound;
 }
 
 bool HttpApi::Run() {

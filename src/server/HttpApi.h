@@ -20,7 +20,14 @@ struct HttpServerSettings {
     int Threads = 64;
     // Seconds to wait for a request's bytes before the connection is dropped.
     int ReadTimeoutSeconds = 5;
+    // PEM files of the server's certificate (its chain, the server's own first) and private key: when
+    // both are set the server speaks HTTPS only. Without them it speaks plain HTTP, on loopback only.
+    std::string TlsCertificateFile;
+    std::string TlsKeyFile;
 };
+
+// Whether a listen host is this machine's loopback ("localhost", 127.0.0.0/8 or ::1).
+bool IsLoopbackHost(const std::string& host);
 
 // The backend service over HTTP + JSON: the routes of docs/backend.md on a cpp-httplib server. Every
 // route but the two sign-ins takes "Authorization: Bearer <sessionTicket>". Errors are answered as
@@ -30,13 +37,17 @@ class HttpApi {
 public:
     using Logger = std::function<void(const std::string& line)>;
 
+    // Throws std::runtime_error, saying why, when the TLS certificate or key cannot be used.
     HttpApi(std::shared_ptr<BackendService> service, HttpServerSettings settings = {}, Logger log = {});
     ~HttpApi();
     HttpApi(const HttpApi&) = delete;
     HttpApi& operator=(const HttpApi&) = delete;
 
-    // Binds the address; port 0 takes a free one. The port bound, or -1 when it cannot bind.
-    int Bind(const std::string& host, int port);
+    // Binds the address; port 0 takes a free one. The port bound, or -1 when it cannot bind, with the
+    // reason in `error`: plain HTTP is refused on a host that is not loopback.
+    int Bind(const std::string& host, int port, std::string& error);
+    // Whether the server speaks HTTPS.
+    bool Secure() const { return !settings.TlsCertificateFile.empty(); }
     // Answers requests until Stop; false when it could not listen.
     bool Run();
     void Stop();

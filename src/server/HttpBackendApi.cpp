@@ -1,6 +1,9 @@
 #include "server/HttpBackendApi.h"
 
+#include <fstream>
+
 #include <httplib.h>
+#include <openssl/x509.h>
 
 namespace wr::server {
 
@@ -39,10 +42,23 @@ std::shared_ptr<HttpBackendApi> HttpBackendApi::Connect(const std::string& url, 
         error = "the backend URL must be http://HOST:PORT or https://HOST:PORT (got \"" + url + "\")";
         return nullptr;
     }
+    if (!settings.CaFile.empty() && !https) {
+        error = "a CA file is for an https:// backend, not " + url;
+        return nullptr;
+    }
+    if (!settings.CaFile.empty() && !std::ifstream(settings.CaFile)) {
+        error = "cannot read the backend's CA file " + settings.CaFile;
+        return nullptr;
+    }
     auto client = std::make_unique<httplib::Client>(url);
     if (!client->is_valid()) {
         error = "the backend URL " + url + " cannot be used";
         return nullptr;
+    }
+    if (https) {
+        client->enable_server_certificate_verification(true);
+        if (!settings.CaFile.empty())
+            client->set_ca_cert_path(settings.CaFile);
     }
     client->set_connection_timeout(settings.ConnectTimeoutSeconds, 0);
     client->set_read_timeout(settings.ReadTimeoutSeconds, 0);
@@ -69,9 +85,22 @@ Reply<nlohmann::json> HttpBackendApi::call(const char* method, const std::string
     httplib::Result result = method_ == "GET"   ? client->Get(path, headers)
                              : method_ == "PUT" ? client->Put(path, headers, text, "application/json")
                                                 : client->Post(path, headers, text, "application/json");
-    if (!result)
+    if (!result) {
+        if (result.error() == httplib::Error::SSLServerVerification) {
+            const long verify = client->get_openssl_verify_result();
+            return Reply<nlohmann::json>{Status::Unavailable,
+                                         "the backend at " + url +
+                                             " presented a certificate that does not verify: " +
+                                             (verify != X509_V_OK ? X509_verify_cert_error_string(verify)
+                                                                  : "it is not for the host of the URL")};
+        }
+        if (result.error() == httplib::Error::SSLLoadingCerts)
+            return Reply<nlohmann::json>{Status::Unavailable, "cannot load the certificate authorities to "
+                                                              "verify the backend at " +
+                                                                  url};
         return Reply<nlohmann::json>{Status::Unavailable, "cannot reach the backend at " + url + ": " +
                                                               httplib::to_string(result.error())};
+    }
     nlohmann::json json = nlohmann::json::parse(result->body, nullptr, false);
     if (result->status != 200) {
         std::string message = "the backend answered " + std::to_string(result->status);

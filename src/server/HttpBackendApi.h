@@ -17,13 +17,19 @@ struct HttpClientSettings {
     int ConnectTimeoutSeconds = 3;
     int ReadTimeoutSeconds = 5;
     int WriteTimeoutSeconds = 5;
+    // For https:// only: the PEM file of the certificate authorities the server's certificate must chain
+    // to (a private CA); empty trusts the system's store.
+    std::string CaFile;
 };
 
 // The backend's calls over HTTP + JSON to a wallride-backend server (the routes of docs/backend.md).
-// A call that gets no answer fails with Status::Unavailable. Calls are serialised: one at a time.
+// A call that gets no answer fails with Status::Unavailable. Calls are serialised: one at a time. Over
+// https:// the server's certificate must chain to a trusted authority and name the URL's host; one that
+// does not fails the call, saying why (the client never falls back to plain HTTP).
 class HttpBackendApi final : public IBackendApi {
 public:
-    // A client for "http://host:port" or "https://host:port"; none, with the reason, for another text.
+    // A client for "http://host:port" or "https://host:port"; none, with the reason, for another text or
+    // a CA file that cannot be read.
     static std::shared_ptr<HttpBackendApi> Connect(const std::string& url, std::string& error,
                                                    HttpClientSettings settings = {});
     ~HttpBackendApi() override;

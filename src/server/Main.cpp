@@ -27,7 +27,10 @@ const char* const UsageText =
     "Usage: wallride-backend [serve] [--listen HOST:PORT] [--database DATABASE] [options]\n"
     "       wallride-backend --database DATABASE set-title-data KEY FILE\n"
     "       wallride-backend --database DATABASE get-title-data [KEY]\n"
-    "  --listen HOST:PORT        address to answer on (default 127.0.0.1:8787, loopback only)\n"
+    "  --listen HOST:PORT        address to answer on (default 127.0.0.1:8787); plain HTTP is served on\n"
+    "                            loopback only, any other address needs --tls-cert and --tls-key\n"
+    "  --tls-cert FILE           PEM certificate chain (the server's own first): serve HTTPS\n"
+    "  --tls-key FILE            PEM private key of that certificate\n"
     "  --database sqlite:PATH    the database file (default sqlite:backend.db)\n"
     "  --database postgresql://USER@HOST:PORT/NAME\n"
     "                            a PostgreSQL database that several servers may share (libpq's\n"
@@ -117,6 +120,12 @@ int main(int argc, char** argv) {
             if (!value(text) || (text != "full" && text != "normal"))
                 return fail("--sync takes full or normal");
             durable = text == "full";
+        } else if (flag == "--tls-cert") {
+            if (!value(http.TlsCertificateFile) || http.TlsCertificateFile.empty())
+                return fail("--tls-cert needs a PEM file");
+        } else if (flag == "--tls-key") {
+            if (!value(http.TlsKeyFile) || http.TlsKeyFile.empty())
+                return fail("--tls-key needs a PEM file");
         } else if (flag == "--auth-code-secret-file") {
             if (!value(secretFile))
                 return fail("--auth-code-secret-file needs a file");
@@ -198,9 +207,11 @@ int main(int argc, char** argv) {
     if (colon == std::string::npos || !parseNumber(listen.substr(colon + 1), portNumber) ||
         portNumber > 65535)
         return fail("--listen takes HOST:PORT");
-    const std::string host = listen.substr(0, colon);
-    if (host != "127.0.0.1" && host != "localhost" && host != "::1")
-        logLine("warning: listening beyond loopback on " + host + ": put TLS in front (a reverse proxy)");
+    std::string host = listen.substr(0, colon);
+    if (host.size() > 2 && host.front() == '[' && host.back() == ']')
+        host = host.substr(1, host.size() - 2);
+    if (http.TlsCertificateFile.empty() != http.TlsKeyFile.empty())
+        return fail("--tls-cert and --tls-key go together");
     if (settings.AuthCodeSecret.empty())
         logLine("no auth-code secret: sign-in with server auth codes is refused");
 
@@ -212,10 +223,18 @@ int main(int argc, char** argv) {
     pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
 
     auto service = std::make_shared<BackendService>(store, settings);
-    HttpApi api(service, http, logLine);
-    const int port = api.Bind(host, int(portNumber));
+    std::unique_ptr<HttpApi> server;
+    try {
+        server = std::make_unique<HttpApi>(service, http, logLine);
+    } catch (const std::runtime_error& e) {
+        std::fprintf(stderr, "wallride-backend: %s\n", e.what());
+        return 1;
+    }
+    HttpApi& api = *server;
+    std::string bindError;
+    const int port = api.Bind(host, int(portNumber), bindError);
     if (port < 0) {
-        std::fprintf(stderr, "wallride-backend: cannot listen on %s\n", listen.c_str());
+        std::fprintf(stderr, "wallride-backend: %s\n", bindError.c_str());
         return 1;
     }
     std::thread stopper([&] {
@@ -225,8 +244,9 @@ int main(int argc, char** argv) {
         api.Stop();
     });
     stopper.detach();
-    logLine("wallride-backend listening on " + host + ":" + std::to_string(port) + ", database " + path +
-            ", title " + settings.TitleId);
+    const std::string shownHost = host.find(':') != std::string::npos ? "[" + host + "]" : host;
+    logLine(std::string("wallride-backend listening on ") + (api.Secure() ? "https://" : "http://") +
+            shownHost + ":" + std::to_string(port) + ", database " + path + ", title " + settings.TitleId);
     const bool ok = api.Run();
     logLine("stopped");
     return ok ? 0 : 1;

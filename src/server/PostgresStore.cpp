@@ -6,13 +6,15 @@
 
 #include <libpq-fe.h>
 
+#include "server/RankCounts.h"
+
 namespace wr::server {
 
 namespace {
 
 // The schema, one step per version. A database at version N gets the steps after N, each in its own
 // transaction with the version it reaches; a step, once released, never changes.
-const std::vector<const char*> Migrations = {
+const std::vector<std::string> Migrations = {
     R"sql(
 CREATE TABLE players(
     id TEXT PRIMARY KEY,
@@ -66,6 +68,15 @@ CREATE TABLE write_allowances(
     tokens DOUBLE PRECISION NOT NULL,
     at DOUBLE PRECISION NOT NULL);
 )sql",
+    // The boards' rank counts (RankCounts.h), filled from the statistics there are.
+    std::string(R"sql(
+CREATE TABLE statistic_counts(
+    name TEXT NOT NULL,
+    level SMALLINT NOT NULL,
+    bucket INTEGER NOT NULL,
+    players BIGINT NOT NULL,
+    PRIMARY KEY(name, level, bucket));
+)sql") + RankCountsFromStatistics,
 };
 
 // The advisory lock key that serialises migrations across processes ("wallride" in ASCII, as a number).
@@ -101,6 +112,9 @@ public:
 
     // Runs a statement with its values as text parameters ($1, $2, ...); throws StoreError on failure.
     Result Run(const char* sql, std::initializer_list<std::string> values = {}) {
+        return Run(sql, std::vector<std::string>(values));
+    }
+    Result Run(const char* sql, const std::vector<std::string>& values) {
         std::vector<const char*> pointers;
         pointers.reserve(values.size());
         for (const std::string& value : values)
@@ -212,7 +226,7 @@ void PostgresStore::migrate(PGconn* connection) {
         for (int next = version + 1; next <= SchemaVersion(); ++next) {
             execute(connection, "BEGIN");
             try {
-                execute(connection, Migrations[size_t(next - 1)]);
+                execute(connection, Migrations[size_t(next - 1)].c_str());
                 session.Run("INSERT INTO schema_version(version) VALUES($1)", {std::to_string(next)});
                 execute(connection, "COMMIT");
             } catch (...) {
@@ -395,19 +409,49 @@ void PostgresStore::SetUserData(const std::string& playerId, const std::map<std:
 
 void PostgresStore::UpdateStatistic(const std::string& playerId, const std::string& name, int32_t value,
                                     StatisticRule rule, int64_t now) {
-    // The time a value was reached orders equal values on the board: it moves only when the value does.
-    const char* sql = rule == StatisticRule::Maximum
-                          ? "INSERT INTO statistics(player_id, name, value, reached_at) "
-                            "VALUES($1, $2, $3, $4) ON CONFLICT(player_id, name) DO UPDATE SET "
-                            "value = excluded.value, reached_at = excluded.reached_at "
-                            "WHERE excluded.value > statistics.value"
-                          : "INSERT INTO statistics(player_id, name, value, reached_at) "
-                            "VALUES($1, $2, $3, $4) ON CONFLICT(player_id, name) DO UPDATE SET "
-                            "value = excluded.value, reached_at = excluded.reached_at "
-                            "WHERE excluded.value <> statistics.value";
-    withSession([&](Session& s) {
-        s.Run(sql, {playerId, name, std::to_string(value), std::to_string(now)});
-    });
+    withSession(
+        [&](Session& s) {
+            // The player's row is locked first, then the counts in their order (RankDeltas): two writers
+            // never wait for each other in a circle.
+            std::optional<int32_t> old;
+            for (;;) {
+                const Result row = s.Run("SELECT value FROM statistics WHERE player_id = $1 AND name = $2 "
+                                         "FOR UPDATE",
+                                         {playerId, name});
+                if (PQntuples(row.get()) == 1) {
+                    old = int32_t(Session::Int(row, 0, 0));
+                    break;
+                }
+                if (Session::Changed(s.Run("INSERT INTO statistics(player_id, name, value, reached_at) "
+                                           "VALUES($1, $2, $3, $4) ON CONFLICT DO NOTHING",
+                                           {playerId, name, std::to_string(value), std::to_string(now)})) ==
+                    1)
+                    break;
+                // Another server wrote the player's first value meanwhile: update that one.
+            }
+            if (old) {
+                if (rule == StatisticRule::Maximum ? value <= *old : value == *old)
+                    return;
+                // The time a value was reached orders equal values on the board: it moves only when the
+                // value does.
+                s.Run("UPDATE statistics SET value = $3, reached_at = $4 WHERE player_id = $1 AND name = $2",
+                      {playerId, name, std::to_string(value), std::to_string(now)});
+            }
+            std::string sql = "INSERT INTO statistic_counts(name, level, bucket, players) VALUES";
+            std::vector<std::string> values{name};
+            for (const RankDelta& delta : RankDeltas(old, value)) {
+                const size_t at = values.size();
+                sql += (at == 1 ? "($1, $" : ", ($1, $") + std::to_string(at + 1) + ", $" +
+                       std::to_string(at + 2) + ", $" + std::to_string(at + 3) + ")";
+                values.push_back(std::to_string(delta.Level));
+                values.push_back(std::to_string(delta.Bucket));
+                values.push_back(std::to_string(delta.Players));
+            }
+            sql += " ON CONFLICT(name, level, bucket) DO UPDATE SET "
+                   "players = statistic_counts.players + excluded.players";
+            s.Run(sql.c_str(), values);
+        },
+        "BEGIN");
 }
 
 std::optional<int32_t> PostgresStore::Statistic(const std::string& playerId, const std::string& name) {
@@ -428,7 +472,6 @@ std::vector<StoredRank> PostgresStore::Leaderboard(const std::string& statistic,
     // One snapshot, so that the player's place and the rows agree.
     withSession(
         [&](Session& s) {
-            const Result total = s.Run("SELECT COUNT(*) FROM statistics WHERE name = $1", {statistic});
             const Result own =
                 s.Run("SELECT value, reached_at FROM statistics WHERE name = $1 AND player_id = $2",
                       {statistic, playerId});
@@ -452,13 +495,29 @@ std::vector<StoredRank> PostgresStore::Leaderboard(const std::string& statistic,
                 return;
             }
             const std::string value = Session::Text(own, 0, 0), reached = Session::Text(own, 0, 1);
-            const Result ahead =
-                s.Run("SELECT COUNT(*) FROM statistics WHERE name = $1 AND (value > $2 OR "
-                      "(value = $2 AND (reached_at < $3 OR (reached_at = $3 AND player_id < $4))))",
-                      {statistic, value, reached, playerId});
-            const int64_t position = Session::Int(ahead, 0, 0);
-            const int64_t offset = std::max<int64_t>(
-                0, std::min<int64_t>(position - count / 2, Session::Int(total, 0, 0) - count));
+            // The board's size and the players ahead from the rank counts, and those on the player's value
+            // who reached it first.
+            std::vector<std::string> values{statistic, std::to_string(RankLevels - 1), value, reached,
+                                            playerId};
+            for (const RankRange& range : RanksAbove(int32_t(std::stol(value)))) {
+                values.push_back(std::to_string(range.After));
+                values.push_back(std::to_string(range.Through));
+            }
+            constexpr const char* Sum =
+                "SELECT COALESCE(SUM(players), 0) FROM statistic_counts WHERE name = $1 ";
+            static const std::string Counts =
+                std::string("SELECT (") + Sum + "AND level = $2), (" + Sum +
+                "AND level = 0 AND bucket > $6 AND bucket <= $7) + (" + Sum +
+                "AND level = 1 AND bucket > $8 AND bucket <= $9) + (" + Sum +
+                "AND level = 2 AND bucket > $10 AND bucket <= $11) + (" + Sum +
+                "AND level = 3 AND bucket > $12 AND bucket <= $13) + (SELECT COUNT(*) FROM statistics "
+                "WHERE name = $1 AND value = $3 AND (reached_at < $4 OR (reached_at = $4 AND player_id < "
+                "$5)))";
+            static_assert(RankLevels == 4, "one sum a level");
+            const Result counts = s.Run(Counts.c_str(), values);
+            const int64_t total = Session::Int(counts, 0, 0), position = Session::Int(counts, 0, 1);
+            const int64_t offset =
+                std::max<int64_t>(0, std::min<int64_t>(position - count / 2, total - count));
             // The window is read from the player's row outwards along the index, both ways, so that it
             // costs its own rows wherever the player stands (an OFFSET would walk every row above). The
             // redundant bound on the value lets the scan start at the player's value.

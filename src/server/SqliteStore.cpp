@@ -4,6 +4,8 @@
 
 #include <sqlite3.h>
 
+#include "server/RankCounts.h"
+
 namespace wr::server {
 
 namespace {
@@ -51,7 +53,17 @@ CREATE TABLE IF NOT EXISTS events(
 CREATE TABLE IF NOT EXISTS config(
     key TEXT PRIMARY KEY,
     value TEXT NOT NULL);
+CREATE TABLE IF NOT EXISTS statistic_counts(
+    name TEXT NOT NULL,
+    level INTEGER NOT NULL,
+    bucket INTEGER NOT NULL,
+    players INTEGER NOT NULL,
+    PRIMARY KEY(name, level, bucket)) WITHOUT ROWID;
 )sql";
+
+// PRAGMA user_version of a database whose rank counts are filled (see RankCounts.h); a file from before
+// them is counted once when it is opened.
+constexpr int CountedVersion = 1;
 
 } // namespace
 
@@ -139,6 +151,15 @@ SqliteStore::SqliteStore(const std::filesystem::path& path, bool durable) : file
         exec(durable ? "PRAGMA synchronous=FULL" : "PRAGMA synchronous=NORMAL");
         exec("PRAGMA foreign_keys=ON");
         exec(Schema);
+        inTransaction([&] {
+            Statement& version = statement("PRAGMA user_version");
+            Use use(version);
+            if (version.Step() && version.Int(0) < CountedVersion) {
+                exec("DELETE FROM statistic_counts");
+                exec(RankCountsFromStatistics);
+                exec(("PRAGMA user_version=" + std::to_string(CountedVersion)).c_str());
+            }
+        });
     } catch (const StoreError&) {
         statements.clear();
         sqlite3_close(db);
@@ -328,18 +349,34 @@ void SqliteStore::SetUserData(const std::string& playerId, const std::map<std::s
 void SqliteStore::UpdateStatistic(const std::string& playerId, const std::string& name, int32_t value,
                                   StatisticRule rule, int64_t now) {
     std::lock_guard lock(mutex);
-    // The time a value was reached orders equal values on the board: it moves only when the value does.
-    Statement& s = statement(rule == StatisticRule::Maximum
-                                 ? "INSERT INTO statistics(player_id, name, value, reached_at) "
-                                   "VALUES(?1, ?2, ?3, ?4) ON CONFLICT(player_id, name) DO UPDATE SET "
-                                   "value = excluded.value, reached_at = excluded.reached_at "
-                                   "WHERE excluded.value > statistics.value"
-                                 : "INSERT INTO statistics(player_id, name, value, reached_at) "
-                                   "VALUES(?1, ?2, ?3, ?4) ON CONFLICT(player_id, name) DO UPDATE SET "
-                                   "value = excluded.value, reached_at = excluded.reached_at "
-                                   "WHERE excluded.value <> statistics.value");
-    Use use(s);
-    s.Bind(1, playerId).Bind(2, name).Bind(3, int64_t(value)).Bind(4, now).Run();
+    inTransaction([&] {
+        std::optional<int32_t> old;
+        {
+            Statement& s = statement("SELECT value FROM statistics WHERE player_id = ?1 AND name = ?2");
+            Use use(s);
+            s.Bind(1, playerId).Bind(2, name);
+            if (s.Step())
+                old = int32_t(s.Int(0));
+        }
+        if (old && (rule == StatisticRule::Maximum ? value <= *old : value == *old))
+            return;
+        // The time a value was reached orders equal values on the board: it moves only when the value does.
+        {
+            Statement& s = statement("INSERT INTO statistics(player_id, name, value, reached_at) "
+                                     "VALUES(?1, ?2, ?3, ?4) ON CONFLICT(player_id, name) DO UPDATE SET "
+                                     "value = excluded.value, reached_at = excluded.reached_at");
+            Use use(s);
+            s.Bind(1, playerId).Bind(2, name).Bind(3, int64_t(value)).Bind(4, now).Run();
+        }
+        Statement& count = statement("INSERT INTO statistic_counts(name, level, bucket, players) "
+                                     "VALUES(?1, ?2, ?3, ?4) ON CONFLICT(name, level, bucket) DO UPDATE SET "
+                                     "players = players + excluded.players");
+        for (const RankDelta& delta : RankDeltas(old, value)) {
+            Use use(count);
+            count.Bind(1, name).Bind(2, int64_t(delta.Level)).Bind(3, int64_t(delta.Bucket));
+            count.Bind(4, int64_t(delta.Players)).Run();
+        }
+    });
 }
 
 std::optional<int32_t> SqliteStore::Statistic(const std::string& playerId, const std::string& name) {
@@ -358,56 +395,93 @@ std::vector<StoredRank> SqliteStore::Leaderboard(const std::string& statistic, c
     std::vector<StoredRank> rows;
     if (count <= 0)
         return rows;
+    auto append = [&](Statement& s, int64_t position) {
+        StoredRank row;
+        row.PlayerId = s.Text(0);
+        if (!s.IsNull(1))
+            row.DisplayName = s.Text(1);
+        row.Value = int32_t(s.Int(2));
+        row.Position = int32_t(position);
+        rows.push_back(std::move(row));
+    };
     // Read as one snapshot, so that the player's place and the rows agree.
     inTransaction(
         [&] {
-            int64_t total = 0;
+            std::optional<std::pair<int64_t, int64_t>> own;
             {
-                Statement& s = statement("SELECT COUNT(*) FROM statistics WHERE name = ?1");
+                Statement& s =
+                    statement("SELECT value, reached_at FROM statistics WHERE name = ?1 AND player_id = ?2");
                 Use use(s);
-                s.Bind(1, statistic);
+                s.Bind(1, statistic).Bind(2, playerId);
+                if (s.Step())
+                    own.emplace(s.Int(0), s.Int(1));
+            }
+            if (!own) {
+                Statement& s = statement("SELECT s.player_id, p.display_name, s.value FROM statistics s "
+                                         "JOIN players p ON p.id = s.player_id WHERE s.name = ?1 "
+                                         "ORDER BY s.value DESC, s.reached_at ASC, s.player_id ASC LIMIT ?2");
+                Use use(s);
+                s.Bind(1, statistic).Bind(2, int64_t(count));
+                while (s.Step())
+                    append(s, int64_t(rows.size()));
+                return;
+            }
+            const auto [value, reached] = *own;
+            int64_t total = 0, position = 0;
+            {
+                Statement& s = statement("SELECT COALESCE(SUM(players), 0) FROM statistic_counts "
+                                         "WHERE name = ?1 AND level = ?2");
+                Use use(s);
+                s.Bind(1, statistic).Bind(2, int64_t(RankLevels - 1));
                 if (s.Step())
                     total = s.Int(0);
             }
-            int64_t position = 0;
-            bool ranked = false;
+            for (const RankRange& range : RanksAbove(int32_t(value))) {
+                Statement& s = statement("SELECT COALESCE(SUM(players), 0) FROM statistic_counts "
+                                         "WHERE name = ?1 AND level = ?2 AND bucket > ?3 AND bucket <= ?4");
+                Use use(s);
+                s.Bind(1, statistic).Bind(2, int64_t(range.Level)).Bind(3, int64_t(range.After));
+                s.Bind(4, int64_t(range.Through));
+                if (s.Step())
+                    position += s.Int(0);
+            }
             {
-                Statement& own =
-                    statement("SELECT value, reached_at FROM statistics WHERE name = ?1 AND player_id = ?2");
-                Use useOwn(own);
-                own.Bind(1, statistic).Bind(2, playerId);
-                if (own.Step()) {
-                    const int64_t value = own.Int(0), reached = own.Int(1);
-                    Statement& s = statement(
-                        "SELECT COUNT(*) FROM statistics WHERE name = ?1 AND (value > ?2 OR "
-                        "(value = ?2 AND (reached_at < ?3 OR (reached_at = ?3 AND player_id < ?4))))");
-                    Use use(s);
-                    s.Bind(1, statistic).Bind(2, value).Bind(3, reached).Bind(4, playerId);
-                    if (s.Step()) {
-                        position = s.Int(0);
-                        ranked = true;
-                    }
-                }
+                Statement& s = statement("SELECT COUNT(*) FROM statistics WHERE name = ?1 AND value = ?2 AND "
+                                         "(reached_at < ?3 OR (reached_at = ?3 AND player_id < ?4))");
+                Use use(s);
+                s.Bind(1, statistic).Bind(2, value).Bind(3, reached).Bind(4, playerId);
+                if (s.Step())
+                    position += s.Int(0);
             }
-            int64_t offset = 0;
-            if (ranked)
-                offset = std::max<int64_t>(0, std::min<int64_t>(position - count / 2, total - count));
-            Statement& s =
-                statement("SELECT s.player_id, p.display_name, s.value FROM statistics s "
-                          "JOIN players p ON p.id = s.player_id WHERE s.name = ?1 "
-                          "ORDER BY s.value DESC, s.reached_at ASC, s.player_id ASC LIMIT ?2 OFFSET ?3");
+            const int64_t offset =
+                std::max<int64_t>(0, std::min<int64_t>(position - count / 2, total - count));
+            // The window is read from the player's row outwards along the index, both ways, so that it costs
+            // its own rows wherever the player stands (an OFFSET would step over every row above).
+            {
+                Statement& s = statement(
+                    "SELECT s.player_id, p.display_name, s.value FROM statistics s "
+                    "JOIN players p ON p.id = s.player_id WHERE s.name = ?1 AND s.value >= ?2 AND "
+                    "(s.value > ?2 OR (s.reached_at < ?3 OR (s.reached_at = ?3 AND s.player_id < ?4))) "
+                    "ORDER BY s.value ASC, s.reached_at DESC, s.player_id DESC LIMIT ?5");
+                Use use(s);
+                s.Bind(1, statistic).Bind(2, value).Bind(3, reached).Bind(4, playerId);
+                s.Bind(5, position - offset);
+                while (s.Step())
+                    append(s, 0);
+                std::reverse(rows.begin(), rows.end());
+                for (size_t i = 0; i < rows.size(); ++i)
+                    rows[i].Position = int32_t(offset + int64_t(i));
+            }
+            Statement& s = statement(
+                "SELECT s.player_id, p.display_name, s.value FROM statistics s "
+                "JOIN players p ON p.id = s.player_id WHERE s.name = ?1 AND s.value <= ?2 AND "
+                "(s.value < ?2 OR (s.reached_at > ?3 OR (s.reached_at = ?3 AND s.player_id >= ?4))) "
+                "ORDER BY s.value DESC, s.reached_at ASC, s.player_id ASC LIMIT ?5");
             Use use(s);
-            s.Bind(1, statistic).Bind(2, int64_t(count)).Bind(3, offset);
-            int64_t at = offset;
-            while (s.Step()) {
-                StoredRank row;
-                row.PlayerId = s.Text(0);
-                if (!s.IsNull(1))
-                    row.DisplayName = s.Text(1);
-                row.Value = int32_t(s.Int(2));
-                row.Position = int32_t(at++);
-                rows.push_back(std::move(row));
-            }
+            s.Bind(1, statistic).Bind(2, value).Bind(3, reached).Bind(4, playerId);
+            s.Bind(5, int64_t(count) - (position - offset));
+            while (s.Step())
+                append(s, position + int64_t(rows.size()) - (position - offset));
         },
         "BEGIN");
     return rows;

@@ -1,6 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <sqlite3.h>
+
+#include <algorithm>
+#include <climits>
 #include <functional>
+#include <map>
 #include <memory>
 #include <set>
 #include <string>
@@ -214,6 +219,74 @@ TEST_P(BackendServiceTest, TheLeaderboardIsCentredOnThePlayer) {
     EXPECT_EQ(service->LeaderboardAroundPlayer(newcomer.SessionTicket, "Score", 0).Code, Status::BadRequest);
     EXPECT_EQ(service->LeaderboardAroundPlayer(newcomer.SessionTicket, "Score", 101).Code,
               Status::BadRequest);
+}
+
+// Places come from counts of players per value and per range of values: values on both sides of every
+// range's edge, negative ones, moves up and down and ties must give the place a full sort gives.
+TEST_P(BackendServiceTest, TheBoardsPlacesMatchAFullSortWhereverTheValuesMove) {
+    const int32_t edges[] = {INT32_MIN, -16'777'217, -16'777'216, -65'537,    -65'536,  -257,
+                             -256,      -1,          0,           1,          255,      256,
+                             65'535,    65'536,      16'777'215,  16'777'216, INT32_MAX};
+    struct Entry {
+        int32_t Value;
+        int64_t Reached;
+        std::string Player;
+    };
+    std::map<std::string, Entry> board;
+    std::vector<std::string> players;
+    for (int i = 0; i < 24; ++i) {
+        players.push_back("p" + std::to_string(10 + i));
+        ASSERT_TRUE(store->CreatePlayer(players.back(), "custom", players.back(), 0));
+    }
+    uint32_t random = 7;
+    auto next = [&] { return random = random * 1'103'515'245u + 12'345u; };
+    auto check = [&](const char* when) {
+        std::vector<Entry> sorted;
+        for (const auto& [player, entry] : board)
+            sorted.push_back(entry);
+        std::sort(sorted.begin(), sorted.end(), [](const Entry& a, const Entry& b) {
+            return std::tie(b.Value, a.Reached, a.Player) < std::tie(a.Value, b.Reached, b.Player);
+        });
+        for (size_t place = 0; place < sorted.size(); ++place) {
+            const auto rows = store->Leaderboard("Score", sorted[place].Player, 3);
+            ASSERT_FALSE(rows.empty());
+            const size_t first = std::min(place - std::min<size_t>(place, 1), sorted.size() - rows.size());
+            for (size_t k = 0; k < rows.size(); ++k) {
+                EXPECT_EQ(rows[k].Position, int32_t(first + k)) << when << " around " << sorted[place].Player;
+                EXPECT_EQ(rows[k].PlayerId, sorted[first + k].Player) << when;
+                EXPECT_EQ(rows[k].Value, sorted[first + k].Value) << when;
+            }
+        }
+    };
+    for (int round = 0; round < 6; ++round) {
+        for (int move = 0; move < 30; ++move) {
+            const std::string& player = players[next() % players.size()];
+            // Mostly the edges (ties among them), else anywhere.
+            const int32_t value = next() % 4 ? edges[next() % std::size(edges)] : int32_t(next());
+            const StatisticRule rule = next() % 2 ? StatisticRule::Maximum : StatisticRule::Last;
+            const int64_t now = round * 100 + move / 3;
+            store->UpdateStatistic(player, "Score", value, rule, now);
+            auto found = board.find(player);
+            if (found == board.end())
+                board[player] = {value, now, player};
+            else if (rule == StatisticRule::Maximum ? value > found->second.Value
+                                                    : value != found->second.Value)
+                found->second = {value, now, player};
+        }
+        check("after a round of moves");
+    }
+
+    // A SQLite file from before the counts is counted when it is opened.
+    if (GetParam() == "sqlite") {
+        sqlite3* db = nullptr;
+        ASSERT_EQ(sqlite3_open((dir.Path() / "backend.db").c_str(), &db), SQLITE_OK);
+        EXPECT_EQ(sqlite3_exec(db, "DELETE FROM statistic_counts; PRAGMA user_version=0", nullptr, nullptr,
+                               nullptr),
+                  SQLITE_OK);
+        sqlite3_close(db);
+        restart();
+        check("after the counts were made again");
+    }
 }
 
 TEST_P(BackendServiceTest, EventsAreKeptWithTheirBodies) {

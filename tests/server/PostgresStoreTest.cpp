@@ -52,15 +52,25 @@ TEST(PostgresStoreTest, ServersStartingTogetherMigrateOnceAndANewerSchemaIsRefus
     // The index the board around a player reads through.
     EXPECT_EQ(query(database, "SELECT COUNT(*) FROM pg_indexes WHERE indexname = 'statistics_board'"), "1");
 
-    // A database one step behind gets that step, and only that step.
-    query(database, "DROP TABLE write_allowances");
+    // A database one step behind gets that step, and only that step: the rank counts, filled from the
+    // statistics already there.
+    query(database, "DROP TABLE statistic_counts");
     query(database,
           "DELETE FROM schema_version WHERE version = " + std::to_string(PostgresStore::SchemaVersion()));
     query(database, "INSERT INTO title_data(key, value) VALUES('MainData', '{}')");
+    query(database, "INSERT INTO players(id, created_at) VALUES('a', 0), ('b', 0), ('c', 0)");
+    query(database, "INSERT INTO statistics(player_id, name, value, reached_at) VALUES"
+                    "('a', 'Score', 300, 1), ('b', 'Score', 70000, 2), ('c', 'Score', -5, 3)");
     {
         PostgresStore store(database, 1);
         EXPECT_EQ(store.TitleData().at("MainData"), "{}");
         EXPECT_TRUE(store.TakeWrite("p", 0, 1, 1));
+        const auto board = store.Leaderboard("Score", "c", 2);
+        ASSERT_EQ(board.size(), 2u);
+        EXPECT_EQ(board[0].PlayerId, "a");
+        EXPECT_EQ(board[0].Position, 1);
+        EXPECT_EQ(board[1].PlayerId, "c");
+        EXPECT_EQ(board[1].Position, 2);
     }
     EXPECT_EQ(query(database, "SELECT MAX(version) FROM schema_version"),
               std::to_string(PostgresStore::SchemaVersion()));

@@ -20,7 +20,8 @@ class LoopbackServer {
 public:
     explicit LoopbackServer(server::ServiceSettings settings = {}, server::HttpServerSettings http = {},
                             std::string postgres = {})
-        : settings(std::move(settings)), http(http), postgres(std::move(postgres)) {
+        : settings(std::move(settings)), http(http), postgres(std::move(postgres)),
+          secure(!http.TlsCertificateFile.empty()) {
         Start();
     }
     ~LoopbackServer() { Stop(); }
@@ -34,9 +35,10 @@ public:
             store = std::make_shared<server::PostgresStore>(postgres);
         service = std::make_shared<server::BackendService>(store, settings);
         api = std::make_unique<server::HttpApi>(service, http);
-        port = api->Bind("127.0.0.1", port);
+        std::string error;
+        port = api->Bind("127.0.0.1", port, error);
         if (port < 0)
-            throw std::runtime_error("the loopback server cannot bind");
+            throw std::runtime_error("the loopback server cannot bind: " + error);
         thread = std::thread([this] { api->Run(); });
         while (!api->IsRunning())
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
@@ -52,7 +54,10 @@ public:
         store.reset();
     }
 
-    std::string Url() const { return "http://127.0.0.1:" + std::to_string(port); }
+    std::string Url() const {
+        return (secure ? "https://127.0.0.1:" : "http://127.0.0.1:") + std::to_string(port);
+    }
+    int Port() const { return port; }
     server::IBackendStore& Store() { return *store; }
     server::BackendService& Service() { return *service; }
 
@@ -61,6 +66,7 @@ private:
     server::ServiceSettings settings;
     server::HttpServerSettings http;
     std::string postgres;
+    bool secure = false;
     std::shared_ptr<server::IBackendStore> store;
     std::shared_ptr<server::BackendService> service;
     std::unique_ptr<server::HttpApi> api;
