@@ -26,6 +26,10 @@ TEST(CommandLineTest, ReadsTheAutopilotFlags) {
     EXPECT_EQ(options->DataDir, "/tmp/x");
     EXPECT_TRUE(options->Shielded);
     EXPECT_FALSE(options->PrintProfile);
+    auto https = parse({"--backend", "https://backend.example:8787", "--backend-ca", "/etc/ca.pem"}, error);
+    ASSERT_TRUE(https) << error;
+    EXPECT_EQ(https->Backend, "https://backend.example:8787");
+    EXPECT_EQ(https->BackendCa, "/etc/ca.pem");
     auto print = parse({"--data-dir", "/tmp/x", "--print-profile"}, error);
     ASSERT_TRUE(print) << error;
     EXPECT_TRUE(print->PrintProfile);
@@ -57,7 +61,8 @@ TEST(CommandLineTest, RejectsWhatItCannotRead) {
         {"--seconds"},        {"--seconds", "ten"}, {"--seconds", "-1"}, {"--seconds", "nan"},
         {"--seconds", "1e9"}, {"--seed", "-3"},     {"--seed", "1.5"},   {"--data-dir", ""},
         {"--frobnicate"},     {"headless"},         {"--continue"},      {"--continue", "always"},
-        {"--runs", "0"},      {"--runs", "10001"},  {"--runs", "two"},
+        {"--runs", "0"},      {"--runs", "10001"},  {"--runs", "two"},   {"--backend-ca"},
+        {"--backend-ca", ""},
     };
     for (const auto& args : bad) {
         std::string error;
@@ -65,7 +70,8 @@ TEST(CommandLineTest, RejectsWhatItCannotRead) {
             << args.front() << (args.size() > 1 ? std::string(" ") + std::string(args[1]) : "");
         EXPECT_FALSE(error.empty());
     }
-    for (const char* flag : {"--seconds N", "--continue C", "--double-reward", "--runs N"})
+    for (const char* flag :
+         {"--seconds N", "--continue C", "--double-reward", "--runs N", "--backend-ca FILE"})
         EXPECT_NE(Usage("wallride").find(flag), std::string::npos) << flag;
 }
 
