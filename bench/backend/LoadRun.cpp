@@ -1,22 +1,46 @@
-// A bounded load run against a wallride-backend server: N clients, each its own player with its own
-// connection, for S seconds, alternating a profile upload (PUT /v1/player/data with a profile-sized value)
-// and a leaderboard read (GET /v1/leaderboard/around-player), with a score update every tenth request.
-// Prints requests per second, the 50th and 99th percentile latencies and the errors.
+// A bounded load run against wallride-backend: N clients, each its own player with its own kept-alive
+// connection, for S seconds (or R requests each), alternating a profile upload (PUT /v1/player/data with a
+// profile-sized value) and a leaderboard read (GET /v1/leaderboard/around-player), with a score update
+// every tenth request. Prints requests per second, the 50th and 99th percentile latencies and the errors.
 //
+// Against a running server:
 //   wallride_backend_load --url http://127.0.0.1:8787 --clients 50 --seconds 60
+// Or it starts everything itself on loopback and stops it at the end: a database seeded with P players
+// (SQLite, or a throwaway PostgreSQL cluster), I wallride-backend processes on it and, for more than one,
+// haproxy in front of them (round-robin from the clients when haproxy is not installed or --balancer
+// clients is given):
+//   wallride_backend_load --store sqlite|postgresql [--instances I] [--players P] [--balancer
+//   haproxy|clients]
+#include <fcntl.h>
 #include <httplib.h>
+#include <netinet/in.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/socket.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstdio>
+#include <filesystem>
+#include <fstream>
 #include <map>
+#include <memory>
 #include <mutex>
+#include <stdexcept>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include <nlohmann/json.hpp>
+
+#include "Seed.h"
+#include "engine/TempDir.h"
+#include "support/PostgresCluster.h"
+
+extern char** environ;
 
 namespace {
 
@@ -30,7 +54,7 @@ struct Totals {
     int requests = 0;
 };
 
-void client(int index, const std::string& url, Clock::time_point until, Totals& totals) {
+void client(int index, const std::string& url, Clock::time_point until, int maxRequests, Totals& totals) {
     httplib::Client http(url);
     http.set_keep_alive(true);
     http.set_tcp_nodelay(true);
@@ -64,7 +88,7 @@ void client(int index, const std::string& url, Clock::time_point until, Totals& 
     const httplib::Headers auth{
         {"Authorization", "Bearer " + Json::parse(login->body)["sessionTicket"].get<std::string>()}};
     const std::string profile(3000, 'p'); // about the size of a played profile's JSON
-    for (int n = 0; Clock::now() < until; ++n) {
+    for (int n = 0; Clock::now() < until && n < maxRequests; ++n) {
         if (n % 10 == 9)
             timed([&] {
                 const Json score{{"name", "Score"}, {"value", index * 1000 + n}};
@@ -86,20 +110,179 @@ void client(int index, const std::string& url, Clock::time_point until, Totals& 
         totals.errors[status] += count;
 }
 
+// A free loopback port (the kernel's choice, released at once for a server to take).
+int freePort() {
+    const int sock = socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t size = sizeof address;
+    if (bind(sock, reinterpret_cast<sockaddr*>(&address), size) != 0 ||
+        getsockname(sock, reinterpret_cast<sockaddr*>(&address), &size) != 0)
+        throw std::runtime_error("no free loopback port");
+    close(sock);
+    return ntohs(address.sin_port);
+}
+
+// A program the run started, stopped (SIGTERM) when the run ends.
+class Child {
+public:
+    Child(const std::vector<std::string>& args, const std::filesystem::path& log) {
+        std::vector<char*> argv;
+        for (const std::string& arg : args)
+            argv.push_back(const_cast<char*>(arg.c_str()));
+        argv.push_back(nullptr);
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_addopen(&actions, 1, log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        posix_spawn_file_actions_adddup2(&actions, 1, 2);
+        const int rc = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
+        posix_spawn_file_actions_destroy(&actions);
+        if (rc != 0)
+            throw std::runtime_error("cannot start " + args[0]);
+    }
+    ~Child() {
+        kill(pid, SIGTERM);
+        int status = 0;
+        waitpid(pid, &status, 0);
+    }
+    Child(const Child&) = delete;
+    Child& operator=(const Child&) = delete;
+
+private:
+    pid_t pid = 0;
+};
+
+// Waits until a server answers on the URL (any status), at most 30 s.
+void waitForAnswer(const std::string& url) {
+    httplib::Client http(url);
+    http.set_connection_timeout(1, 0);
+    for (int attempt = 0; attempt < 300; ++attempt) {
+        if (http.Get("/v1/title-data"))
+            return;
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    throw std::runtime_error("no answer from " + url);
+}
+
+std::string findProgram(const char* name) {
+    for (const char* folder : {"/usr/sbin", "/usr/bin", "/sbin", "/bin"})
+        if (std::filesystem::exists(std::filesystem::path(folder) / name))
+            return (std::filesystem::path(folder) / name).string();
+    return {};
+}
+
+// The servers (and the balancer) of a run that starts its own, on a freshly seeded database.
+struct Fleet {
+    wr::test::TempDir dir;
+    std::unique_ptr<wr::test::PostgresCluster> cluster;
+    std::vector<std::unique_ptr<Child>> children;
+    std::vector<std::string> urls; // what the clients connect to, round-robin
+    std::string description;
+};
+
+std::unique_ptr<Fleet> startFleet(const std::string& store, int instances, int players,
+                                  std::string balancer) {
+    auto fleet = std::make_unique<Fleet>();
+    std::string database;
+    const auto seedStart = Clock::now();
+    if (store == "sqlite") {
+        if (instances != 1)
+            throw std::runtime_error("a SQLite file is served by one instance");
+        database = "sqlite:" + (fleet->dir.Path() / "load.db").string();
+        wr::bench::SeedSqlite(fleet->dir.Path() / "load.db", players);
+    } else if (store == "postgresql") {
+        fleet->cluster = std::make_unique<wr::test::PostgresCluster>(true);
+        database = fleet->cluster->FreshDatabaseUri();
+        wr::bench::SeedPostgres(database, players);
+    } else {
+        throw std::runtime_error("--store takes sqlite or postgresql");
+    }
+    std::fprintf(stderr, "seeded %d players in %.1f s\n", players,
+                 std::chrono::duration<double>(Clock::now() - seedStart).count());
+    std::vector<int> ports;
+    for (int i = 0; i < instances; ++i) {
+        ports.push_back(freePort());
+        fleet->children.push_back(std::make_unique<Child>(
+            std::vector<std::string>{WALLRIDE_BACKEND_EXE, "--listen",
+                                     "127.0.0.1:" + std::to_string(ports.back()), "--database", database,
+                                     "--write-rate", "100000", "--write-burst", "100000"},
+            fleet->dir.Path() / ("server" + std::to_string(i) + ".log")));
+    }
+    for (int port : ports)
+        waitForAnswer("http://127.0.0.1:" + std::to_string(port));
+    const std::string haproxy = findProgram("haproxy");
+    if (instances > 1 && balancer == "haproxy" && haproxy.empty()) {
+        std::fprintf(stderr, "haproxy is not installed: the clients spread over the instances themselves\n");
+        balancer = "clients";
+    }
+    if (instances > 1 && balancer == "haproxy") {
+        const int port = freePort();
+        std::ofstream config(fleet->dir.Path() / "haproxy.cfg");
+        config << "global\n    maxconn 4096\n"
+                  "defaults\n    mode http\n    option http-keep-alive\n    timeout connect 3s\n"
+                  "    timeout client 30s\n    timeout server 30s\n"
+                  "frontend wallride\n    bind 127.0.0.1:"
+               << port
+               << "\n    default_backend wallride_backend\n"
+                  "backend wallride_backend\n    balance roundrobin\n";
+        for (size_t i = 0; i < ports.size(); ++i)
+            config << "    server backend" << i << " 127.0.0.1:" << ports[i] << "\n";
+        config.close();
+        fleet->children.push_back(std::make_unique<Child>(
+            std::vector<std::string>{haproxy, "-db", "-f", (fleet->dir.Path() / "haproxy.cfg").string()},
+            fleet->dir.Path() / "haproxy.log"));
+        fleet->urls.push_back("http://127.0.0.1:" + std::to_string(port));
+        waitForAnswer(fleet->urls.back());
+        fleet->description = "haproxy";
+    } else {
+        for (int port : ports)
+            fleet->urls.push_back("http://127.0.0.1:" + std::to_string(port));
+        fleet->description = instances > 1 ? "clients" : "none";
+    }
+    return fleet;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
     std::string url = "http://127.0.0.1:8787";
-    int clients = 50;
+    std::string store, balancer = "haproxy";
+    int clients = 50, instances = 1, players = 100'000, maxRequests = 1'000'000;
     double seconds = 60;
     for (int i = 1; i + 1 < argc; i += 2) {
-        const std::string flag = argv[i];
+        const std::string flag = argv[i], value = argv[i + 1];
         if (flag == "--url")
-            url = argv[i + 1];
+            url = value;
+        else if (flag == "--store")
+            store = value;
+        else if (flag == "--balancer")
+            balancer = value;
         else if (flag == "--clients")
-            clients = std::max(1, std::atoi(argv[i + 1]));
+            clients = std::clamp(std::atoi(value.c_str()), 1, 500);
         else if (flag == "--seconds")
-            seconds = std::max(1.0, std::atof(argv[i + 1]));
+            seconds = std::clamp(std::atof(value.c_str()), 1.0, 600.0);
+        else if (flag == "--requests")
+            maxRequests = std::clamp(std::atoi(value.c_str()), 1, 1'000'000);
+        else if (flag == "--instances")
+            instances = std::clamp(std::atoi(value.c_str()), 1, 16);
+        else if (flag == "--players")
+            players = std::clamp(std::atoi(value.c_str()), 1, 2'000'000);
+        else {
+            std::fprintf(stderr, "wallride_backend_load: unknown flag %s\n", flag.c_str());
+            return 2;
+        }
+    }
+    std::unique_ptr<Fleet> fleet;
+    std::vector<std::string> urls{url};
+    try {
+        if (!store.empty()) {
+            fleet = startFleet(store, instances, players, balancer);
+            urls = fleet->urls;
+        }
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "wallride_backend_load: %s\n", e.what());
+        return 1;
     }
     Totals totals;
     const auto start = Clock::now();
@@ -107,7 +290,7 @@ int main(int argc, char** argv) {
         start + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(seconds));
     std::vector<std::thread> threads;
     for (int i = 0; i < clients; ++i)
-        threads.emplace_back(client, i, url, until, std::ref(totals));
+        threads.emplace_back(client, i, urls[size_t(i) % urls.size()], until, maxRequests, std::ref(totals));
     for (std::thread& thread : threads)
         thread.join();
     const double elapsed = std::chrono::duration<double>(Clock::now() - start).count();
@@ -119,7 +302,11 @@ int main(int argc, char** argv) {
     int errorCount = 0;
     for (auto [status, count] : totals.errors)
         errorCount += count;
-    std::printf("{\"clients\":%d,\"seconds\":%.1f,\"requests\":%zu,\"requestsPerSecond\":%.0f,\"p50Ms\":%.2f,"
+    std::printf("{");
+    if (fleet)
+        std::printf("\"store\":\"%s\",\"instances\":%d,\"balancer\":\"%s\",\"players\":%d,", store.c_str(),
+                    instances, fleet->description.c_str(), players);
+    std::printf("\"clients\":%d,\"seconds\":%.1f,\"requests\":%zu,\"requestsPerSecond\":%.0f,\"p50Ms\":%.2f,"
                 "\"p99Ms\":%.2f,\"errors\":%d",
                 clients, elapsed, l.size(), double(l.size()) / elapsed, percentile(0.5), percentile(0.99),
                 errorCount);

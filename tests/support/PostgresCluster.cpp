@@ -35,11 +35,11 @@ std::filesystem::path serverPrograms() {
 } // namespace
 
 PostgresCluster& PostgresCluster::Shared() {
-    static PostgresCluster cluster;
+    static PostgresCluster cluster(false);
     return cluster;
 }
 
-PostgresCluster::PostgresCluster() : bin(serverPrograms()) {
+PostgresCluster::PostgresCluster(bool durable) : bin(serverPrograms()) {
     std::string pattern = (std::filesystem::temp_directory_path() / "wallride-pg-XXXXXX").string();
     if (!mkdtemp(pattern.data()))
         throw std::runtime_error("cannot create a folder for the test cluster");
@@ -56,11 +56,11 @@ PostgresCluster::PostgresCluster() : bin(serverPrograms()) {
     run("'" + (bin / "initdb").string() + "' -D '" + data +
         "' -U postgres -A trust -E UTF8 --no-sync --no-instructions > '" + (folder / "initdb.log").string() +
         "' 2>&1");
-    // No TCP listener: the socket in the folder is the only way in. No fsync: the data is thrown away.
+    // No TCP listener: the socket in the folder is the only way in. No fsync unless durable: the data is
+    // thrown away.
     run("'" + (bin / "pg_ctl").string() + "' -D '" + data + "' -w -t 60 -l '" +
-        (folder / "server.log").string() + "' -o \"-k '" + folder.string() +
-        "' -c listen_addresses='' -c fsync=off -c max_connections=200\" start"
-        " > /dev/null");
+        (folder / "server.log").string() + "' -o \"-k '" + folder.string() + "' -c listen_addresses='' " +
+        (durable ? "" : "-c fsync=off ") + "-c max_connections=200\" start > /dev/null");
     started = true;
 }
 
@@ -99,6 +99,12 @@ void PostgresCluster::run(const std::string& command) {
 
 std::string PostgresCluster::connection(const std::string& database) const {
     return "host=" + folder.string() + " port=5432 user=postgres dbname=" + database;
+}
+
+std::string PostgresCluster::FreshDatabaseUri() {
+    FreshDatabase();
+    const std::string name = "wallride_" + std::to_string(databases);
+    return "postgresql:///" + name + "?host=" + folder.string() + "&port=5432&user=postgres";
 }
 
 std::string PostgresCluster::FreshDatabase() {

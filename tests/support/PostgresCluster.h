@@ -14,15 +14,20 @@ public:
     // The process's cluster, started on first use.
     static PostgresCluster& Shared();
 
+    // A cluster of its own. Durable: every commit is on disk before it returns, as on a real server
+    // (load runs); otherwise fsync is off, for tests.
+    explicit PostgresCluster(bool durable);
+
     // A connection string to a new, empty database of the cluster.
     std::string FreshDatabase();
+    // The same as a postgresql:// URI, as wallride-backend's --database takes it.
+    std::string FreshDatabaseUri();
 
     ~PostgresCluster();
     PostgresCluster(const PostgresCluster&) = delete;
     PostgresCluster& operator=(const PostgresCluster&) = delete;
 
 private:
-    PostgresCluster();
     // Runs a PostgreSQL program as the cluster's owner; throws with the log when it fails.
     void run(const std::string& command);
     std::string connection(const std::string& database) const;
