@@ -16,10 +16,12 @@
 #include "engine/Physics.h"
 #include "engine/Scene.h"
 #include "engine/Settings.h"
+#include "engine/UI.h"
 #include "engine/World.h"
 #include "game/car/CarBonusController.h"
 #include "game/car/InputController.h"
 #include "game/car/ScoreCounter.h"
+#include "game/car/SingleUseManager.h"
 #include "game/car/TubeCarController.h"
 #include "game/flow/FinishUI.h"
 #include "game/flow/GameManager.h"
@@ -35,6 +37,7 @@
 #include "game/track/ObstacleController.h"
 #include "game/track/PoolsManager.h"
 #include "game/track/TubeLevelGenerator.h"
+#include "game/ui/PanelUI.h"
 #include "platform/BackendClient.h"
 #include "platform/GameBackend.h"
 
@@ -158,6 +161,7 @@ std::string AutopilotReport::ToJson() const {
             item["price"] = {{"count", p.Cost.Count}, {"type", ToString(p.Cost.Type)}};
             bought.push_back(std::move(item));
         }
+        j["boostersUsed"] = BoostersUsed;
         j["purchases"] = std::move(bought);
         j["money"] = {{"coins", MoneyHeld.Coins},
                       {"keys", MoneyHeld.Keys},
@@ -270,6 +274,27 @@ void Autopilot::beginRun() {
     moneyAtStart = ProfileManager::GetMoney(MoneyType::Soft);
     advertsAtStart = AdvController::ShownCount();
     botsAtStart = BotsManager::Made.Get();
+    boostersUsed.clear();
+    boostersOffered = false;
+}
+
+void Autopilot::useBoosters() {
+    std::vector<Ref<Button>> offered;
+    for (const auto& object : world->Objects())
+        if (object->ActiveInHierarchy() && object->GetComponent<SingleUseManager>())
+            if (Button* button = object->GetComponent<Button>())
+                offered.push_back(button->Self<Button>());
+    for (const Ref<Button>& ref : offered) {
+        const std::string item = ref.Get()->GetComponent<SingleUseManager>()->SingleUseName;
+        // A button leaves once its item is used up or its uses in a run are taken.
+        for (Button* button = ref.Get(); button && button->IsInteractable(); button = ref.Get()) {
+            const int held = ProfileManager::GetSingleUse(item);
+            button->Press();
+            if (ProfileManager::GetSingleUse(item) == held)
+                break;
+            ++boostersUsed[item];
+        }
+    }
 }
 
 bool Autopilot::GoToGarage() {
@@ -523,6 +548,13 @@ void Autopilot::Steer(double /*seconds*/) {
 
 void Autopilot::Frame() {
     answerOffer();
+    // The boosters are offered once the run's panel shows, a moment after the release.
+    if (options.Spend && !boostersOffered)
+        if (const MenuUI* menu = FindObjectOfType<MenuUI>();
+            menu && menu->inGamePanel.Get() && menu->inGamePanel.Get()->IsShowing()) {
+            boostersOffered = true;
+            useBoosters();
+        }
     Steer(FrameSeconds);
     world->Tick(FrameSeconds);
     const TubeCarController* car = Car();
@@ -587,6 +619,10 @@ AutopilotReport Autopilot::Report() const {
         report.ContinuesFree = offer->AdvFlag() ? 1 : 0;
     }
     report.KeysSpent = keysSpent;
+    report.Spend = options.Spend;
+    report.BoostersUsed = boostersUsed;
+    if (options.Spend)
+        report.MoneyHeld = Money::Held();
     if (run > 0) {
         const BotsManager::Tally& bots = BotsManager::Made;
         report.Bots = static_cast<int>(bots.Created - botsAtStart.Created);
@@ -627,7 +663,6 @@ std::vector<AutopilotReport> RunAutopilot(const AutopilotOptions& options) {
                 report.Purchases = Shopper().Shop();
             else
                 report = pilot.Report();
-            report.Spend = true;
             report.MoneyHeld = Money::Held();
         }
         if (run >= options.Runs || !reports.back().Ok)

@@ -49,7 +49,8 @@ struct AutopilotOptions {
     std::string Backend;
     // The certificate authorities of an https:// backend; empty: the system's.
     std::string BackendCa;
-    // After every run: back to the garage, shop there (Shopper) and start the next run with play.
+    // After every run: back to the garage, shop there (Shopper) and start the next run with play; at
+    // every run's start, use the boosters held.
     bool Spend = false;
 };
 
@@ -109,8 +110,10 @@ struct AutopilotReport {
     bool SignedIn = false;
     std::string BackendPlayerId;
     int Uploads = 0;
-    // With Spend: what was bought in the garage after the run, and the money held after that.
+    // With Spend: the boosters used at the run's start (by item name), what was bought in the garage
+    // after the run, and the money held after that.
     bool Spend = false;
+    std::map<std::string, int> BoostersUsed;
     std::vector<Purchase> Purchases;
     Money MoneyHeld;
 
@@ -187,6 +190,8 @@ private:
     // Runs frames until the player's car is released onto the track, then starts counting a run.
     bool awaitRelease();
     void beginRun();
+    // Presses every booster button the run offers, as often as it takes them.
+    void useBoosters();
     void answerOffer();
     // Free distance ahead of every lane, over the car's width, with turning obstacles where they will
     // be when the car gets there.
@@ -217,6 +222,8 @@ private:
     int64_t moneyAtStart = 0;
     int advertsAtStart = 0;
     BotsManager::Tally botsAtStart;
+    std::map<std::string, int> boostersUsed;
+    bool boostersOffered = false;
     Ref<DriveClock> clock;
     std::string error;
     bool dataFolderLocked = false;

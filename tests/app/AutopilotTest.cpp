@@ -1,6 +1,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -245,6 +246,26 @@ TEST(AutopilotTest, SpendingRunsShopInTheGarageBetweenRuns) {
     EXPECT_TRUE(reports[1].Ok) << reports[1].Error;
     EXPECT_EQ(reports[1].Run, 2) << "the next run started from the garage";
     EXPECT_FALSE(nlohmann::json::parse(RunAutopilot(AutopilotOptions{})[0].ToJson()).contains("purchases"));
+}
+
+// A spending autopilot uses the boosters it holds as the run starts: each as often as a run takes it.
+TEST(AutopilotTest, SpendingRunsStartWithTheBoostersHeld) {
+    AutopilotOptions options;
+    options.Spend = true;
+    Autopilot pilot(options);
+    ASSERT_TRUE(pilot.Boot()) << pilot.Error();
+    ProfileManager::AddSingleUse("start_nitro", 2);
+    ProfileManager::AddSingleUse("score_multiplayer", 5);
+    ASSERT_TRUE(pilot.Start()) << pilot.Error();
+    pilot.Drive(1.0);
+    const AutopilotReport report = pilot.Report();
+    EXPECT_EQ(report.BoostersUsed,
+              (std::map<std::string, int>{{"score_multiplayer", 3}, {"start_nitro", 1}}));
+    EXPECT_EQ(ProfileManager::GetSingleUse("start_nitro"), 1);
+    EXPECT_EQ(ProfileManager::GetSingleUse("score_multiplayer"), 2);
+    ASSERT_NE(pilot.Car(), nullptr);
+    EXPECT_TRUE(pilot.Car()->IsNitro());
+    EXPECT_EQ(nlohmann::json::parse(report.ToJson())["boostersUsed"]["start_nitro"], 1);
 }
 
 TEST(AutopilotTest, TheSameSeedDrivesTheSameRun) {
