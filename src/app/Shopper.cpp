@@ -41,6 +41,9 @@ std::vector<Purchase> Shopper::Shop() {
         return bought;
     buyCar(bought);
     buyUpgrade(bought);
+    // A car browsed to and not bought would stand on display: the run drives the current car.
+    if (!ProfileManager::IsCarPurchased(CarsMenuManager::Instance.Get()->ChosenCarId()))
+        CarsMenuManager::SpawnCar(ProfileManager::GetCurrentCarId());
     return bought;
 }
 
