@@ -38,6 +38,7 @@
 #include "game/track/PoolsManager.h"
 #include "game/track/TubeLevelGenerator.h"
 #include "game/ui/PanelUI.h"
+#include "game/ui/OpenChestUI.h"
 #include "platform/BackendClient.h"
 #include "platform/GameBackend.h"
 
@@ -254,6 +255,7 @@ bool Autopilot::awaitRelease() {
     const double limit = Time::GameTime() + StartSecondsLimit;
     while (Time::GameTime() < limit) {
         world->Tick(FrameSeconds);
+        takeChests();
         if (TubeCarController* car = Car();
             car && !car->modelOnly && GameManager::GameState() == GameState::Playing) {
             beginRun();
@@ -262,6 +264,18 @@ bool Autopilot::awaitRelease() {
     }
     error = "the car was not released";
     return false;
+}
+
+void Autopilot::takeChests() {
+    // The chest popup comes up in the garage while chests are held, and a restart waits for it: open
+    // each chest and take its reward, as a player does.
+    OpenChestUI* popup = OpenChestUI::Instance->Get();
+    if (!popup || !OpenChestUI::IsShowing())
+        return;
+    if (!popup->Opened())
+        popup->onClick_open();
+    else
+        popup->onClick_take();
 }
 
 void Autopilot::beginRun() {

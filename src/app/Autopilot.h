@@ -192,6 +192,8 @@ private:
     void beginRun();
     // Presses every booster button the run offers, as often as it takes them.
     void useBoosters();
+    // Opens and takes the chest the garage's popup shows, one step a frame.
+    void takeChests();
     void answerOffer();
     // Free distance ahead of every lane, over the car's width, with turning obstacles where they will
     // be when the car gets there.

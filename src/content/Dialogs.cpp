@@ -3,6 +3,7 @@
 #include "content/UIParts.h"
 #include "game/ui/BankUI.h"
 #include "game/ui/PurchaseUI.h"
+#include "game/ui/ShopUI.h"
 
 namespace wr::content {
 
@@ -21,6 +22,11 @@ void buildBank(GameObject& canvas, const UiLayout::DialogsLayout& layout) {
     note.Bold = false;
     note.Wrap = true;
     TranslateText(note, "bank_note");
+    Button& shop = AddButton(box, "BankShopButton", "bank_shop", layout.BankShop);
+    bank.Hold(shop.OnClick.Subscribe([&bank] {
+        bank.hide();
+        ShopUI::Show(ShopUI::ShopTab::Store);
+    }));
     Button& close = AddButton(box, "BankCloseButton", "bank_close", layout.BankClose);
     close.Keys = {"Escape"};
     bank.Hold(close.OnClick.Subscribe([&bank] { bank.hide(); }));

@@ -251,6 +251,7 @@ void buildMenu(const UiLayout& layout, PauseUI& pause) {
     menu.Hold(right.OnClick.Subscribe([&menu] { menu.onClick_rightCar(); }));
     BuildGarageScreens(canvasObject, *mainContent, play, layout);
     BuildLeaderboardPanel(canvasObject, *mainContent, layout.Leaderboard);
+    BuildProfileHeader(*mainContent, layout.ProfileHeader);
 
     // The in-run panel takes its PanelUI last: the controls inside wake (and subscribe) first, then the
     // panel hides them.
@@ -322,6 +323,7 @@ void buildGameScene(const UiLayout& layout) {
 void RegisterGameScene() {
     // Read now, so that a broken layout stops the start instead of the scene load.
     const std::shared_ptr<const UiLayout> layout = RequireAsset<UiLayout>(UiLayout::Path);
+    RegisterChestModelTemplate(layout->ChestPopup);
     SceneManager::Register(GameSceneName, [layout] { buildGameScene(*layout); });
 }
 

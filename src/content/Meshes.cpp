@@ -401,6 +401,31 @@ std::shared_ptr<const Mesh> ChestPickup() {
     });
 }
 
+std::shared_ptr<const Mesh> ChestBox() {
+    return cached("chest_box", [] {
+        Builder b("chest_box");
+        const glm::vec4 wood(0.55f, 0.3f, 0.12f, 1), inside(0.2f, 0.1f, 0.05f, 1);
+        b.box({0, -0.225f, 0.25f}, {0.8f, 0.45f, 0.5f}, wood);
+        b.box({0, -0.01f, 0.25f}, {0.7f, 0.02f, 0.4f}, inside);
+        b.box({-0.25f, -0.225f, 0.25f}, {0.08f, 0.46f, 0.52f}, Gold);
+        b.box({0.25f, -0.225f, 0.25f}, {0.08f, 0.46f, 0.52f}, Gold);
+        b.box({0, -0.08f, 0.51f}, {0.14f, 0.12f, 0.04f}, Gold);
+        return b.done();
+    });
+}
+
+std::shared_ptr<const Mesh> ChestLid() {
+    return cached("chest_lid", [] {
+        Builder b("chest_lid");
+        const glm::vec4 wood(0.63f, 0.35f, 0.14f, 1);
+        b.box({0, 0.1f, 0.26f}, {0.82f, 0.2f, 0.52f}, wood);
+        b.box({-0.25f, 0.1f, 0.26f}, {0.08f, 0.22f, 0.54f}, Gold);
+        b.box({0.25f, 0.1f, 0.26f}, {0.08f, 0.22f, 0.54f}, Gold);
+        b.box({0, 0.04f, 0.53f}, {0.14f, 0.1f, 0.04f}, Gold);
+        return b.done();
+    });
+}
+
 std::shared_ptr<const Mesh> CarBody() {
     return cached("car_body", [] {
         Builder b("car_body");

@@ -61,6 +61,11 @@ std::shared_ptr<const Mesh> ScoreX2Pickup();
 std::shared_ptr<const Mesh> ShieldPickup();
 std::shared_ptr<const Mesh> CoinsX2Pickup();
 std::shared_ptr<const Mesh> ChestPickup();
+// The chest that opens in the garage, in two parts: the box (its top edge at y = 0, its back edge at
+// z = 0) and the lid, whose origin is its hinge on the box's back top edge, so that turning it about +x
+// opens it. About 0.8 wide, 0.65 tall and 0.5 deep when closed.
+std::shared_ptr<const Mesh> ChestBox();
+std::shared_ptr<const Mesh> ChestLid();
 
 // A car body (white: the material colour paints it) with dark windows, lights and a spoiler:
 // about 1.8 wide, 3.8 long, its origin on the ground between the wheels, nose toward +z.

@@ -9,7 +9,6 @@
 #include "game/flow/PauseUI.h"
 #include "game/flow/SaveMeUI.h"
 #include "game/ui/PanelUI.h"
-#include "game/ui/ShopUI.h"
 
 namespace wr::content {
 
@@ -125,7 +124,6 @@ PauseUI& BuildRunScreens(const UiLayout& layout) {
     canvasObject.AddComponent<Canvas>().SortingOrder = runScreensCanvasOrder;
     buildSaveMe(canvasObject, layout.SaveMe);
     buildFinish(canvasObject, layout.Finish);
-    GameObject::Create("ShopUI").AddComponent<ShopUI>();
     return buildPause(canvasObject, layout.Pause);
 }
 

@@ -143,6 +143,7 @@ constexpr auto dialogsLayoutFields = data::Fields<UiLayout::DialogsLayout>(
     data::Required("BankBox", &UiLayout::DialogsLayout::BankBox),
     data::Required("BankTitle", &UiLayout::DialogsLayout::BankTitle),
     data::Required("BankNote", &UiLayout::DialogsLayout::BankNote),
+    data::Required("BankShop", &UiLayout::DialogsLayout::BankShop),
     data::Required("BankClose", &UiLayout::DialogsLayout::BankClose),
     data::Required("PurchaseBox", &UiLayout::DialogsLayout::PurchaseBox),
     data::Required("PurchaseQuestion", &UiLayout::DialogsLayout::PurchaseQuestion),
@@ -178,13 +179,50 @@ constexpr auto noMoneyLayoutFields = data::Fields<NoMoney>(
     data::Required("AdvChest", &NoMoney::AdvChest), data::Required("OpenBank", &NoMoney::OpenBank),
     data::Required("OpenBankItems", &NoMoney::OpenBankItems), data::Required("Close", &NoMoney::Close));
 
+using Header = UiLayout::ProfileHeaderLayout;
+constexpr auto headerLayoutFields = data::Fields<Header>(
+    "ProfileHeader", data::Required("Strip", &Header::Strip), data::Required("Color", &Header::Color),
+    data::Required("CornerRadius", &Header::CornerRadius), data::Required("Name", &Header::Name),
+    data::Required("BestCaption", &Header::BestCaption), data::Required("Best", &Header::Best),
+    data::Required("Coins", &Header::Coins), data::Required("Keys", &Header::Keys),
+    data::Required("IconSize", &Header::IconSize), data::Required("OpenChest", &Header::OpenChest),
+    data::Required("FreeChest", &Header::FreeChest), data::Required("ChestsCount", &Header::ChestsCount),
+    data::Required("Shop", &Header::Shop));
+
+using ShopRow = UiLayout::ShopRowLayout;
+constexpr auto shopRowLayoutFields = data::Fields<ShopRow>(
+    "A shop row", data::Required("Size", &ShopRow::Size), data::Required("Spacing", &ShopRow::Spacing),
+    data::Required("Y", &ShopRow::Y), data::Required("Color", &ShopRow::Color),
+    data::Required("CornerRadius", &ShopRow::CornerRadius), data::Required("Icon", &ShopRow::Icon),
+    data::Required("Caption", &ShopRow::Caption), data::Required("Price", &ShopRow::Price),
+    data::Required("PriceIconSize", &ShopRow::PriceIconSize), data::Required("Buy", &ShopRow::Buy));
+
+using Shop = UiLayout::ShopLayout;
+constexpr auto shopLayoutFields =
+    data::Fields<Shop>("Shop", data::Required("Veil", &Shop::Veil), data::Required("Card", &Shop::Card),
+                       data::Required("Title", &Shop::Title), data::Required("StoreTab", &Shop::StoreTab),
+                       data::Required("ItemsTab", &Shop::ItemsTab), data::Required("Packs", &Shop::Packs),
+                       data::Required("Items", &Shop::Items), data::Required("Close", &Shop::Close));
+
+using ChestPopup = UiLayout::ChestPopupLayout;
+constexpr auto chestPopupLayoutFields = data::Fields<ChestPopup>(
+    "ChestPopup", data::Required("Veil", &ChestPopup::Veil), data::Required("Title", &ChestPopup::Title),
+    data::Required("Reward", &ChestPopup::Reward), data::Required("RewardIcon", &ChestPopup::RewardIcon),
+    data::Required("RewardIcon2", &ChestPopup::RewardIcon2),
+    data::Required("RewardCount", &ChestPopup::RewardCount), data::Required("Open", &ChestPopup::Open),
+    data::Required("Take", &ChestPopup::Take), data::Required("Take2x", &ChestPopup::Take2x),
+    data::Required("ModelPosition", &ChestPopup::ModelPosition),
+    data::Required("ModelScale", &ChestPopup::ModelScale));
+
 constexpr auto uiLayoutFields = data::Fields<UiLayout>(
     "UiLayout", data::Required("Garage", &UiLayout::Garage), data::Required("Hud", &UiLayout::Hud),
     data::Required("Panels", &UiLayout::Panels), data::Required("Dialogs", &UiLayout::Dialogs),
     data::Required("Advert", &UiLayout::Advert), data::Required("Pause", &UiLayout::Pause),
     data::Required("SaveMe", &UiLayout::SaveMe), data::Required("Finish", &UiLayout::Finish),
     data::Required("Leaderboard", &UiLayout::Leaderboard), data::Required("NoMoney", &UiLayout::NoMoney),
-    data::Required("GarageCar", &UiLayout::GarageCar), data::Required("Upgrades", &UiLayout::Upgrades));
+    data::Required("GarageCar", &UiLayout::GarageCar), data::Required("Upgrades", &UiLayout::Upgrades),
+    data::Required("ProfileHeader", &UiLayout::ProfileHeader), data::Required("Shop", &UiLayout::Shop),
+    data::Required("ChestPopup", &UiLayout::ChestPopup));
 
 } // namespace
 
@@ -276,6 +314,22 @@ void from_json(const data::Json& j, UiLayout::LeaderboardLayout& leaderboard) {
 
 void from_json(const data::Json& j, UiLayout::NoMoneyLayout& noMoney) {
     data::ReadFields(j, noMoney, noMoneyLayoutFields);
+}
+
+void from_json(const data::Json& j, UiLayout::ProfileHeaderLayout& header) {
+    data::ReadFields(j, header, headerLayoutFields);
+}
+
+void from_json(const data::Json& j, UiLayout::ShopRowLayout& row) {
+    data::ReadFields(j, row, shopRowLayoutFields);
+}
+
+void from_json(const data::Json& j, UiLayout::ShopLayout& shop) {
+    data::ReadFields(j, shop, shopLayoutFields);
+}
+
+void from_json(const data::Json& j, UiLayout::ChestPopupLayout& popup) {
+    data::ReadFields(j, popup, chestPopupLayoutFields);
 }
 
 void from_json(const data::Json& j, UiLayout& layout) {

@@ -151,6 +151,7 @@ struct UiLayout {
         Box BankBox;
         Label BankTitle;
         Label BankNote;
+        Button BankShop; // opens the shop
         Button BankClose;
         Box PurchaseBox;
         Label PurchaseQuestion;
@@ -240,6 +241,72 @@ struct UiLayout {
         Button OpenBankItems;
         Button Close;
     } NoMoney;
+
+    // The garage's header strip at the top: the player's name with the best score under it, the coins
+    // (a button that opens the bank), the keys, the chest controls (open a chest held, with the count;
+    // or a free chest for an advert; one place: one of them shows) and the shop button. Places inside
+    // Strip; a value's icon sits at the left of its place.
+    struct ProfileHeaderLayout {
+        Place Strip;
+        glm::vec4 Color{0};
+        float CornerRadius = 0;
+        Label Name;
+        Label BestCaption;
+        Label Best;
+        Button Coins;
+        Place Keys;
+        float IconSize = 0;
+        Button OpenChest;
+        Button FreeChest;
+        Label ChestsCount; // inside OpenChest
+        Button Shop;
+    } ProfileHeader;
+
+    // A row of shop widgets, centred on the tab: each a frame of Size, Spacing apart, with an icon, a
+    // caption, the price (its currency's icon at the left) and a buy button, placed inside the frame.
+    struct ShopRowLayout {
+        glm::vec2 Size{0};
+        float Spacing = 0;
+        float Y = 0; // the row's centre, from the card's centre
+        glm::vec4 Color{0};
+        float CornerRadius = 0;
+        Place Icon;
+        Label Caption;
+        Label Price;
+        float PriceIconSize = 0;
+        Button Buy;
+    };
+
+    // The shop: a card with the title, the two tab controls, the store's chest packs and the boosters
+    // tab's single-use items, and the close button.
+    struct ShopLayout {
+        glm::vec4 Veil{0};
+        Box Card;
+        Label Title;
+        Button StoreTab;
+        Button ItemsTab;
+        ShopRowLayout Packs;
+        ShopRowLayout Items;
+        Button Close;
+    } Shop;
+
+    // The chest popup over the chest model: a light veil (the model shows through the middle), the title,
+    // the reward slot (its icon, the car icon beside details, the amount) and the open, take and
+    // take-twice buttons.
+    struct ChestPopupLayout {
+        glm::vec4 Veil{0};
+        Label Title;
+        Place Reward;
+        Place RewardIcon;
+        Place RewardIcon2;
+        Label RewardCount;
+        Button Open;
+        Button Take;
+        Button Take2x;
+        // Where the model stands in front of the garage camera and how large it is.
+        glm::vec3 ModelPosition{0};
+        float ModelScale = 0;
+    } ChestPopup;
 };
 
 void from_json(const data::Json& j, UiLayout::Place& place);
@@ -259,6 +326,10 @@ void from_json(const data::Json& j, UiLayout::DialogsLayout& dialogs);
 void from_json(const data::Json& j, UiLayout::AdvertLayout& advert);
 void from_json(const data::Json& j, UiLayout::LeaderboardLayout& leaderboard);
 void from_json(const data::Json& j, UiLayout::NoMoneyLayout& noMoney);
+void from_json(const data::Json& j, UiLayout::ProfileHeaderLayout& header);
+void from_json(const data::Json& j, UiLayout::ShopRowLayout& row);
+void from_json(const data::Json& j, UiLayout::ShopLayout& shop);
+void from_json(const data::Json& j, UiLayout::ChestPopupLayout& popup);
 void from_json(const data::Json& j, UiLayout& layout);
 
 } // namespace wr::content

@@ -107,6 +107,15 @@ void Resources::RegisterTemplate(std::string path, Template::Builder builder) {
     r.templates.insert_or_assign(std::move(path), std::move(entry));
 }
 
+std::shared_ptr<TemplateRequest> Resources::LoadTemplateAsync(std::string_view path) {
+    auto request = std::make_shared<TemplateRequest>();
+    World::Current().Post([request, path = std::string(path)] {
+        request->Asset = LoadTemplate(path);
+        request->IsDone = true;
+    });
+    return request;
+}
+
 const Template* Resources::LoadTemplate(std::string_view path) {
     {
         TemplateRegistry& r = registry();

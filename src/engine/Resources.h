@@ -32,6 +32,13 @@ private:
     Builder build;
 };
 
+// A template loading in the background (Resources::LoadTemplateAsync): IsDone turns true at the start of
+// a later frame, with Asset the template or null (error logged) when none has the path.
+struct TemplateRequest {
+    bool IsDone = false;
+    const Template* Asset = nullptr;
+};
+
 // Resources by path. Data assets are JSON files under the resource root: "Data/GameData" is
 // <root>/Data/GameData.json. Templates are registered in code under their resource paths.
 // A missing or malformed resource logs an error naming the path and yields none; nothing throws.
@@ -57,6 +64,9 @@ public:
     // The template registered under the path; null with an error "Resource not found: <path>" logged.
     static const Template* LoadTemplate(std::string_view path);
     static bool HasTemplate(std::string_view path);
+    // Looks the template up in the background: the request is done at the start of the next frame. Wait
+    // for it in a routine (WaitUntil on IsDone).
+    static std::shared_ptr<TemplateRequest> LoadTemplateAsync(std::string_view path);
 
 private:
     // The cache is keyed by path and type, so one path read as two types gives two entries.

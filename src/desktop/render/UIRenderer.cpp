@@ -44,6 +44,11 @@ constexpr Icon Icons[] = {
     {"detail", {0.55f, 0.6f, 0.68f, 1}, "\xe2\x9a\x99"},
     {"checkbox_on", {0.3f, 0.85f, 0.45f, 1}, "\xe2\x9c\x93"},
     {"checkbox_off", {0.25f, 0.27f, 0.32f, 1}, ""},
+    {"start_nitro", {0.15f, 0.4f, 0.95f, 1}, "N\xc2\xbb"},
+    {"score_multiplayer", {0.65f, 0.25f, 0.95f, 1}, "\xe2\x98\x85"},
+    {"random", {0.1f, 0.6f, 0.6f, 1}, "?"},
+    // Car icons ("car_3"): the disc with the car's number.
+    {"car_", {0.85f, 0.3f, 0.2f, 1}, ""},
     {"left", {0, 0, 0, 0}, "\xe2\x97\x80"},
     {"right", {0, 0, 0, 0}, "\xe2\x96\xb6"},
     {"pause", {0, 0, 0, 0}, "\xe2\x9d\x9a\xe2\x9d\x9a"},
@@ -53,6 +58,8 @@ const Icon* findIcon(const std::string& name) {
     for (const Icon& icon : Icons)
         if (name == icon.Name)
             return &icon;
+    if (name.starts_with("car_"))
+        return findIcon("car_");
     return nullptr;
 }
 
@@ -322,7 +329,8 @@ struct UIRenderer::Impl {
             if (icon->Color.w > 0)
                 quad(r, icon->Color * color, 1, 0, fill, amount, 0);
             Text glyph;
-            glyph.SetContent(icon->Symbol);
+            glyph.SetContent(std::string_view(icon->Name) == "car_" ? "#" + sprite.substr(4)
+                                                                    : std::string(icon->Symbol));
             glyph.Color = icon->Color.w > 0 ? glm::vec4(1) : color;
             glyph.Bold = true;
             glyph.Wrap = false;

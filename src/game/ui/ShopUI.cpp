@@ -1,6 +1,11 @@
 #include "game/ui/ShopUI.h"
 
-#include "engine/Log.h"
+#include "engine/UI.h"
+#include "game/flow/GameManager.h"
+#include "game/flow/MenuUI.h"
+#include "game/profile/ProfileManager.h"
+#include "game/ui/PanelUI.h"
+#include "game/ui/ProfileInfo.h"
 
 namespace wr {
 
@@ -8,34 +13,78 @@ void ShopUI::Awake() {
     Instance = Self<ShopUI>();
 }
 
+PanelUI* ShopUI::panel() const {
+    const Transform* parent = GetTransform().Parent();
+    return parent ? parent->Object().GetComponent<PanelUI>() : nullptr;
+}
+
 void ShopUI::Show(ShopTab tab) {
     OpenTab = tab;
     ShopUI* shop = Instance->Get();
-    if (!shop) {
-        close();
+    if (!shop)
+        return;
+    if (IsShowing()) {
+        shop->selectTab(tab);
         return;
     }
-    if (shop->open)
-        return;
-    Log::Info("ShopUI: the shop is not built yet; it closes at once");
-    shop->open = true;
+    if (PanelUI* owner = shop->panel())
+        owner->show();
 }
 
 bool ShopUI::IsShowing() {
     ShopUI* shop = Instance->Get();
-    return shop && shop->open;
+    return shop && shop->Object().ActiveInHierarchy();
 }
 
-void ShopUI::Update() {
-    if (!open)
+void ShopUI::OnEnable() {
+    // The scene build wakes this object before its panel hides it: that is no opening.
+    const PanelUI* owner = panel();
+    opened = owner && owner->TriggerCount() > 0;
+    if (opened)
+        selectTab(OpenTab);
+}
+
+void ShopUI::OnDisable() {
+    if (!opened)
         return;
-    open = false;
-    close();
-}
-
-void ShopUI::close() {
+    opened = false;
+    // Chests the player holds (those just bought among them) are opened right away in the garage.
+    if (ProfileManager::GetChestsNumber() > 0 && !MenuUI::Restart &&
+        GameManager::GameState() == GameState::Menu)
+        ProfileInfo::OpenChest();
     OpenTab = ShopTab::Store;
     onHide.Raise();
+}
+
+void ShopUI::selectTab(ShopTab tab) {
+    Button* control = (tab == ShopTab::Store ? StoreButton : ItemsButton).Get();
+    if (control)
+        control->OnClick.Raise();
+}
+
+void ShopUI::clearTabs() {
+    for (const Ref<GameObject>* tab : {&StorePanel, &ItemsPanel})
+        if (GameObject* object = tab->Get())
+            object->SetActive(false);
+    for (const Ref<Button>* control : {&StoreButton, &ItemsButton})
+        if (Button* button = control->Get())
+            button->Interactable = true;
+}
+
+void ShopUI::onClick_store() {
+    clearTabs();
+    if (GameObject* object = StorePanel.Get())
+        object->SetActive(true);
+    if (Button* button = StoreButton.Get())
+        button->Interactable = false;
+}
+
+void ShopUI::onClick_items() {
+    clearTabs();
+    if (GameObject* object = ItemsPanel.Get())
+        object->SetActive(true);
+    if (Button* button = ItemsButton.Get())
+        button->Interactable = false;
 }
 
 } // namespace wr

@@ -7,8 +7,12 @@
 
 namespace wr {
 
-// The shop. Not built yet: opening it closes it again at the next frame (at once when there is no shop
-// in the scene), raising onHide as a real close does, so whoever sent the player there carries on.
+class Button;
+class PanelUI;
+
+// The shop: two tabs, the store (chest packs) and the single-use items. It sits inside the shop's panel
+// (the PanelUI on its parent object), so its object is active exactly while the shop is open. It opens on
+// a given tab from anywhere and announces every close to whoever sent the player there.
 class ShopUI : public Component {
 public:
     enum class ShopTab { Store = 0, SingleUse = 1 };
@@ -19,18 +23,32 @@ public:
     // Raised every time the shop closes.
     static inline Event<> onHide;
 
-    // Opens the shop on `tab`.
+    // Set in the scene: the tabs' contents and the controls that select them.
+    Ref<GameObject> StorePanel;
+    Ref<GameObject> ItemsPanel;
+    Ref<Button> StoreButton;
+    Ref<Button> ItemsButton;
+
+    // Opens the shop on `tab`, or switches to it when the shop is open. Nothing without a shop.
     static void Show(ShopTab tab);
-    // The shop is open.
+    // The shop is open (its object is active in the scene).
     static bool IsShowing();
 
+    void onClick_store();
+    void onClick_items();
+
     void Awake() override;
-    void Update() override;
+    void OnEnable() override;
+    void OnDisable() override;
 
 private:
-    static void close();
+    // Runs what a tap on the tab's control runs.
+    void selectTab(ShopTab tab);
+    void clearTabs();
+    PanelUI* panel() const;
 
-    bool open = false;
+    // The panel opened this object (not the scene build waking it before the panel hid it).
+    bool opened = false;
 };
 
 } // namespace wr

@@ -8,6 +8,7 @@
 #include "game/online/ShowAdvEachNLoads.h"
 #include "game/online/WaitForAdv.h"
 #include "game/ui/CarsMenuManager.h"
+#include "game/ui/OpenChestUI.h"
 #include "game/ui/PanelUI.h"
 
 namespace wr {
@@ -160,8 +161,10 @@ TEST_F(MenuUITest, AMenuEntryDuringTheRestartWaitStartsTheWaitAgain) {
     EXPECT_EQ(GameManager::GameState(), GameState::Playing);
 }
 
-// There is no chest screen yet to open them: chests held do not keep the restart waiting for ever.
+// Without a chest screen to open them, chests held do not keep the restart waiting for ever.
 TEST_F(MenuUITest, RestartDoesNotWaitForChestsWhileNoScreenCanOpenThem) {
+    GameObject::Destroy(OpenChestUI::Instance->Get()->Object());
+    Run(0.01);
     ProfileManager::AddChests(1);
     MenuUI::Restart = true;
     GameManager::ResetGameScene();

@@ -148,8 +148,6 @@ TEST_P(SaveMeShopTest, TheSkipRunsInGameTimeAndStandsStillWhileTheShopIsOpen) {
     Run(1.0);
     ASSERT_TRUE(SaveMeUI::IsShowing());
 
-    // The stand-in shop stays open while its component is off.
-    ShopUI::Instance->Get()->SetEnabled(false);
     Offer().onClick_Save();
     EXPECT_TRUE(ShopUI::IsShowing());
     EXPECT_EQ(ShopUI::OpenTab.Get(), ShopUI::ShopTab::Store);
@@ -157,8 +155,10 @@ TEST_P(SaveMeShopTest, TheSkipRunsInGameTimeAndStandsStillWhileTheShopIsOpen) {
     Run(10.0);
     EXPECT_TRUE(SaveMeUI::IsShowing()) << "the 2.5 s do not run in the shop";
     ProfileManager::AddKeys(GetParam().keysBoughtInShop);
-    ShopUI::Instance->Get()->SetEnabled(true);
-    Run(0.01);
+    EXPECT_TRUE(ShopUI::IsShowing());
+    EXPECT_TRUE(EventSystem::KeyDown("Escape")) << "the shop's close control";
+    EventSystem::KeyUp("Escape");
+    RunUntil([] { return !ShopUI::IsShowing(); }, 1.0);
     EXPECT_FALSE(ShopUI::IsShowing());
     EXPECT_EQ(Time::TimeScale(), 1.0f);
     EXPECT_EQ(Car()->Dead, !revived);

@@ -104,13 +104,14 @@ TEST_F(NoMoneyUITest, TheShopOffersOpenTheirTab) {
         SCOPED_TRACE(c.control);
         NoMoneyUI::Show(Price{100, c.type, 3});
         Run(0.3);
-        ShopUI::Instance->Get()->SetEnabled(false); // holds the stand-in shop open
         test::TapControl(c.control);
         EXPECT_FALSE(Dialog().IsShowing());
         EXPECT_TRUE(ShopUI::IsShowing());
         EXPECT_EQ(ShopUI::OpenTab.Get(), c.tab);
-        ShopUI::Instance->Get()->SetEnabled(true);
+        EventSystem::KeyDown("Escape"); // closes the shop
+        EventSystem::KeyUp("Escape");
         Run(0.3);
+        EXPECT_FALSE(ShopUI::IsShowing());
     }
 }
 

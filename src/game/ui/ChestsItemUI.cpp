@@ -1,0 +1,37 @@
+#include "game/ui/ChestsItemUI.h"
+
+#include <string>
+
+#include "engine/UI.h"
+#include "game/missions/QuestsManager.h"
+#include "game/online/AnalyticsController.h"
+#include "game/profile/GameData.h"
+#include "game/profile/ProfileManager.h"
+#include "game/ui/NoMoneyUI.h"
+
+namespace wr {
+
+void ChestsItemUI::Start() {
+    if (Text* field = priceField.Get())
+        field->SetContent(std::to_string(GameData::Instance().GetChestsPackProduct(shopItemId).price.Count));
+}
+
+void ChestsItemUI::onClick_purchase() {
+    // Packs are sold for coins or for keys alike: whatever currency the pack's price names.
+    const ShopItem& pack = GameData::Instance().GetChestsPackProduct(shopItemId);
+    const MoneyStatus status = ProfileManager::SpendMoney(pack.price);
+    if (status == MoneyStatus::NotEnoughMoney) {
+        NoMoneyUI::Show(pack.price);
+        return;
+    }
+    if (status != MoneyStatus::Success)
+        return;
+    for (const Reward& reward : pack.rewards) {
+        reward.Take();
+        if (reward.Type == RewardType::chests)
+            QuestsManager::Trigger(QuestType::PurchaseChests, reward.NumberValue, 0);
+    }
+    AnalyticsController::SendPlayerEvent("get_chest", {{"Type", "purchase_" + std::to_string(shopItemId)}});
+}
+
+} // namespace wr

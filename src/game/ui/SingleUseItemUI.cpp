@@ -1,0 +1,35 @@
+#include "game/ui/SingleUseItemUI.h"
+
+#include <algorithm>
+#include <cctype>
+
+#include "engine/UI.h"
+#include "game/missions/QuestsManager.h"
+#include "game/profile/GameData.h"
+#include "game/profile/ProfileManager.h"
+#include "game/ui/NoMoneyUI.h"
+
+namespace wr {
+
+void SingleUseItemUI::OnEnable() {
+    if (Text* field = PriceField.Get())
+        field->SetContent(std::to_string(GameData::Instance().GetSingleUseProduct(ItemName).Prices.Count));
+}
+
+void SingleUseItemUI::onClick_purchase() {
+    const Price& price = GameData::Instance().GetSingleUseProduct(ItemName).Prices;
+    const MoneyStatus status = ProfileManager::SpendMoney(price);
+    if (status == MoneyStatus::NotEnoughMoney) {
+        NoMoneyUI::Show(price);
+        return;
+    }
+    if (status != MoneyStatus::Success)
+        return;
+    ProfileManager::AddSingleUse(ItemName, 1);
+    std::string lower = ItemName;
+    std::transform(lower.begin(), lower.end(), lower.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    QuestsManager::Trigger(QuestType::PurchaseSingleUse, 1, 0, lower);
+}
+
+} // namespace wr
