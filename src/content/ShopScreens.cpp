@@ -292,8 +292,7 @@ void addChestAnimation(Animator& animator, GameObject& model, GameObject& lid) {
              if (GameObject* o = modelRef.Get())
                  o->GetTransform().SetLocalEulerAngles({0, 12.0f * std::sin(t * 1.5f), 0});
          }},
-        {"Open", nullptr,
-         [lidAngle](GameObject&, float t) { lidAngle(-110.0f * std::min(t / 0.45f, 1.0f)); }},
+        {"Open", nullptr, [lidAngle](GameObject&, float t) { lidAngle(-80.0f * std::min(t / 0.45f, 1.0f)); }},
     };
     animator.Transitions = {
         {"", "Default", {{Animator::ConditionKind::Trigger, "ToDefault"}}},
@@ -382,7 +381,7 @@ void RegisterChestModelTemplate(const UiLayout::ChestPopupLayout& layout) {
         root.GetTransform().SetLocalScale(glm::vec3(layout.ModelScale));
         // The chest faces the camera above it: turned round and tipped toward the view.
         GameObject& model = CreateChild("Model", root, glm::vec3(0), {0, 0, 0});
-        GameObject& turn = CreateChild("Turn", model, {0, 0, 0.25f}, {-18, 180, 0});
+        GameObject& turn = CreateChild("Turn", model, {0, 0, 0.25f}, {30, 180, 0});
         AddRenderer(CreateChild("Box", turn, {0, 0, -0.25f}), Meshes::ChestBox(),
                     LoadMaterial(VertexColoredMaterial));
         GameObject& lid = CreateChild("Lid", turn, {0, 0, -0.25f});

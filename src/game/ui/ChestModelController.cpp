@@ -38,6 +38,12 @@ Routine ChestModelController::Show() {
         co_return;
     model->Object().SetActive(true);
     SetAnimationTrigger("ToDefault");
+    // Closed at once, and no trigger left over to undo the next opening.
+    if (Animator* animator = model->chestAnimator.Get()) {
+        animator->ResetTrigger("Open");
+        animator->Apply();
+        animator->ResetTrigger("ToDefault");
+    }
 }
 
 void ChestModelController::Hide() {

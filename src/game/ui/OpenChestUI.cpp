@@ -83,6 +83,12 @@ void OpenChestUI::OnEnable() {
     if (!shown)
         return;
     takenRewards.clear();
+    // The popup starts unopened: the open control alone.
+    if (Animator* animator = popupAnimator.Get()) {
+        animator->SetTrigger("ToDefault");
+        animator->Apply();
+        animator->ResetTrigger("ToDefault");
+    }
     StartRoutine(ChestModelController::Show());
 }
 

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <glm/gtx/quaternion.hpp>
+
 #include "engine/Animation.h"
 #include "engine/Settings.h"
 #include "engine/UI.h"
@@ -76,6 +78,8 @@ TEST_F(OpenChestUITest, OpeningDrawsOneRewardAndSpendsOneChest) {
     ASSERT_EQ(Popup().TakenRewards().size(), 1u);
     EXPECT_EQ(model->chestAnimator->TriggerCount("Open"), 1);
     Run(0.8);
+    const glm::quat lid = GameObject::Find("Lid")->GetTransform().LocalRotation();
+    EXPECT_NEAR(glm::degrees(glm::angle(lid)), 80.0f, 1.0f) << "the lid swung open";
     const ChestRewardUI& slot = *Popup().rewardsUI[0].Get();
     EXPECT_EQ(slot.icon->Sprite, "key");
     EXPECT_FALSE(slot.icon2->Object().ActiveInHierarchy());
@@ -137,9 +141,14 @@ TEST_F(OpenChestUITest, ThePopupComesBackWhileChestsRemain) {
     EXPECT_TRUE(OpenChestUI::IsShowing()) << "back at once for the next chest";
     EXPECT_FALSE(Popup().Opened());
     EXPECT_TRUE(Popup().TakenRewards().empty());
+    Run(0.3);
+    EXPECT_NE(Active("OpenChestButton"), nullptr) << "unopened again: the open control shows";
+    EXPECT_EQ(Active("TakeButton"), nullptr);
+    EXPECT_EQ(ChestModelController::Instance->Get()->chestAnimator->CurrentState(), "Default");
 
     Popup().onClick_open();
     Run(0.8);
+    EXPECT_EQ(ChestModelController::Instance->Get()->chestAnimator->CurrentState(), "Open");
     MenuUI::Restart = true;
     Popup().onClick_take();
     Run(0.3);
