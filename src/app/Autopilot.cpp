@@ -39,6 +39,7 @@
 #include "game/track/TubeLevelGenerator.h"
 #include "game/ui/PanelUI.h"
 #include "game/ui/OpenChestUI.h"
+#include "game/ui/ProfileInfo.h"
 #include "platform/BackendClient.h"
 #include "platform/GameBackend.h"
 
@@ -270,8 +271,14 @@ void Autopilot::takeChests() {
     // The chest popup comes up in the garage while chests are held, and a restart waits for it: open
     // each chest and take its reward, as a player does.
     OpenChestUI* popup = OpenChestUI::Instance->Get();
-    if (!popup || !OpenChestUI::IsShowing())
+    if (!popup)
         return;
+    if (!OpenChestUI::IsShowing()) {
+        // A pending restart keeps the popup from coming back by itself: the header's chest button opens it.
+        if (ProfileManager::GetChestsNumber() > 0 && GameManager::GameState() == GameState::Menu)
+            ProfileInfo::OpenChest();
+        return;
+    }
     if (!popup->Opened())
         popup->onClick_open();
     else

@@ -198,6 +198,20 @@ TEST(AutopilotTest, TheAutopilotAnswersTheOfferAndPlaysTheNextRunFromTheFinishSc
     }
 }
 
+// Chests held when the next run is due are opened and taken in the garage first, as a player does: the
+// restart waits for them.
+TEST(AutopilotTest, ChestsHeldAreOpenedBeforeTheNextRun) {
+    AutopilotOptions options;
+    options.Seed = 4;
+    Autopilot pilot(options);
+    ASSERT_TRUE(pilot.Boot() && pilot.Start()) << pilot.Error();
+    pilot.Drive(1);
+    ProfileManager::AddChests(3);
+    ASSERT_TRUE(pilot.PlayAgain()) << pilot.Error();
+    EXPECT_EQ(ProfileManager::GetChestsNumber(), 0);
+    EXPECT_EQ(pilot.Report().Run, 2);
+}
+
 // Runs whose driving time runs out start again through the pause screen's restart: one report each.
 TEST(AutopilotTest, RunsInARowReportOneLineEach) {
     AutopilotOptions options;

@@ -62,29 +62,25 @@ void ShopUI::selectTab(ShopTab tab) {
         control->OnClick.Raise();
 }
 
-void ShopUI::clearTabs() {
+void ShopUI::showTab(const Ref<GameObject>& content, const Ref<Button>& control) {
     for (const Ref<GameObject>* tab : {&StorePanel, &ItemsPanel})
         if (GameObject* object = tab->Get())
             object->SetActive(false);
-    for (const Ref<Button>* control : {&StoreButton, &ItemsButton})
-        if (Button* button = control->Get())
+    for (const Ref<Button>* tab : {&StoreButton, &ItemsButton})
+        if (Button* button = tab->Get())
             button->Interactable = true;
+    if (GameObject* object = content.Get())
+        object->SetActive(true);
+    if (Button* button = control.Get())
+        button->Interactable = false;
 }
 
 void ShopUI::onClick_store() {
-    clearTabs();
-    if (GameObject* object = StorePanel.Get())
-        object->SetActive(true);
-    if (Button* button = StoreButton.Get())
-        button->Interactable = false;
+    showTab(StorePanel, StoreButton);
 }
 
 void ShopUI::onClick_items() {
-    clearTabs();
-    if (GameObject* object = ItemsPanel.Get())
-        object->SetActive(true);
-    if (Button* button = ItemsButton.Get())
-        button->Interactable = false;
+    showTab(ItemsPanel, ItemsButton);
 }
 
 } // namespace wr

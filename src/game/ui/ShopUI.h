@@ -44,7 +44,8 @@ public:
 private:
     // Runs what a tap on the tab's control runs.
     void selectTab(ShopTab tab);
-    void clearTabs();
+    // Both tabs off and selectable, then this one on and its control held down.
+    void showTab(const Ref<GameObject>& content, const Ref<Button>& control);
     PanelUI* panel() const;
 
     // The panel opened this object (not the scene build waking it before the panel hid it).
