@@ -1,11 +1,15 @@
 #include "game/ui/ShopUI.h"
 
+#include <vector>
+
 #include "engine/UI.h"
 #include "game/flow/GameManager.h"
 #include "game/flow/MenuUI.h"
 #include "game/profile/ProfileManager.h"
+#include "game/ui/ChestsItemUI.h"
 #include "game/ui/PanelUI.h"
 #include "game/ui/ProfileInfo.h"
+#include "game/ui/SingleUseItemUI.h"
 
 namespace wr {
 
@@ -73,6 +77,24 @@ void ShopUI::showTab(const Ref<GameObject>& content, const Ref<Button>& control)
         object->SetActive(true);
     if (Button* button = control.Get())
         button->Interactable = false;
+}
+
+SingleUseItemUI* ShopUI::SingleUseItem(std::string_view itemName) const {
+    std::vector<SingleUseItemUI*> all;
+    Object().GetComponentsInChildren<SingleUseItemUI>(all, true);
+    for (SingleUseItemUI* item : all)
+        if (item->ItemName == itemName)
+            return item;
+    return nullptr;
+}
+
+ChestsItemUI* ShopUI::ChestsPack(int shopItemId) const {
+    std::vector<ChestsItemUI*> all;
+    Object().GetComponentsInChildren<ChestsItemUI>(all, true);
+    for (ChestsItemUI* item : all)
+        if (item->shopItemId == shopItemId)
+            return item;
+    return nullptr;
 }
 
 void ShopUI::onClick_store() {

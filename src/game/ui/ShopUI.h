@@ -1,5 +1,7 @@
 #pragma once
 
+#include <string_view>
+
 #include "engine/Event.h"
 #include "engine/Object.h"
 #include "engine/PerWorld.h"
@@ -8,7 +10,9 @@
 namespace wr {
 
 class Button;
+class ChestsItemUI;
 class PanelUI;
+class SingleUseItemUI;
 
 // The shop: two tabs, the store (chest packs) and the single-use items. It sits inside the shop's panel
 // (the PanelUI on its parent object), so its object is active exactly while the shop is open. It opens on
@@ -36,6 +40,11 @@ public:
 
     void onClick_store();
     void onClick_items();
+
+    // The widget that sells the single-use item / the chest pack, open or not, or null: code that buys
+    // as a player would (the autopilot) calls its onClick_purchase.
+    SingleUseItemUI* SingleUseItem(std::string_view itemName) const;
+    ChestsItemUI* ChestsPack(int shopItemId) const;
 
     void Awake() override;
     void OnEnable() override;

@@ -14,6 +14,7 @@
 #include "game/ui/PanelUI.h"
 #include "game/ui/ShopFixture.h"
 #include "game/ui/ShopUI.h"
+#include "game/ui/SingleUseItemUI.h"
 
 namespace wr {
 namespace {
@@ -126,6 +127,15 @@ TEST_F(ShopUITest, BuyingABoosterPaysOrOpensTheNotEnoughMoneyDialog) {
     EXPECT_EQ(Reported(QuestType::PurchaseSingleUse, "shield"), 1);
     EXPECT_TRUE(NoMoneyUI::Instance->Get()->IsShowing());
     EXPECT_EQ(NoMoneyUI::Instance->Get()->message->Content(), "Not enough coins");
+    NoMoneyUI::Instance->Get()->hide();
+    Close();
+
+    // The same purchase made by code through the widget, with the shop closed.
+    SetMoney(250, 0);
+    ASSERT_EQ(Shop().SingleUseItem("random_name"), nullptr);
+    Shop().SingleUseItem("shield")->onClick_purchase();
+    EXPECT_EQ(ProfileManager::GetMoney(MoneyType::Soft), 0);
+    EXPECT_EQ(ProfileManager::GetSingleUse("shield"), shields + 2);
 }
 
 // A chest pack grants its rewards in order, reports the chests to the missions and sends its id; the
@@ -135,6 +145,7 @@ TEST_F(ShopUITest, BuyingAChestPackGrantsItsRewardsAndOpensTheChestsOnClose) {
     ProfileManager::AddChests(-ProfileManager::GetChestsNumber());
     ShopUI::Show(ShopUI::ShopTab::Store);
     Run(0.3);
+    ASSERT_NE(Shop().ChestsPack(1), nullptr);
     test::TapControl("Pack1BuyButton"); // 600 coins: 1 chest
     test::TapControl("Pack3BuyButton"); // 20 keys: 12 chests and 3 keys
     EXPECT_EQ(ProfileManager::GetMoney(MoneyType::Soft), 100);
