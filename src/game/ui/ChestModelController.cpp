@@ -11,27 +11,40 @@ void ChestModelController::Awake() {
     Instance = Self<ChestModelController>();
 }
 
+namespace {
+
+// Clears the loading flag however the routine that set it ends (it stops with the object that started it).
+struct LoadingFlag {
+    PerWorld<bool>& flag;
+    bool owner;
+    ~LoadingFlag() {
+        if (owner)
+            flag = false;
+    }
+};
+
+} // namespace
+
 Routine ChestModelController::Show() {
-    if (!Instance->Get()) {
-        if (loading) {
-            // Another caller is making the model: it shows it.
-            co_await WaitUntil([] { return !loading.Get(); });
-        } else {
-            // Cleared however the routine ends (it stops with the object that started it).
-            struct LoadingFlag {
-                LoadingFlag() { loading = true; }
-                ~LoadingFlag() { loading = false; }
-            } flag;
-            const std::shared_ptr<TemplateRequest> request = Resources::LoadTemplateAsync(TemplatePath);
-            co_await WaitUntil([request] { return request->IsDone; });
-            co_await EndOfFrame{};
-            // The model stands in front of the camera that looks at the garage.
-            GameObject* camera = GameObject::FindWithTag("MainCamera");
-            if (request->Asset)
-                GameObject::Instantiate(*request->Asset, camera ? &camera->GetTransform() : nullptr);
-            if (!Instance->Get())
-                Log::Error("ChestModelController: the chest view template makes no chest model");
-        }
+    // The routine's locals stay at its top level, and the waits capture nothing that owns memory.
+    std::shared_ptr<TemplateRequest> request;
+    if (!Instance->Get() && !loading) {
+        loading = true;
+        request = Resources::LoadTemplateAsync(TemplatePath);
+    }
+    LoadingFlag flag{loading, request != nullptr};
+    if (TemplateRequest* pending = request.get()) {
+        co_await WaitUntil([pending] { return pending->IsDone; });
+        co_await EndOfFrame{};
+        // The model stands in front of the camera that looks at the garage.
+        GameObject* camera = GameObject::FindWithTag("MainCamera");
+        if (pending->Asset)
+            GameObject::Instantiate(*pending->Asset, camera ? &camera->GetTransform() : nullptr);
+        if (!Instance->Get())
+            Log::Error("ChestModelController: the chest view template makes no chest model");
+    } else if (!Instance->Get()) {
+        // Another caller is making the model.
+        co_await WaitUntil([] { return !loading.Get(); });
     }
     ChestModelController* model = Instance->Get();
     if (!model)
