@@ -67,6 +67,8 @@ constexpr double CrashedSecondsLimit = 30;
 // count-up.
 constexpr double AdvertSecondsLimit = 5.5;
 constexpr double CountUpSecondsLimit = 10;
+// Game seconds the garage's chest popup is given to open the chests held.
+constexpr double ChestsSecondsLimit = 600;
 
 double rounded(double value, double unit) {
     return std::round(value / unit) * unit;
@@ -156,6 +158,8 @@ std::string AutopilotReport::ToJson() const {
             item["item"] = p.Item;
             if (p.Item == "car") {
                 item["id"] = p.CarId;
+            } else if (p.Item == "booster") {
+                item["name"] = p.Upgrade;
             } else {
                 item["name"] = p.Upgrade;
                 item["level"] = p.Level;
@@ -164,6 +168,7 @@ std::string AutopilotReport::ToJson() const {
             bought.push_back(std::move(item));
         }
         j["boostersUsed"] = BoostersUsed;
+        j["chestsOpened"] = ChestsOpened;
         j["purchases"] = std::move(bought);
         j["money"] = {{"coins", MoneyHeld.Coins},
                       {"keys", MoneyHeld.Keys},
@@ -297,6 +302,7 @@ void Autopilot::beginRun() {
     botsAtStart = BotsManager::Made.Get();
     boostersUsed.clear();
     boostersOffered = false;
+    chestsOpened = 0;
 }
 
 void Autopilot::useBoosters() {
@@ -342,10 +348,23 @@ bool Autopilot::GoToGarage() {
         world->Tick(FrameSeconds);
         if (GameManager::GameState() == GameState::Menu && Car() && Car()->modelOnly &&
             !WaitForAdv::IsShowing())
-            return true;
+            break;
     }
-    error = "the garage did not come up";
-    return false;
+    if (GameManager::GameState() != GameState::Menu) {
+        error = "the garage did not come up";
+        return false;
+    }
+    // The chests held are opened in the garage's popup, one step a frame, before the shopping.
+    const int held = ProfileManager::GetChestsNumber();
+    const double chestsBy = Time::GameTime() + ChestsSecondsLimit;
+    while (OpenChestUI::CanOpenChests() &&
+           (ProfileManager::GetChestsNumber() > 0 || OpenChestUI::IsShowing()) &&
+           Time::GameTime() < chestsBy) {
+        world->Tick(FrameSeconds);
+        takeChests();
+    }
+    chestsOpened = held - ProfileManager::GetChestsNumber();
+    return true;
 }
 
 bool Autopilot::PlayAgain() {
@@ -680,9 +699,10 @@ std::vector<AutopilotReport> RunAutopilot(const AutopilotOptions& options) {
             // The run's report stands; the shopping after it is added (a garage that did not come up
             // makes it a failure report).
             AutopilotReport& report = reports.back();
-            if (pilot.GoToGarage())
+            if (pilot.GoToGarage()) {
+                report.ChestsOpened = pilot.ChestsOpened();
                 report.Purchases = Shopper().Shop();
-            else
+            } else
                 report = pilot.Report();
             report.MoneyHeld = Money::Held();
         }

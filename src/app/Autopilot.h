@@ -114,6 +114,8 @@ struct AutopilotReport {
     // after the run, and the money held after that.
     bool Spend = false;
     std::map<std::string, int> BoostersUsed;
+    // Chests opened in the garage after the run.
+    int ChestsOpened = 0;
     std::vector<Purchase> Purchases;
     Money MoneyHeld;
 
@@ -155,7 +157,7 @@ public:
     // released.
     bool PlayAgain();
     // Leaves the run for the garage: the finish screen's garage button, or the pause screen's when the
-    // run has not ended; runs frames until the garage is up.
+    // run has not ended; runs frames until the garage is up, then opens the chests held in its popup.
     bool GoToGarage();
     // One frame: the answer to an open continue offer, the steering decision, then the world's frame
     // with its physics steps.
@@ -173,6 +175,8 @@ public:
     AutopilotReport Report() const;
     const std::string& Error() const { return error; }
     bool DataFolderLocked() const { return dataFolderLocked; }
+    // Chests the last GoToGarage opened.
+    int ChestsOpened() const { return chestsOpened; }
 
     // Lanes looked at around the tube: one every 5 degrees.
     static constexpr int Lanes = 72;
@@ -226,6 +230,7 @@ private:
     BotsManager::Tally botsAtStart;
     std::map<std::string, int> boostersUsed;
     bool boostersOffered = false;
+    int chestsOpened = 0;
     Ref<DriveClock> clock;
     std::string error;
     bool dataFolderLocked = false;

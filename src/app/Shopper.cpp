@@ -1,6 +1,7 @@
 #include "app/Shopper.h"
 
 #include <tuple>
+#include <utility>
 
 #include "engine/World.h"
 #include "game/flow/MenuUI.h"
@@ -9,6 +10,8 @@
 #include "game/profile/ProfileManager.h"
 #include "game/ui/CarUpgradesUI.h"
 #include "game/ui/CarsMenuManager.h"
+#include "game/ui/ShopUI.h"
+#include "game/ui/SingleUseItemUI.h"
 #include "game/ui/UpgradesItemUI.h"
 
 namespace wr {
@@ -41,6 +44,7 @@ std::vector<Purchase> Shopper::Shop() {
         return bought;
     buyCar(bought);
     buyUpgrade(bought);
+    buyBooster(bought);
     // A car browsed to and not bought would stand on display: the run drives the current car.
     if (!ProfileManager::IsCarPurchased(CarsMenuManager::Instance.Get()->ChosenCarId()))
         CarsMenuManager::SpawnCar(ProfileManager::GetCurrentCarId());
@@ -100,6 +104,28 @@ void Shopper::buyUpgrade(std::vector<Purchase>& bought) {
     cheapest->onClick_upgrade();
     if (ProfileManager::GetUpgradeInfo(name).Level > level)
         bought.push_back({"upgrade", 0, name, level + 1, price});
+}
+
+void Shopper::buyBooster(std::vector<Purchase>& bought) {
+    // The boosters the autopilot uses and how many a run takes of each.
+    constexpr std::pair<const char*, int> used[] = {
+        {"start_nitro", 1}, {"score_multiplayer", 3}, {"random", 1}};
+    const ShopUI* shop = ShopUI::Instance->Get();
+    if (!shop)
+        return;
+    for (const auto& [name, perRun] : used) {
+        SingleUseItemUI* widget = shop->SingleUseItem(name);
+        if (!widget || ProfileManager::GetSingleUse(name) >= perRun)
+            continue;
+        const Price price = GameData::Instance().GetSingleUseProduct(name).Prices;
+        if (!affordable(price))
+            continue;
+        const int held = ProfileManager::GetSingleUse(name);
+        widget->onClick_purchase();
+        if (ProfileManager::GetSingleUse(name) > held)
+            bought.push_back({"booster", 0, name, 0, price});
+        return;
+    }
 }
 
 } // namespace wr

@@ -12,7 +12,7 @@ namespace wr {
 struct Purchase {
     std::string Item;    // "car" or "upgrade"
     int CarId = 0;       // the car bought
-    std::string Upgrade; // the upgrade raised
+    std::string Upgrade; // the upgrade raised, or the booster (single-use item) bought
     int Level = 0;       // ... to this level
     Price Cost;
 };
@@ -32,7 +32,9 @@ struct Money {
 // The autopilot's shopping in the garage between runs, through the garage's own handlers (the calls a
 // click makes): the next car of the carousel after the current one that it can afford (browsed to with
 // the arrow and bought with the purchase control, so that it drives the next run), then the cheapest
-// upgrade level it can pay: the lowest coin price, else the lowest key price.
+// upgrade level it can pay: the lowest coin price, else the lowest key price; then, from the shop's
+// boosters, one of a booster it presses at a run's start and holds fewer of than a run takes (the start
+// nitro once, the score booster three times, the random one once), the first of them it can pay.
 class Shopper {
 public:
     // Shops once in the garage (the game in Menu); what was bought, in order.
@@ -41,6 +43,7 @@ public:
 private:
     void buyCar(std::vector<Purchase>& bought);
     void buyUpgrade(std::vector<Purchase>& bought);
+    void buyBooster(std::vector<Purchase>& bought);
 };
 
 } // namespace wr

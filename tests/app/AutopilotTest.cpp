@@ -246,17 +246,17 @@ TEST(AutopilotTest, SpendingRunsShopInTheGarageBetweenRuns) {
     ASSERT_EQ(first.Ending, "finish");
     ASSERT_FALSE(first.Purchases.empty()) << "coins were earned: the first level of an upgrade is bought";
     int spent = 0;
-    for (const Purchase& p : first.Purchases) {
-        EXPECT_EQ(p.Cost.Type, MoneyType::Soft);
-        spent += p.Cost.Count;
-    }
-    EXPECT_EQ(first.MoneyHeld.Coins, 100 + first.CoinsCredited - spent)
-        << "the start's 100 coins, earned, spent";
+    for (const Purchase& p : first.Purchases)
+        spent += p.Cost.Type == MoneyType::Soft ? p.Cost.Count : 0;
+    // The start's 100 coins, earned, spent; the chests opened may have given more.
+    EXPECT_GE(first.MoneyHeld.Coins, 100 + first.CoinsCredited - spent);
     const nlohmann::json line = nlohmann::json::parse(first.ToJson());
     EXPECT_EQ(line["purchases"][0]["item"], "upgrade");
     EXPECT_EQ(line["purchases"][0]["level"], 1);
     EXPECT_EQ(line["purchases"][0]["price"]["type"], "Soft");
     EXPECT_EQ(line["money"]["coins"], first.MoneyHeld.Coins);
+    EXPECT_EQ(first.MoneyHeld.Chests, 0) << "the chests collected were opened in the garage";
+    EXPECT_EQ(line["chestsOpened"], first.ChestsOpened);
     EXPECT_TRUE(reports[1].Ok) << reports[1].Error;
     EXPECT_EQ(reports[1].Run, 2) << "the next run started from the garage";
     EXPECT_FALSE(nlohmann::json::parse(RunAutopilot(AutopilotOptions{})[0].ToJson()).contains("purchases"));

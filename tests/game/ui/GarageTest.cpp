@@ -317,11 +317,12 @@ TEST_F(GarageTest, AnUpgradeIsPaidLevelByLevelUntilItsMaxMark) {
     EXPECT_FALSE(EventSystem::KeyDown("1")) << "a complete upgrade takes no more presses";
 }
 
-TEST_F(GarageTest, TheAutopilotsShoppingBuysTheNextAffordableCarThenTheCheapestUpgrade) {
-    // 2750 coins: car 2 (2500), then the cheapest level of all, a first level at 250.
+TEST_F(GarageTest, TheAutopilotsShoppingBuysTheNextAffordableCarTheCheapestUpgradeAndABooster) {
+    // 2750 coins: car 2 (2500), then the cheapest level of all, a first level at 250; then with the coins
+    // gone, the one booster it uses that keys pay for.
     ProfileManager::AddMoney(2650, MoneyType::Soft);
     const std::vector<Purchase> bought = Shopper().Shop();
-    ASSERT_EQ(bought.size(), 2u);
+    ASSERT_EQ(bought.size(), 3u);
     EXPECT_EQ(bought[0].Item, "car");
     EXPECT_EQ(bought[0].CarId, 2);
     EXPECT_EQ(bought[0].Cost.Count, 2500);
@@ -329,11 +330,15 @@ TEST_F(GarageTest, TheAutopilotsShoppingBuysTheNextAffordableCarThenTheCheapestU
     EXPECT_EQ(bought[1].Level, 1);
     EXPECT_EQ(bought[1].Cost.Count, 250);
     EXPECT_EQ(ProfileManager::GetUpgradeInfo(bought[1].Upgrade).Level, 1);
+    EXPECT_EQ(bought[2].Item, "booster");
+    EXPECT_EQ(bought[2].Upgrade, "random");
+    EXPECT_EQ(bought[2].Cost.Type, MoneyType::Keys);
+    EXPECT_EQ(ProfileManager::GetSingleUse("random"), 1);
     EXPECT_EQ(ProfileManager::GetMoney(MoneyType::Soft), 0);
     EXPECT_EQ(ProfileManager::GetCurrentCarId(), 2);
     EXPECT_EQ(DisplayedCarId(), 2) << "the next run drives it";
     ExpectState(true);
-    EXPECT_TRUE(Shopper().Shop().empty()) << "nothing left to pay with";
+    EXPECT_TRUE(Shopper().Shop().empty()) << "a run takes one random booster, and no coins are left";
 }
 
 } // namespace
