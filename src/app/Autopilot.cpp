@@ -9,6 +9,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "app/Boot.h"
 #include "app/Online.h"
 #include "content/Content.h"
 #include "content/GameScene.h"
@@ -58,7 +59,8 @@ public:
 
 namespace {
 
-constexpr int BootFrameLimit = 600;
+// Frames the boot may take: the sign-in and profile budget of 5 s and the scenes' waits, at 60 a second.
+constexpr int BootFrameLimit = 900;
 constexpr double StartSecondsLimit = 30;
 // Game seconds a crashed car may wait for the run to go on or end (the offer takes 2.5 s, an owed
 // advert at most 5 s more).
@@ -151,6 +153,7 @@ std::string AutopilotReport::ToJson() const {
     j["signedIn"] = SignedIn;
     j["backendPlayerId"] = BackendPlayerId;
     j["uploads"] = Uploads;
+    j["bootSeconds"] = rounded(BootSeconds, 1e-3);
     if (Spend) {
         nlohmann::ordered_json bought = nlohmann::ordered_json::array();
         for (const Purchase& p : Purchases) {
@@ -230,11 +233,12 @@ bool Autopilot::Boot() {
         error = content::StartupError();
         return false;
     }
-    world->Scenes().LoadScene(content::InitializationSceneName);
+    world->Scenes().LoadScene(FirstScene());
     for (int i = 0; i < BootFrameLimit; ++i) {
         waitForBackend();
         world->Tick(FrameSeconds);
-        if (world->Scenes().ActiveScene() == content::GameSceneName && FindObjectOfType<MenuUI>() && Car()) {
+        if (GarageInteractive()) {
+            bootSeconds = Time::GameTime();
             // One more frame: every component of the game scene has started.
             world->Tick(FrameSeconds);
             if (TubeLevelGenerator* ring = FindObjectOfType<TubeLevelGenerator>())
@@ -680,6 +684,7 @@ AutopilotReport Autopilot::Report() const {
     report.SignedIn = GameBackend::Instance().IsSignedIn();
     report.BackendPlayerId = AuthController::BackendPlayerId;
     report.Uploads = ProfileManager::Uploads;
+    report.BootSeconds = bootSeconds;
     return report;
 }
 

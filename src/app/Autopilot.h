@@ -118,6 +118,10 @@ struct AutopilotReport {
     int ChestsOpened = 0;
     std::vector<Purchase> Purchases;
     Money MoneyHeld;
+    // Game seconds from the world's start to the garage taking input (GarageInteractive): the boot
+    // through the loading scenes and the game scene's fade-in. Frames of 1/60 s, the backend's answers
+    // awaited in real time, so the same on every run.
+    double BootSeconds = 0;
 
     // One line of JSON with the fields above (Error only when not Ok).
     std::string ToJson() const;
@@ -140,7 +144,8 @@ public:
     Autopilot(const Autopilot&) = delete;
     Autopilot& operator=(const Autopilot&) = delete;
 
-    // Loads the initialization scene and runs frames until the game scene's menu is up.
+    // Loads the first scene and runs frames until the garage takes input (the game scene's menu is up and
+    // its fade-in is over).
     bool Boot();
     // Presses play and runs frames until the player's car is released onto the track.
     bool Start();
@@ -232,6 +237,7 @@ private:
     bool boostersOffered = false;
     int chestsOpened = 0;
     Ref<DriveClock> clock;
+    double bootSeconds = 0;
     std::string error;
     bool dataFolderLocked = false;
 };

@@ -3,6 +3,7 @@
 #include "content/CarTemplate.h"
 #include "content/GameScene.h"
 #include "content/InitializationScene.h"
+#include "content/PreloadScene.h"
 #include "content/TrackContent.h"
 #include "content/TubeSegmentTemplate.h"
 
@@ -14,9 +15,14 @@ void RegisterContent() {
     content::RegisterBonusTemplates();
     content::RegisterGameScene();
     content::RegisterInitializationScene();
+    content::RegisterPreloadScene();
     // The car templates follow the catalogue, which is read only once the configuration is known sound.
     if (content::CheckStartupConfiguration())
         content::RegisterCarTemplates();
+}
+
+const char* FirstScene() {
+    return content::PreloadSceneName;
 }
 
 } // namespace wr

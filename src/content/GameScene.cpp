@@ -10,6 +10,7 @@
 #include "content/Dialogs.h"
 #include "content/GarageScreens.h"
 #include "content/LeaderboardPanel.h"
+#include "content/LoadingScreens.h"
 #include "content/RunScreens.h"
 #include "content/ShopScreens.h"
 #include "content/TubeSegmentTemplate.h"
@@ -316,6 +317,7 @@ void buildGameScene(const UiLayout& layout) {
     BuildAdvertScreens(layout);
     // Last, so that the menu reacts to each state change after the scene around it.
     buildMenu(layout, pause);
+    BuildFadePanel(layout.Loading, true);
 }
 
 } // namespace

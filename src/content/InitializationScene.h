@@ -2,12 +2,15 @@
 
 #include <string>
 
+#include "game/flow/SceneLoading.h"
+
 namespace wr::content {
 
-inline constexpr const char* InitializationSceneName = "Initialization";
+inline constexpr const char* InitializationSceneName = wr::InitializationSceneName;
 
-// Registers the initialization scene: the long-lived services (the profile) on an object that survives
-// scene loads, and a start-up step that loads the profile and then the game scene.
+// Registers the initialization scene: the long-lived services (sign-in, the profile, title data,
+// adverts, events, the object pools) on objects that survive scene loads, the loading screen, and the
+// start-up (InitializationScene) that waits for them and then opens the game scene.
 // When the configuration check found a broken asset, the scene starts nothing.
 void RegisterInitializationScene();
 

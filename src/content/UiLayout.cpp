@@ -214,6 +214,14 @@ constexpr auto chestPopupLayoutFields = data::Fields<ChestPopup>(
     data::Required("ModelPosition", &ChestPopup::ModelPosition),
     data::Required("ModelScale", &ChestPopup::ModelScale));
 
+constexpr auto loadingLayoutFields = data::Fields<UiLayout::LoadingLayout>(
+    "The loading screen", data::Required("BackdropColor", &UiLayout::LoadingLayout::BackdropColor),
+    data::Required("Title", &UiLayout::LoadingLayout::Title),
+    data::Required("Track", &UiLayout::LoadingLayout::Track),
+    data::Required("Bar", &UiLayout::LoadingLayout::Bar),
+    data::Required("Percent", &UiLayout::LoadingLayout::Percent),
+    data::Required("FadeColor", &UiLayout::LoadingLayout::FadeColor));
+
 constexpr auto uiLayoutFields = data::Fields<UiLayout>(
     "UiLayout", data::Required("Garage", &UiLayout::Garage), data::Required("Hud", &UiLayout::Hud),
     data::Required("Panels", &UiLayout::Panels), data::Required("Dialogs", &UiLayout::Dialogs),
@@ -222,7 +230,7 @@ constexpr auto uiLayoutFields = data::Fields<UiLayout>(
     data::Required("Leaderboard", &UiLayout::Leaderboard), data::Required("NoMoney", &UiLayout::NoMoney),
     data::Required("GarageCar", &UiLayout::GarageCar), data::Required("Upgrades", &UiLayout::Upgrades),
     data::Required("ProfileHeader", &UiLayout::ProfileHeader), data::Required("Shop", &UiLayout::Shop),
-    data::Required("ChestPopup", &UiLayout::ChestPopup));
+    data::Required("ChestPopup", &UiLayout::ChestPopup), data::Required("Loading", &UiLayout::Loading));
 
 } // namespace
 
@@ -330,6 +338,10 @@ void from_json(const data::Json& j, UiLayout::ShopLayout& shop) {
 
 void from_json(const data::Json& j, UiLayout::ChestPopupLayout& popup) {
     data::ReadFields(j, popup, chestPopupLayoutFields);
+}
+
+void from_json(const data::Json& j, UiLayout::LoadingLayout& loading) {
+    data::ReadFields(j, loading, loadingLayoutFields);
 }
 
 void from_json(const data::Json& j, UiLayout& layout) {

@@ -307,6 +307,17 @@ struct UiLayout {
         glm::vec3 ModelPosition{0};
         float ModelScale = 0;
     } ChestPopup;
+
+    // The loading screen of the boot's first two scenes (the backdrop, the title, the bar's groove and
+    // its fill, the percentage) and the colour of the fade panel that brings each scene in.
+    struct LoadingLayout {
+        glm::vec4 BackdropColor{0};
+        Label Title;
+        Box Track;
+        Box Bar;
+        Label Percent;
+        glm::vec4 FadeColor{0};
+    } Loading;
 };
 
 void from_json(const data::Json& j, UiLayout::Place& place);
@@ -330,6 +341,7 @@ void from_json(const data::Json& j, UiLayout::ProfileHeaderLayout& header);
 void from_json(const data::Json& j, UiLayout::ShopRowLayout& row);
 void from_json(const data::Json& j, UiLayout::ShopLayout& shop);
 void from_json(const data::Json& j, UiLayout::ChestPopupLayout& popup);
+void from_json(const data::Json& j, UiLayout::LoadingLayout& loading);
 void from_json(const data::Json& j, UiLayout& layout);
 
 } // namespace wr::content

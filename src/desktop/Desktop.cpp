@@ -50,6 +50,8 @@ std::optional<DesktopOptions> TakeDesktopFlags(std::vector<std::string_view>& ar
         std::string_view v;
         if (a == "--fullscreen") {
             options.Fullscreen = true;
+        } else if (a == "--exit-at-garage") {
+            options.ExitAtGarage = true;
         } else if (a == "--width" || a == "--height") {
             if (!value(v))
                 return std::nullopt;
@@ -86,7 +88,9 @@ std::string DesktopUsage() {
            "  --width N --height N    window size in pixels (default 1280x720)\n"
            "  --fullscreen            start in fullscreen (F11 switches)\n"
            "  --screenshot FILE       render --frames N frames (default 120), write FILE as PNG, exit;\n"
-           "                          without a display set SDL_VIDEODRIVER=offscreen\n";
+           "                          without a display set SDL_VIDEODRIVER=offscreen\n"
+           "  --exit-at-garage        exit once the garage takes input, printing the seconds since the\n"
+           "                          process started (the boot's time)\n";
 }
 
 Desktop::Desktop() = default;

@@ -29,9 +29,12 @@ struct DesktopOptions {
     // Render Frames frames, write this PNG and exit; the window stays hidden.
     std::string Screenshot;
     int Frames = 120;
+    // Exit as soon as the garage takes input, printing how long after the process start that was.
+    bool ExitAtGarage = false;
 };
 
-// Takes the front end's flags (--width N, --height N, --fullscreen, --screenshot FILE, --frames N) out
+// Takes the front end's flags (--width N, --height N, --fullscreen, --screenshot FILE, --frames N,
+// --exit-at-garage) out
 // of `arguments`, leaving the rest for the game's own parser. None, with `error`, for a bad value.
 std::optional<DesktopOptions> TakeDesktopFlags(std::vector<std::string_view>& arguments, std::string& error);
 // Usage lines of those flags.

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "app/Autopilot.h"
+#include "app/Boot.h"
 #include "app/CommandLine.h"
 #include "app/Online.h"
 #include "app/PrintProfile.h"
@@ -185,14 +186,26 @@ int runWindow(const wr::CommandLine& options, const wr::desktop::DesktopOptions&
         if (!pilot->Boot() || !pilot->Start())
             return pilotFailed(*pilot);
     } else {
-        world.Scenes().LoadScene(wr::content::InitializationSceneName);
+        world.Scenes().LoadScene(wr::FirstScene());
     }
     double dt = wr::Autopilot::FrameSeconds;
+    bool booted = false;
     while (desktop.PollEvents(world)) {
         if (pilot)
             pilot->Frame();
         else
             world.Tick(dt);
+        if (!booted && wr::GarageInteractive()) {
+            booted = true;
+            char line[96];
+            std::snprintf(line, sizeof line, "the garage takes input %.3f s after the process started",
+                          wr::SecondsSinceProcessStart());
+            wr::Log::Info(std::string("Boot: ") + line);
+            if (window.ExitAtGarage) {
+                std::printf("wallride: %s\n", line);
+                return 0;
+            }
+        }
         desktop.EndFrame();
         desktop.Render();
         desktop.UpdateAudio(dt);

@@ -1,5 +1,6 @@
 #include "engine/Scene.h"
 
+#include <algorithm>
 #include <map>
 
 #include "engine/Log.h"
@@ -13,7 +14,7 @@ std::map<std::string, SceneManager::Builder, std::less<>>& registry() {
     static std::map<std::string, SceneManager::Builder, std::less<>> scenes;
     return scenes;
 }
-// Frames a background load takes before it reaches 0.9.
+// Frames a background load takes to reach its ready mark.
 constexpr int LoadFrames = 3;
 } // namespace
 
@@ -44,11 +45,10 @@ void SceneManager::LoadScene(std::string_view name) {
         Log::Error("Scene not found: " + std::string(name));
         return;
     }
-    // Outside a frame (boot, tests) the load happens at once; inside one, at the end of the frame.
+    // A load that is ready at once; outside a frame (boot, tests) it activates now, inside one at its end.
     pendingName = std::string(name);
     pending = std::make_shared<AsyncOperation>();
-    pending->Progress = 0.9f;
-    activateAtEndOfFrame = true;
+    pending->Progress = AsyncOperation::ReadyProgress;
     loadingFrames = LoadFrames;
     if (!World::Current().InFrame())
         EndOfFrame();
@@ -63,29 +63,24 @@ std::shared_ptr<AsyncOperation> SceneManager::LoadSceneAsync(std::string_view na
     pendingName = std::string(name);
     pending = op;
     loadingFrames = 0;
-    activateAtEndOfFrame = false;
     return op;
 }
 
 void SceneManager::Advance() {
-    if (!pending || activateAtEndOfFrame)
+    if (!pending || pending->IsReady())
         return;
-    if (pending->Progress < 0.9f) {
-        ++loadingFrames;
-        pending->Progress = std::min(0.9f, 0.9f * static_cast<float>(loadingFrames) / LoadFrames);
-        return;
-    }
-    if (pending->AllowSceneActivation)
-        activateAtEndOfFrame = true;
+    ++loadingFrames;
+    pending->Progress =
+        std::min(AsyncOperation::ReadyProgress,
+                 AsyncOperation::ReadyProgress * static_cast<float>(loadingFrames) / LoadFrames);
 }
 
 void SceneManager::EndOfFrame() {
-    if (!pending || !activateAtEndOfFrame)
+    if (!pending || !pending->IsReady() || !pending->AllowSceneActivation)
         return;
     auto op = std::move(pending);
     std::string name = std::move(pendingName);
     pending.reset();
-    activateAtEndOfFrame = false;
     activate(name);
     op->Progress = 1;
     op->IsDone = true;

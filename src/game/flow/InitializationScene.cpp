@@ -1,0 +1,43 @@
+#include "game/flow/InitializationScene.h"
+
+#include "engine/World.h"
+#include "game/flow/SceneLoading.h"
+#include "game/online/AuthController.h"
+#include "game/profile/CarsData.h"
+#include "game/profile/ContentData.h"
+#include "game/profile/GameData.h"
+#include "game/profile/ProfileManager.h"
+#include "game/track/PoolsManager.h"
+
+namespace wr {
+
+void InitializationScene::Start() {
+    // The configuration assets load now, not at the first pickup of a run.
+    GameData::Instance();
+    ContentData::Instance();
+    CarsData::Instance();
+    StartRoutine(initialize());
+}
+
+Routine InitializationScene::initialize() {
+    std::shared_ptr<AsyncOperation> game = LoadSceneInBackground(GameSceneName);
+    // Seconds waited so far, frame by frame, against the budget of sign-in and the profile.
+    double t = 0;
+    while (!AuthController::ReadyToStart.Get() && t < SignInAndProfileBudget) {
+        co_await NextFrame();
+        t += Time::DeltaTime();
+    }
+    ProfileManager::Load();
+    while (!(PoolsManager::Initialized.Get() &&
+             (ProfileManager::Initialized.Get() || t >= SignInAndProfileBudget))) {
+        co_await NextFrame();
+        t += Time::DeltaTime();
+    }
+    if (!ProfileManager::GetActiveQuests()) {
+        // A profile without a mission pack gets the pack of its level here, before the game opens, once
+        // the missions can make one (QuestsManager::GenerateQuests is not built yet).
+    }
+    co_await ActivateWhenReady(game);
+}
+
+} // namespace wr
