@@ -52,11 +52,15 @@ TEST(AutopilotTest, BootsPressesPlayAndDrivesForTheGivenSeconds) {
     EXPECT_GT(report.Meters, 300);
     EXPECT_EQ(report.Score, report.Meters) << "a first profile's score factor is 1";
     EXPECT_FALSE(report.Crashed);
+    // The boot's own waits (two scene activations 0.1 s after their loads are ready, the 0.25 s fade-in),
+    // and what it waits for (sign-in, the pools) within a second more.
+    EXPECT_GT(report.BootSeconds, 0.45);
+    EXPECT_LT(report.BootSeconds, 1.45);
 
     auto json = nlohmann::json::parse(report.ToJson());
     for (const char* key :
          {"simulatedSeconds", "distance", "speedThreshold", "segmentsRecycled", "tubesCounter", "score",
-          "meters", "coins", "crashed", "crashTime", "powerUps", "saveErrors"})
+          "meters", "coins", "crashed", "crashTime", "powerUps", "saveErrors", "bootSeconds"})
         EXPECT_TRUE(json.contains(key)) << key;
     EXPECT_EQ(json["speedThreshold"], 26.0);
     EXPECT_EQ(json["crashed"], false);

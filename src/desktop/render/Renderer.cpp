@@ -90,7 +90,11 @@ void Renderer::Render(glm::ivec2 size) {
     // is graded: a preset whose scale may drop draws through the target from its first frame, so the
     // driver builds its programs for the target once, while loading, not in the frame the scale first
     // drops (a stall of a fifth of a second on a software rasterizer).
-    if (impl->Scaler.MinScale() >= 1 && sceneSize == size && post == PostCopy) {
+    // A screen with no camera (the loading screens) is the clear and the UI alone, straight to the window;
+    // the first frame with a camera builds the target.
+    World* world = World::CurrentOrNull();
+    const bool sceneless = !world || world->Enabled<Camera>().empty();
+    if (sceneless || (impl->Scaler.MinScale() >= 1 && sceneSize == size && post == PostCopy)) {
         glBindFramebuffer(GL_FRAMEBUFFER, 0);
         glViewport(0, 0, size.x, size.y);
         impl->drawScene(size);

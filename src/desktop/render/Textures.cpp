@@ -133,6 +133,30 @@ TextureImage MakeNamedTexture(const std::string& name) {
     return {};
 }
 
+namespace {
+
+// The next smaller mipmap level: each pixel the mean of the (up to) four pixels it covers.
+std::vector<uint8_t> halved(const uint8_t* rgba, int width, int height, int& outWidth, int& outHeight) {
+    outWidth = std::max(1, width / 2);
+    outHeight = std::max(1, height / 2);
+    std::vector<uint8_t> out(size_t(outWidth) * size_t(outHeight) * 4);
+    for (int y = 0; y < outHeight; ++y) {
+        const int y0 = std::min(height - 1, y * 2), y1 = std::min(height - 1, y * 2 + 1);
+        for (int x = 0; x < outWidth; ++x) {
+            const int x0 = std::min(width - 1, x * 2), x1 = std::min(width - 1, x * 2 + 1);
+            for (int c = 0; c < 4; ++c) {
+                const int sum =
+                    rgba[(size_t(y0) * width + x0) * 4 + c] + rgba[(size_t(y0) * width + x1) * 4 + c] +
+                    rgba[(size_t(y1) * width + x0) * 4 + c] + rgba[(size_t(y1) * width + x1) * 4 + c];
+                out[(size_t(y) * outWidth + x) * 4 + c] = uint8_t((sum + 2) / 4);
+            }
+        }
+    }
+    return out;
+}
+
+} // namespace
+
 TextureHandle UploadTexture(int width, int height, const void* rgba, bool repeat, bool mipmaps) {
     TextureHandle texture = TextureHandle::Create();
     glBindTexture(GL_TEXTURE_2D, texture.Id());
@@ -143,8 +167,22 @@ TextureHandle UploadTexture(int width, int height, const void* rgba, bool repeat
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, wrap);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, mipmaps ? GL_LINEAR_MIPMAP_LINEAR : GL_LINEAR);
-    if (mipmaps)
-        glGenerateMipmap(GL_TEXTURE_2D);
+    if (mipmaps) {
+        // The levels are made here rather than by glGenerateMipmap: a software rasterizer compiles a
+        // blit program for it, a tenth of a second in the first frame that shows a mipmapped texture.
+        std::vector<uint8_t> level;
+        const uint8_t* source = static_cast<const uint8_t*>(rgba);
+        int w = width, h = height;
+        for (int index = 1; w > 1 || h > 1; ++index) {
+            int nextW = 0, nextH = 0;
+            level = halved(source, w, h, nextW, nextH);
+            glTexImage2D(GL_TEXTURE_2D, index, GL_RGBA8, nextW, nextH, 0, GL_RGBA, GL_UNSIGNED_BYTE,
+                         level.data());
+            source = level.data();
+            w = nextW;
+            h = nextH;
+        }
+    }
     return texture;
 }
 
