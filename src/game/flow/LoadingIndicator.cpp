@@ -43,8 +43,12 @@ void LoadingIndicator::Update() {
 void LoadingIndicator::show() {
     if (Image* image = bar.Get())
         image->FillAmount = shown;
-    if (Text* text = percent.Get())
-        text->SetContent(std::to_string(static_cast<int>(std::floor(shown * 100.0f))) + "%");
+    const int whole = static_cast<int>(std::floor(shown * 100.0f));
+    Text* text = percent.Get();
+    if (text && whole != shownPercent) {
+        shownPercent = whole;
+        text->SetContent(std::to_string(whole) + "%");
+    }
 }
 
 } // namespace wr

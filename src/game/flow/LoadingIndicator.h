@@ -34,6 +34,7 @@ public:
 private:
     void show();
     float shown = 0;
+    int shownPercent = -1;
 };
 
 } // namespace wr
