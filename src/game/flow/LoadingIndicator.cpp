@@ -15,7 +15,7 @@ namespace wr {
 
 namespace {
 // How fast the bar closes on its target: the share of the gap closed per second.
-constexpr float CatchUpRate = 10.0f;
+constexpr float CatchUpRate = 25.0f;
 } // namespace
 
 float LoadingIndicator::SceneShare() const {
@@ -28,7 +28,7 @@ float LoadingIndicator::SceneShare() const {
     return (loaded + static_cast<float>(ready)) / 4.0f;
 }
 
-void LoadingIndicator::Start() {
+void LoadingIndicator::Awake() {
     shown = From;
     show();
 }

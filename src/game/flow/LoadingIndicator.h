@@ -28,7 +28,7 @@ public:
     // What the bar shows, 0 to 1.
     float Shown() const { return shown; }
 
-    void Start() override;
+    void Awake() override;
     void Update() override;
 
 private:

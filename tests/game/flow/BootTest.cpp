@@ -1,15 +1,18 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "content/Content.h"
+#include "content/LoadingScreens.h"
 #include "content/PreloadScene.h"
 #include "engine/Log.h"
 #include "engine/Scene.h"
 #include "engine/World.h"
+#include "game/flow/LoadingIndicator.h"
 #include "game/flow/SceneLoading.h"
 #include "game/flow/SceneTransition.h"
 #include "game/online/AuthController.h"
@@ -96,7 +99,23 @@ class BootTest : public ::testing::Test, public BootRun {};
 
 TEST_F(BootTest, TheScenesComeInOrderAndTheGameSceneStays) {
     Start();
-    RunFor(12);
+    // The loading bar only climbs: the first scene's stretch, then the rest up to nearly full.
+    float shown = 0, preloadMost = 0, initializationMost = 0;
+    bool climbs = true;
+    RunFor(12, [&] {
+        const LoadingIndicator* bar = FindObjectOfType<LoadingIndicator>();
+        if (!bar)
+            return;
+        climbs = climbs && bar->Shown() >= shown;
+        shown = bar->Shown();
+        float& most =
+            world.Scenes().ActiveScene() == InitializationSceneName ? initializationMost : preloadMost;
+        most = std::max(most, shown);
+    });
+    EXPECT_TRUE(climbs);
+    EXPECT_GT(preloadMost, 0.0f);
+    EXPECT_LE(preloadMost, content::PreloadShare);
+    EXPECT_GT(initializationMost, 0.9f);
     EXPECT_EQ(scenes,
               (std::vector<std::string>{content::PreloadSceneName, InitializationSceneName, GameSceneName}));
     // The first scene's load is ready after a few frames and waits 0.1 s more.
