@@ -13,6 +13,8 @@
 #include "engine/UI.h"
 #include "engine/World.h"
 #include "game/car/TubeCarController.h"
+#include "game/flow/MenuUI.h"
+#include "game/ui/PanelUI.h"
 
 namespace wr {
 
@@ -49,7 +51,10 @@ bool GarageInteractive() {
     if (!world || world->Scenes().ActiveScene() != content::GameSceneName ||
         !TubeCarController::Player->Get())
         return false;
-    GameObject* play = GameObject::Find("PlayButton");
+    const MenuUI* menu = FindObjectOfType<MenuUI>();
+    const PanelUI* panel = menu ? menu->mainPanel.Get() : nullptr;
+    Transform* found = panel ? panel->GetTransform().Find("Content/PlayButton") : nullptr;
+    GameObject* play = found && found->Object().ActiveInHierarchy() ? &found->Object() : nullptr;
     Button* button = play ? play->GetComponent<Button>() : nullptr;
     const RectTransform* rect = play ? play->GetComponent<RectTransform>() : nullptr;
     return button && rect && EventSystem::ButtonAt(rect->ScreenRect().Center()) == button;

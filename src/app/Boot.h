@@ -3,7 +3,7 @@
 namespace wr {
 
 // The garage takes the player's input: the game scene is up with the player's car on the carousel, and
-// the play button takes a pointer at its centre (nothing lies over it, the fade panel included).
+// the garage's play button takes a pointer at its centre (nothing lies over it, the fade panel included).
 bool GarageInteractive();
 
 // Real seconds since this process started (as the system counts it, 10 ms steps), or since the program's

@@ -6,9 +6,11 @@
 #include "content/GameScene.h"
 #include "engine/Physics.h"
 #include "engine/Scene.h"
+#include "engine/UI.h"
 #include "engine/World.h"
 #include "game/car/TubeCarController.h"
 #include "game/flow/MenuUI.h"
+#include "game/flow/SceneTransition.h"
 #include "game/profile/ProfileManager.h"
 
 namespace wr::test {
@@ -28,11 +30,17 @@ protected:
     GameFixture() { RegisterContent(); }
 
     // Loads the profile and the game scene, then runs one frame so that every component has started:
-    // the menu is open, the ring is built and the player's car stands in the garage.
+    // the menu is open, the ring is built and the player's car stands in the garage. The scene's fade
+    // panel is taken away at once, so that the garage takes pointers as it does once it has faded in.
     void LoadGame() {
         ProfileManager::Load();
         world.Scenes().LoadScene(content::GameSceneName);
         world.Frame(0.0);
+        if (SceneTransition* fade = SceneTransition::Instance->Get()) {
+            fade->StopAllRoutines();
+            if (CanvasGroup* group = fade->group.Get())
+                group->Alpha = 0;
+        }
     }
 
     // Frames only (no physics steps), each `dt` seconds of real time.
