@@ -12,12 +12,17 @@
 #include <glm/gtc/matrix_transform.hpp>
 
 #include "app/Autopilot.h"
+#include "app/Boot.h"
+#include "content/Content.h"
 #include "content/UIParts.h"
 #include "desktop/Desktop.h"
 #include "engine/Application.h"
 #include "engine/Log.h"
 #include "engine/Rendering.h"
+#include "engine/Scene.h"
 #include "engine/UI.h"
+#include "game/flow/LoadingIndicator.h"
+#include "game/flow/SceneLoading.h"
 #include "game/online/LeaderboardRowUI.h"
 #include "game/profile/ProfileManager.h"
 #include "game/track/CurveLevelController.h"
@@ -404,6 +409,48 @@ TEST_F(RendererSmokeTest, TheLeaderboardOpensFromTheGarage) {
     EXPECT_NE(EventSystem::ButtonAt(playRect.Center()),
               GameObject::Find("PlayButton")->GetComponent<Button>())
         << "the board covers the garage's buttons";
+}
+
+// The boot as the window shows it: the loading screen's bar, part filled while the initialization scene
+// waits, on its groove in the middle of the screen; then the game scene, whose fade panel leaves the
+// garage in sight.
+TEST_F(RendererSmokeTest, TheLoadingScreenShowsItsBarUntilTheGarageFadesIn) {
+    Autopilot pilot(pilotOptions());
+    Desktop desktop;
+    std::string error;
+    ASSERT_TRUE(desktop.Open(DesktopOptions{}, false, error)) << error;
+    World& world = pilot.GetWorld();
+    world.Scenes().LoadScene(FirstScene());
+    const LoadingIndicator* bar = nullptr;
+    for (int i = 0; i < 200 && !(bar && bar->Shown() > 0.3f); ++i) {
+        world.Tick(Autopilot::FrameSeconds);
+        desktop.Render();
+        bar = world.Scenes().ActiveScene() == InitializationSceneName ? FindObjectOfType<LoadingIndicator>()
+                                                                      : nullptr;
+    }
+    ASSERT_NE(bar, nullptr) << "the initialization scene's loading bar";
+    const float shown = bar->Shown();
+    ASSERT_TRUE(desktop.Screenshot(std::string(WALLRIDE_TEST_OUTPUT_DIR) + "/loading.png", error)) << error;
+    const Picture loading = capture(desktop);
+    // The bar sits 520 units wide across the middle (a 1280x720 canvas is one pixel a unit); rows go
+    // top first.
+    const int y = loading.Height / 2;
+    const glm::vec3 filled = loading.At(380 + int(520 * shown * 0.5f), y);
+    const glm::vec3 groove = loading.At(380 + int(520 * (shown + (1 - shown) * 0.5f)), y);
+    EXPECT_GT(filled.x, 200) << "the bar's orange";
+    EXPECT_LT(filled.z, 80);
+    EXPECT_LT(groove.x, 80) << "the groove beyond the fill";
+    EXPECT_GT(groove.x, loading.At(100, y).x) << "the groove is lighter than the backdrop";
+
+    for (int i = 0; i < 300 && !GarageInteractive(); ++i) {
+        world.Tick(Autopilot::FrameSeconds);
+        desktop.Render();
+    }
+    ASSERT_TRUE(GarageInteractive());
+    world.Tick(Autopilot::FrameSeconds);
+    desktop.Render();
+    const Picture garage = capture(desktop);
+    EXPECT_GT(garage.DistinctColours(), 100u) << "the garage, no longer behind the fade panel";
 }
 
 } // namespace
