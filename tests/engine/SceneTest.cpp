@@ -62,19 +62,21 @@ TEST(SceneTest, AnActivationAllowedDuringAFrameHappensAtItsEnd) {
     back->AllowSceneActivation = false;
     for (int i = 0; i < 5; ++i)
         scenes.world.Frame(0.01);
-    GameObject& trigger = GameObject::Create("trigger");
+    // A component that allows the activation in its Update; the scene change then destroys it.
     struct AllowInUpdate : Component {
         std::shared_ptr<AsyncOperation> Load;
-        std::string SceneSeen;
+        std::string* SceneSeen = nullptr;
         void Update() override {
             Load->AllowSceneActivation = true;
-            SceneSeen = World::Current().Scenes().ActiveScene();
+            *SceneSeen = World::Current().Scenes().ActiveScene();
         }
     };
-    AllowInUpdate& allow = trigger.AddComponent<AllowInUpdate>();
+    std::string sceneSeen;
+    AllowInUpdate& allow = GameObject::Create("trigger").AddComponent<AllowInUpdate>();
     allow.Load = back;
+    allow.SceneSeen = &sceneSeen;
     scenes.world.Frame(0.01);
-    EXPECT_EQ(allow.SceneSeen, "SceneTestSecond") << "the frame ran in the old scene";
+    EXPECT_EQ(sceneSeen, "SceneTestSecond") << "the frame ran in the old scene";
     EXPECT_TRUE(back->IsDone);
     EXPECT_EQ(scenes.world.Scenes().ActiveScene(), "SceneTestFirst");
 }
