@@ -29,6 +29,7 @@
 #include "game/flow/MenuUI.h"
 #include "game/flow/PauseUI.h"
 #include "game/flow/SaveMeUI.h"
+#include "game/missions/QuestsManager.h"
 #include "game/online/AdvController.h"
 #include "game/online/AuthController.h"
 #include "game/online/WaitForAdv.h"
@@ -178,6 +179,13 @@ std::string AutopilotReport::ToJson() const {
                       {"chests", MoneyHeld.Chests},
                       {"details", MoneyHeld.Details}};
     }
+    j["missionsCompleted"] = MissionsCompleted;
+    j["missionLevel"] = MissionLevel;
+    nlohmann::ordered_json missions = nlohmann::ordered_json::array();
+    for (const MissionProgress& mission : Missions)
+        missions.push_back(
+            {{"type", mission.Type}, {"counter", mission.Counter}, {"targetNumber", mission.TargetNumber}});
+    j["missions"] = std::move(missions);
     return j.dump();
 }
 
@@ -257,6 +265,7 @@ bool Autopilot::Start() {
         error = "no main menu";
         return false;
     }
+    missionsAtStart = QuestsManager::CompletedCount();
     menu->onClick_play();
     return awaitRelease();
 }
@@ -372,6 +381,7 @@ bool Autopilot::GoToGarage() {
 }
 
 bool Autopilot::PlayAgain() {
+    missionsAtStart = QuestsManager::CompletedCount();
     if (GameManager::GameState() == GameState::Menu) {
         MenuUI* menu = FindObjectOfType<MenuUI>();
         if (!menu) {
@@ -685,6 +695,14 @@ AutopilotReport Autopilot::Report() const {
     report.BackendPlayerId = AuthController::BackendPlayerId;
     report.Uploads = ProfileManager::Uploads;
     report.BootSeconds = bootSeconds;
+    if (run > 0)
+        report.MissionsCompleted = QuestsManager::CompletedCount() - missionsAtStart;
+    if (ProfileManager::Data()) {
+        report.MissionLevel = ProfileManager::GetCompletedQuestsPack();
+        if (const QuestsLevel* pack = ProfileManager::GetActiveQuests())
+            for (const QuestData& quest : pack->quests)
+                report.Missions.push_back({ToString(quest.type), quest.counter, quest.targetNumber});
+    }
     return report;
 }
 

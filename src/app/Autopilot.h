@@ -122,6 +122,17 @@ struct AutopilotReport {
     // through the loading scenes and the game scene's fade-in. Frames of 1/60 s, the backend's answers
     // awaited in real time, so the same on every run.
     double BootSeconds = 0;
+    // Missions completed from this run's start to the report (the finish screen's coin doubling
+    // included); the mission level at the report; the active pack's missions (none once every pack is
+    // complete).
+    struct MissionProgress {
+        std::string Type; // the kind's name, "CollectCoins"
+        int Counter = 0;
+        int TargetNumber = 0;
+    };
+    int MissionsCompleted = 0;
+    int MissionLevel = 0;
+    std::vector<MissionProgress> Missions;
 
     // One line of JSON with the fields above (Error only when not Ok).
     std::string ToJson() const;
@@ -229,6 +240,7 @@ private:
     bool wasDead = false;
     bool offerAnswered = false;
     int run = 0;
+    int missionsAtStart = 0;
     int keysSpent = 0;
     int64_t moneyAtStart = 0;
     int advertsAtStart = 0;

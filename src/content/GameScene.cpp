@@ -11,6 +11,7 @@
 #include "content/GarageScreens.h"
 #include "content/LeaderboardPanel.h"
 #include "content/LoadingScreens.h"
+#include "content/MissionPanels.h"
 #include "content/RunScreens.h"
 #include "content/ShopScreens.h"
 #include "content/TubeSegmentTemplate.h"
@@ -253,6 +254,7 @@ void buildMenu(const UiLayout& layout, PauseUI& pause) {
     BuildGarageScreens(canvasObject, *mainContent, play, layout);
     BuildLeaderboardPanel(canvasObject, *mainContent, layout.Leaderboard);
     BuildProfileHeader(*mainContent, layout.ProfileHeader);
+    BuildGarageMissions(*mainContent);
 
     // The in-run panel takes its PanelUI last: the controls inside wake (and subscribe) first, then the
     // panel hides them.
@@ -314,6 +316,7 @@ void buildGameScene(const UiLayout& layout) {
     BuildDialogs(layout);
     BuildShopScreens(layout);
     PauseUI& pause = BuildRunScreens(layout);
+    BuildMissionPopup();
     BuildAdvertScreens(layout);
     // Last, so that the menu reacts to each state change after the scene around it.
     buildMenu(layout, pause);
@@ -326,6 +329,7 @@ void RegisterGameScene() {
     // Read now, so that a broken layout stops the start instead of the scene load.
     const std::shared_ptr<const UiLayout> layout = RequireAsset<UiLayout>(UiLayout::Path);
     RegisterChestModelTemplate(layout->ChestPopup);
+    RequireAsset<MissionPanelsLayout>(UiLayout::Path);
     SceneManager::Register(GameSceneName, [layout] { buildGameScene(*layout); });
 }
 

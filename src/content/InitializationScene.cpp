@@ -9,6 +9,7 @@
 #include "engine/PerWorld.h"
 #include "engine/Scene.h"
 #include "game/flow/InitializationScene.h"
+#include "game/missions/QuestsManager.h"
 #include "game/online/AdvController.h"
 #include "game/online/AnalyticsController.h"
 #include "game/online/AppEventsManager.h"
@@ -32,6 +33,7 @@ void buildInitializationScene(const UiLayout& layout) {
     GameObject& services = GameObject::Create("Services");
     services.AddComponent<AuthController>();
     services.AddComponent<ProfileManager>();
+    services.AddComponent<QuestsManager>();
     services.AddComponent<TitleDataService>();
     services.AddComponent<AdvController>();
     services.AddComponent<AnalyticsController>();

@@ -3,6 +3,7 @@
 #include <string>
 #include <utility>
 
+#include "content/MissionPanels.h"
 #include "content/UIParts.h"
 #include "engine/UI.h"
 #include "game/flow/FinishUI.h"
@@ -106,6 +107,7 @@ PauseUI& buildPause(GameObject& canvas, const UiLayout::PauseLayout& layout) {
     restart.Keys = {"R"};
     Button& garage = AddButton(*content, "GarageButton", "pause_garage", layout.Garage);
     garage.Keys = {"G"};
+    BuildPauseMissions(*content);
 
     PauseUI& pause = panel.Object().AddComponent<PauseUI>();
     pause.backCounter = backCounter.Self<PanelUI>();

@@ -438,5 +438,34 @@ TEST(AutopilotTest, TheSummaryCountsThePlacedCopiesAndThePoolMisses) {
     EXPECT_EQ(json["poolMisses"], report.PoolMisses);
 }
 
+// Runs in a row work through the first pack (three runs, 100 coins, 1000 m), and the mission level,
+// the runs' score factor, rises with it.
+TEST(AutopilotTest, RunsInARowCompleteMissionsAndRaiseTheMissionLevel) {
+    AutopilotOptions options;
+    options.Seconds = 60;
+    options.Runs = 3;
+    options.Seed = 3;
+    const std::vector<AutopilotReport> reports = RunAutopilot(options);
+    ASSERT_EQ(reports.size(), 3u);
+    ASSERT_TRUE(reports[0].Ok) << reports[0].Error;
+    EXPECT_EQ(reports[0].MissionLevel, 1);
+    ASSERT_EQ(reports[0].Missions.size(), 3u);
+    EXPECT_EQ(reports[0].Missions[0].Type, "PlayGames");
+    EXPECT_EQ(reports[0].Missions[0].Counter, 1);
+    EXPECT_EQ(reports[0].Missions[0].TargetNumber, 3);
+    int completed = 0;
+    for (const AutopilotReport& report : reports)
+        completed += report.MissionsCompleted;
+    EXPECT_EQ(completed, 3) << "the whole first pack";
+    EXPECT_EQ(reports[2].MissionLevel, 2);
+    ASSERT_FALSE(reports[2].Missions.empty());
+    EXPECT_EQ(reports[2].Missions[0].TargetNumber,
+              nlohmann::json::parse(reports[2].ToJson())["missions"][0]["targetNumber"]);
+    const auto json = nlohmann::json::parse(reports[2].ToJson());
+    EXPECT_EQ(json["missionLevel"], 2);
+    EXPECT_EQ(json["missionsCompleted"], reports[2].MissionsCompleted);
+    EXPECT_EQ(json["missions"][0].size(), 3u) << "type, counter, targetNumber";
+}
+
 } // namespace
 } // namespace wr

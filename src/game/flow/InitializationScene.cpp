@@ -2,6 +2,7 @@
 
 #include "engine/World.h"
 #include "game/flow/SceneLoading.h"
+#include "game/missions/QuestsManager.h"
 #include "game/online/AuthController.h"
 #include "game/profile/CarsData.h"
 #include "game/profile/ContentData.h"
@@ -33,10 +34,10 @@ Routine InitializationScene::initialize() {
         co_await NextFrame();
         t += Time::DeltaTime();
     }
-    if (!ProfileManager::GetActiveQuests()) {
-        // A profile without a mission pack gets the pack of its level here, before the game opens, once
-        // the missions can make one (QuestsManager::GenerateQuests is not built yet).
-    }
+    // A new profile, or one that finished the last pack at an earlier launch, gets the pack of its
+    // mission level before the game opens (none while the content has no further pack).
+    if (!ProfileManager::GetActiveQuests())
+        QuestsManager::GenerateQuests();
     co_await ActivateWhenReady(game);
 }
 

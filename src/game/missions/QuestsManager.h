@@ -4,15 +4,24 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/Event.h"
+#include "engine/Object.h"
 #include "engine/PerWorld.h"
 #include "engine/RecentList.h"
+#include "engine/Ref.h"
+#include "game/flow/GameState.h"
 #include "game/missions/QuestData.h"
 
 namespace wr {
 
-// The entry through which every component reports mission progress. Mission tracking itself is not
-// built yet: for now a report is only recorded (the latest ones), so that callers can be checked.
-class QuestsManager {
+// Mission tracking. Every component reports game events through Trigger; the missions of the profile's
+// active pack that match a report advance, a completed mission is announced by the popup, and when every
+// mission of the pack is complete the mission level rises by one and the next pack becomes active.
+//
+// The component (one, on an object that survives scene loads) starts each run: it reports PlayGames and
+// sets the incomplete single-run missions back to 0. Reporting itself works without it: the state is the
+// profile's.
+class QuestsManager : public Component {
 public:
     // One report as it was made.
     struct Report {
@@ -23,15 +32,42 @@ public:
         std::string NameValue;
     };
 
-    // Reports a game event of the kind with an amount; an empty text stands for none.
+    // The live component, or null.
+    static inline PerWorld<Ref<QuestsManager>> Instance{};
+
+    // Reports a game event of the kind with an amount; an empty text stands for none. Matching missions of
+    // the active pack (same kind and id, the same text when the mission names one, its power-up active
+    // when it names one) advance; nameValue is not used. Progress stays in the profile in memory until the
+    // next save. Outside a run the mission lists are redrawn.
     static void Trigger(QuestType type, int count, int id, std::string_view stringValue = {},
                         std::string_view nameValue = {});
+    // Makes the pack of the current mission level active (none when no pack has that level; saves and
+    // announces) and redraws the mission lists.
+    static void GenerateQuests();
+    // Moves to the next level and its pack when the active pack has missions and all are complete.
+    static void RecreateIfNeeded();
 
     // The latest reports made in this world, oldest first (older ones are dropped; see RecentList).
     static const std::vector<Report>& Reports();
+    // Missions completed in this world so far.
+    static int CompletedCount() { return completed.Get(); }
+
+    void Awake() override;
+    void OnDestroy() override;
 
 private:
+    // Whether the mission's power-up condition holds now.
+    struct PowerUps {
+        bool Magnet = false, Nitro = false, ScoreX2 = false, CoinsX2 = false, Shield = false;
+        bool Holds(const std::string& under) const;
+    };
+    // The player car's power-ups at this moment; all off without a car.
+    static PowerUps samplePowerUps();
+    void onChangeGameState(GameState state);
+
+    EventToken stateToken;
     static inline PerWorld<RecentList<Report>> reports{};
+    static inline PerWorld<int> completed{0};
 };
 
 } // namespace wr

@@ -42,6 +42,22 @@ std::string Localizator::Format(std::string_view pattern, std::string_view value
     return Format(pattern, {value});
 }
 
+std::string Localizator::Format(std::string_view pattern, std::string_view placeholder,
+                                std::string_view value) {
+    if (placeholder.empty())
+        return std::string(pattern);
+    std::string out;
+    size_t from = 0;
+    for (size_t at = pattern.find(placeholder); at != std::string_view::npos;
+         at = pattern.find(placeholder, from)) {
+        out.append(pattern.substr(from, at - from));
+        out.append(value);
+        from = at + placeholder.size();
+    }
+    out.append(pattern.substr(from));
+    return out;
+}
+
 std::string Localizator::Format(std::string_view pattern, std::initializer_list<std::string_view> values) {
     std::string out;
     size_t from = 0;

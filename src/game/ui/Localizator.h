@@ -29,6 +29,8 @@ public:
     static std::string Format(std::string_view pattern, std::string_view value);
     // The pattern with every "{0}" replaced by the first value, "{1}" by the second, and so on.
     static std::string Format(std::string_view pattern, std::initializer_list<std::string_view> values);
+    // The pattern with every occurrence of the placeholder ("{number}") replaced by the value.
+    static std::string Format(std::string_view pattern, std::string_view placeholder, std::string_view value);
 
 private:
     static inline PerWorld<bool> loaded{false};
