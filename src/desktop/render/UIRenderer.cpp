@@ -5,6 +5,7 @@
 #include <cstring>
 #include <filesystem>
 #include <map>
+#include <string_view>
 #include <tuple>
 #include <vector>
 
@@ -52,11 +53,39 @@ constexpr Icon Icons[] = {
     {"left", {0, 0, 0, 0}, "\xe2\x97\x80"},
     {"right", {0, 0, 0, 0}, "\xe2\x96\xb6"},
     {"pause", {0, 0, 0, 0}, "\xe2\x9d\x9a\xe2\x9d\x9a"},
+    // Boosters and the mission kinds ("Icons/Quests/CollectCoins" draws as "CollectCoins").
+    {"start_nitro", {0.15f, 0.4f, 0.95f, 1}, "N"},
+    {"score_multiplayer", {0.65f, 0.25f, 0.95f, 1}, "\xe2\x98\x85"},
+    {"random", {0.45f, 0.47f, 0.55f, 1}, "?"},
+    {"mission_pack", {0.2f, 0.68f, 0.28f, 1}, "\xe2\x9c\x94"},
+    {"CollectCoins", {1.0f, 0.76f, 0.15f, 1}, "\xe2\x97\x8f"},
+    {"UseSingleUseItems", {0.95f, 0.55f, 0.1f, 1}, "\xe2\x9a\xa1"},
+    {"OpenChests", {0.6f, 0.35f, 0.12f, 1}, "\xe2\x96\xa3"},
+    {"UseKeys", {0.95f, 0.8f, 0.3f, 1}, "\xe2\x9a\xb7"},
+    {"PlayGames", {0.2f, 0.68f, 0.28f, 1}, "\xe2\x96\xb6"},
+    {"SpendCoins", {1.0f, 0.76f, 0.15f, 1}, "\xe2\x88\x92"},
+    {"FindSingleUseInChest", {0.6f, 0.35f, 0.12f, 1}, "\xe2\x9a\xa1"},
+    {"FindCoinsInChest", {0.6f, 0.35f, 0.12f, 1}, "\xe2\x97\x8f"},
+    {"FindKeysInChest", {0.6f, 0.35f, 0.12f, 1}, "\xe2\x9a\xb7"},
+    {"FindDetailsInChest", {0.6f, 0.35f, 0.12f, 1}, "\xe2\x9a\x99"},
+    {"PurchaseSingleUse", {0.1f, 0.6f, 0.6f, 1}, "\xe2\x9a\xa1"},
+    {"PurchaseChests", {0.1f, 0.6f, 0.6f, 1}, "\xe2\x96\xa3"},
+    {"DriveMeters", {0.15f, 0.4f, 0.95f, 1}, "\xe2\x86\x92"},
+    {"HighScore", {0.65f, 0.25f, 0.95f, 1}, "\xe2\x98\x85"},
+    {"FullCircle", {0.1f, 0.75f, 0.95f, 1}, "\xe2\x86\xbb"},
+    {"CollectBonuses", {0.9f, 0.3f, 0.6f, 1}, "\xe2\x9c\xa6"},
+    {"Death", {0.85f, 0.15f, 0.15f, 1}, "\xe2\x9c\x96"},
+    {"DestroyObstacle", {0.9f, 0.4f, 0.1f, 1}, "\xe2\x9c\xb8"},
+    {"ReachScore", {0.65f, 0.25f, 0.95f, 1}, "+"},
 };
 
+// The icon of a sprite name, or of its last path part ("Icons/Bonuses/magnet" is "magnet").
 const Icon* findIcon(const std::string& name) {
+    const size_t slash = name.rfind('/');
+    const std::string_view last =
+        slash == std::string::npos ? std::string_view(name) : std::string_view(name).substr(slash + 1);
     for (const Icon& icon : Icons)
-        if (name == icon.Name)
+        if (name == icon.Name || last == icon.Name)
             return &icon;
     if (name.starts_with("car_"))
         return findIcon("car_");

@@ -160,9 +160,11 @@ TEST_F(QuestsManagerTest, ProgressIsClampedAndACompleteMissionNeverChangesAgain)
 TEST_F(QuestsManagerTest, CompletingThePackRaisesTheLevelAndMakesTheNextPackActive) {
     // Pack 4 of the shipped content holds a ReachScore mission: the report that completes pack 3 must
     // not count toward it.
-    SetPack(R"([{"type": "ReachScore", "targetNumber": 10}, {"type": "Death", "targetNumber": 1}])", 3);
+    SetPack(
+        R"([{"type": "ReachScore", "targetNumber": 10}, {"type": "Death", "targetNumber": 2, "counter": 1}])",
+        3);
     QuestsManager::Trigger(QuestType::Death, 1, 0);
-    EXPECT_EQ(PopupText(), "Crash ×1") << "one mission of the pack";
+    EXPECT_EQ(PopupText(), "Crash 2 times") << "one mission of the pack";
     QuestsManager::Trigger(QuestType::ReachScore, 15, 0);
 
     EXPECT_EQ(ProfileManager::GetCompletedQuestsPack(), 4);
@@ -220,7 +222,7 @@ TEST_F(QuestsManagerTest, ThePopupClosesTwoSecondsOfRealTimeAfterItOpened) {
     Time::SetTimeScale(0);
     QuestsManager::Trigger(QuestType::Death, 1, 0);
     QuestsManager::Trigger(QuestType::FullCircle, 1, 0);
-    EXPECT_EQ(PopupText(), "Drive full circles around the tube: 1");
+    EXPECT_EQ(PopupText(), "Turn full circles: 1");
     Frames(190, 0.01);
     EXPECT_TRUE(Popup().IsShowing());
     Frames(20, 0.01);
@@ -282,7 +284,7 @@ TEST_F(QuestsManagerTest, TheListShowsThePacksMissionsOrTheMaximumLevelMarker) {
     EXPECT_FALSE(rowShown(2));
     EXPECT_EQ(list.questsRows[0].icon->Sprite, "Icons/Bonuses/magnet");
     EXPECT_EQ(list.questsRows[1].icon->Sprite, "Icons/Quests/Death");
-    EXPECT_EQ(list.questsRows[1].body->Content(), "Crash ×4 <color=#32AD47>4/4</color>");
+    EXPECT_EQ(list.questsRows[1].body->Content(), "Crash 4 times <color=#32AD47>4/4</color>");
     EXPECT_FALSE(list.maxLevel->ActiveSelf());
 
     // A report outside a run redraws at once.
