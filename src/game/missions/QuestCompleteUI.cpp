@@ -2,10 +2,8 @@
 
 #include <string>
 
-#include "engine/Log.h"
 #include "engine/UI.h"
 #include "game/missions/QuestsUI.h"
-#include "game/profile/ConfigError.h"
 #include "game/ui/Localizator.h"
 #include "game/ui/PanelUI.h"
 
@@ -29,12 +27,7 @@ void QuestCompleteUI::Show(const QuestData& quest) {
     if (GameObject* emblem = popup->iconComplete.Get())
         emblem->SetActive(false);
     if (Image* image = popup->icon.Get()) {
-        const std::string* sprite = nullptr;
-        try {
-            sprite = quest.GetIcon();
-        } catch (const ConfigError& e) {
-            Log::Error(std::string("Mission popup: ") + e.what());
-        }
+        const std::string* sprite = QuestsUI::QuestIcon(quest);
         image->Sprite = sprite ? *sprite : std::string();
         image->Object().SetActive(sprite != nullptr);
     }

@@ -41,6 +41,15 @@ std::string QuestsUI::BodyText(const QuestData& quest, bool skipLine) {
     return Localizator::Format(body, "{3}", skipLine ? "\n" : " ");
 }
 
+const std::string* QuestsUI::QuestIcon(const QuestData& quest) {
+    try {
+        return quest.GetIcon();
+    } catch (const ConfigError& e) {
+        Log::Error(std::string("Mission icon: ") + e.what());
+        return nullptr;
+    }
+}
+
 void QuestsUI::Refresh() {
     // A redraw may not add or remove lists, but go over a copy all the same.
     const std::vector<Ref<QuestsUI>> lists = Instances.Get();
@@ -82,13 +91,7 @@ void QuestsUI::refresh() {
             continue;
         const QuestData& quest = pack->quests[i];
         if (Image* icon = questsRows[i].icon.Get()) {
-            const std::string* sprite = nullptr;
-            try {
-                sprite = quest.GetIcon();
-            } catch (const ConfigError& e) {
-                // The row still shows its text; the configuration's error names the missing icon.
-                Log::Error(std::string("Mission list: ") + e.what());
-            }
+            const std::string* sprite = QuestIcon(quest);
             icon->Sprite = sprite ? *sprite : std::string();
             icon->SetEnabled(sprite != nullptr);
         }

@@ -46,6 +46,9 @@ public:
     // A row's body: the mission text, a space (or a line break with skipLine) and the progress
     // "counter/target", green when complete, orange while in progress.
     static std::string BodyText(const QuestData& quest, bool skipLine);
+    // The mission's icon (GetIcon), or null when it has none or the configuration lacks it: then the
+    // configuration's error is logged and the mission shows without an icon.
+    static const std::string* QuestIcon(const QuestData& quest);
 
     void Awake() override;
     void Start() override;
