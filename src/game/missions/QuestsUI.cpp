@@ -34,11 +34,9 @@ std::string QuestsUI::QuestText(const QuestData& quest) {
 }
 
 std::string QuestsUI::BodyText(const QuestData& quest, bool skipLine) {
-    std::string body(quest.counter == quest.targetNumber ? CompleteFormat : ProgressFormat);
-    body = Localizator::Format(body, "{0}", QuestText(quest));
-    body = Localizator::Format(body, "{1}", std::to_string(quest.counter));
-    body = Localizator::Format(body, "{2}", std::to_string(quest.targetNumber));
-    return Localizator::Format(body, "{3}", skipLine ? "\n" : " ");
+    return Localizator::Format(quest.counter == quest.targetNumber ? CompleteFormat : ProgressFormat,
+                               {QuestText(quest), std::to_string(quest.counter),
+                                std::to_string(quest.targetNumber), skipLine ? "\n" : " "});
 }
 
 const std::string* QuestsUI::QuestIcon(const QuestData& quest) {
