@@ -4,6 +4,7 @@
 
 #include "content/UIParts.h"
 #include "engine/UI.h"
+#include "engine/data/GlmJson.h"
 #include "engine/data/Record.h"
 #include "game/missions/QuestCompleteUI.h"
 #include "game/missions/QuestsUI.h"
@@ -20,6 +21,7 @@ constexpr int popupCanvasOrder = 7;
 
 using List = MissionPanelsLayout::List;
 using Popup = MissionPanelsLayout::Popup;
+using GaragePanel = MissionPanelsLayout::GaragePanel;
 
 constexpr auto listFields = data::Fields<List>(
     "A mission list", data::Required("Frame", &List::Frame), data::Required("Title", &List::Title),
@@ -27,6 +29,10 @@ constexpr auto listFields = data::Fields<List>(
     data::Required("Rows", &List::Rows), data::Required("Icon", &List::Icon),
     data::Required("Body", &List::Body), data::Required("MaxLevel", &List::MaxLevel),
     data::Required("SkipLine", &List::SkipLine));
+constexpr auto garagePanelFields = data::Fields<GaragePanel>(
+    "The garage's mission panel", data::Required("Open", &GaragePanel::Open),
+    data::Required("Backdrop", &GaragePanel::Backdrop), data::Required("Missions", &GaragePanel::Missions),
+    data::Required("Close", &GaragePanel::Close));
 constexpr auto popupFields = data::Fields<Popup>(
     "The mission popup", data::Required("Frame", &Popup::Frame), data::Required("Icon", &Popup::Icon),
     data::Required("Emblem", &Popup::Emblem), data::Required("Heading", &Popup::Heading),
@@ -81,6 +87,10 @@ void from_json(const data::Json& j, MissionPanelsLayout::List& list) {
         throw data::DataError("Rows", "must not be negative");
 }
 
+void from_json(const data::Json& j, MissionPanelsLayout::GaragePanel& panel) {
+    data::ReadFields(j, panel, garagePanelFields);
+}
+
 void from_json(const data::Json& j, MissionPanelsLayout::Popup& popup) {
     data::ReadFields(j, popup, popupFields);
 }
@@ -96,7 +106,27 @@ void from_json(const data::Json& j, MissionPanelsLayout& panels) {
 }
 
 QuestsUI& BuildGarageMissions(GameObject& garageContent) {
-    return buildList(garageContent, layout().Garage);
+    const GaragePanel& garage = layout().Garage;
+    GameObject* content = nullptr;
+    PanelUI& panel = AddPanel(garageContent.GetTransform().Root().Object(), "MissionsPanel", content);
+    // The backdrop covers the garage, so that its buttons take no clicks while the list is open.
+    content->AddComponent<Image>().Color = garage.Backdrop;
+    QuestsUI& list = buildList(*content, garage.Missions);
+
+    const Ref<PanelUI> panelRef = panel.Self<PanelUI>();
+    Button& close = AddButton(list.Object(), "CloseMissionsButton", "missions_close", garage.Close);
+    close.Keys = {"Escape"};
+    close.Hold(close.OnClick.Subscribe([panelRef] {
+        if (PanelUI* target = panelRef.Get())
+            target->hide();
+    }));
+    Button& open = AddButton(garageContent, "MissionsButton", "missions", garage.Open);
+    open.Keys = {"M"};
+    open.Hold(open.OnClick.Subscribe([panelRef] {
+        if (PanelUI* target = panelRef.Get())
+            target->show();
+    }));
+    return list;
 }
 
 QuestsUI& BuildPauseMissions(GameObject& pauseContent) {

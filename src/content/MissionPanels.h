@@ -34,17 +34,26 @@ struct MissionPanelsLayout {
         UiLayout::Label Heading;
         UiLayout::Label Message;
     };
-    List Garage;
+    // The garage's list opens over the garage from a button and closes with its own.
+    struct GaragePanel {
+        UiLayout::Button Open;
+        glm::vec4 Backdrop{0};
+        List Missions;
+        UiLayout::Button Close; // inside the list's frame
+    };
+    GaragePanel Garage;
     List Pause;
     Popup Complete;
 };
 
 void from_json(const data::Json& j, MissionPanelsLayout::List& list);
+void from_json(const data::Json& j, MissionPanelsLayout::GaragePanel& panel);
 void from_json(const data::Json& j, MissionPanelsLayout::Popup& popup);
 // Reads the "Missions" member of the whole layout asset.
 void from_json(const data::Json& j, MissionPanelsLayout& layout);
 
-// The garage's mission list, under the garage's content.
+// The garage's mission panel on the garage's canvas, and the button under the garage's content that
+// opens it (M).
 QuestsUI& BuildGarageMissions(GameObject& garageContent);
 // The pause screen's mission list, under the pause screen's content.
 QuestsUI& BuildPauseMissions(GameObject& pauseContent);

@@ -63,8 +63,8 @@ struct MissionScreensTest : ::testing::Test {
     }
 };
 
-// The garage's list, the pause screen's list and the completion popup, in both languages; the pictures
-// stay in the build folder (missions-*.png).
+// The garage's mission panel (opened from its button), the pause screen's list and the completion popup,
+// in both languages; the pictures stay in the build folder (missions-*.png).
 TEST_F(MissionScreensTest, TheListsAndThePopupAreDrawnInsideTheWindow) {
     Autopilot pilot(pilotOptions());
     Desktop desktop;
@@ -73,6 +73,11 @@ TEST_F(MissionScreensTest, TheListsAndThePopupAreDrawnInsideTheWindow) {
     ASSERT_TRUE(pilot.Boot()) << pilot.Error();
     const std::string dir = WALLRIDE_TEST_OUTPUT_DIR;
 
+    GameObject* open = GameObject::Find("MissionsButton");
+    ASSERT_NE(open, nullptr);
+    ASSERT_EQ(EventSystem::ButtonAt(open->GetComponent<RectTransform>()->ScreenRect().Center()),
+              open->GetComponent<Button>());
+    open->GetComponent<Button>()->Press();
     for (const char* language : {"Russian", "English"}) {
         SCOPED_TRACE(language);
         ASSERT_TRUE(Localizator::Load(language));
@@ -95,6 +100,13 @@ TEST_F(MissionScreensTest, TheListsAndThePopupAreDrawnInsideTheWindow) {
     ASSERT_TRUE(desktop.Screenshot(dir + "/missions-garage-longest.png", error)) << error;
     ASSERT_TRUE(Localizator::Load("English"));
     QuestsManager::GenerateQuests();
+    // Its close button takes the clicks over the garage, and closes it.
+    GameObject* close = GameObject::Find("CloseMissionsButton");
+    ASSERT_NE(close, nullptr);
+    ASSERT_EQ(EventSystem::ButtonAt(close->GetComponent<RectTransform>()->ScreenRect().Center()),
+              close->GetComponent<Button>());
+    close->GetComponent<Button>()->Press();
+    frames(pilot, desktop, 30);
 
     ASSERT_TRUE(pilot.Start()) << pilot.Error();
     frames(pilot, desktop, 60);

@@ -265,7 +265,8 @@ TEST_F(QuestsManagerTest, MissionTextsFillTheTemplatesInEitherLanguage) {
     }
 }
 
-// A list in the garage: the title with the level, one row per mission, the marker with no pack.
+// The garage's list, opened from its button: the title with the level, one row per mission, the marker
+// with no pack.
 TEST_F(QuestsManagerTest, TheListShowsThePacksMissionsOrTheMaximumLevelMarker) {
     GameObject& canvas = GameObject::Create("Canvas");
     canvas.AddComponent<Canvas>();
@@ -274,7 +275,11 @@ TEST_F(QuestsManagerTest, TheListShowsThePacksMissionsOrTheMaximumLevelMarker) {
     SetPack(R"([{"type": "CollectBonuses", "targetNumber": 2, "stringValue": "magnet"},
                 {"type": "Death", "targetNumber": 4, "counter": 4}])",
             7);
-    world.Frame(0);
+    GameObject* open = GameObject::Find("MissionsButton");
+    ASSERT_NE(open, nullptr);
+    open->GetComponent<Button>()->Press();
+    Frames(30, 0.02);
+    ASSERT_TRUE(list.Object().ActiveInHierarchy());
     auto rowShown = [&list](size_t i) {
         return list.questsRows[i].body->GetTransform().Parent()->Object().ActiveSelf();
     };
