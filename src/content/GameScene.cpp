@@ -7,12 +7,14 @@
 
 #include "content/AdvertScreens.h"
 #include "content/ContentParts.h"
+#include "content/DebugOverlay.h"
 #include "content/Dialogs.h"
 #include "content/GarageScreens.h"
 #include "content/LeaderboardPanel.h"
 #include "content/LoadingScreens.h"
 #include "content/MissionPanels.h"
 #include "content/RunScreens.h"
+#include "content/SettingsPanel.h"
 #include "content/ShopScreens.h"
 #include "content/TubeSegmentTemplate.h"
 #include "content/UIParts.h"
@@ -255,6 +257,7 @@ void buildMenu(const UiLayout& layout, PauseUI& pause) {
     BuildLeaderboardPanel(canvasObject, *mainContent, layout.Leaderboard);
     BuildProfileHeader(*mainContent, layout.ProfileHeader);
     BuildGarageMissions(*mainContent);
+    BuildSettingsPanel(*mainContent, layout.Settings);
 
     // The in-run panel takes its PanelUI last: the controls inside wake (and subscribe) first, then the
     // panel hides them.
@@ -321,6 +324,7 @@ void buildGameScene(const UiLayout& layout) {
     // Last, so that the menu reacts to each state change after the scene around it.
     buildMenu(layout, pause);
     BuildFadePanel(layout.Loading, true);
+    BuildDebugOverlay();
 }
 
 } // namespace

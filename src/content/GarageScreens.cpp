@@ -9,6 +9,7 @@
 #include "engine/Rendering.h"
 #include "engine/UI.h"
 #include "game/flow/MenuUI.h"
+#include "game/presentation/BrokenLighting.h"
 #include "game/presentation/MaterialAsset.h"
 #include "game/profile/GameData.h"
 #include "game/ui/CarSpawner.h"
@@ -181,6 +182,10 @@ void BuildGarageSet(Camera& camera) {
     AddRenderer(right, Meshes::TurntableHalf(-1.0f), surface);
     manager.platformLeft = left.Handle();
     manager.platformRight = right.Handle();
+
+    // A failing lamp over the turntable.
+    CreateChild("FailingLamp", garage, {0.0f, CarSpawnY + 4.0f, 1.0f}).AddComponent<BrokenLighting>().Object()
+        .AddComponent<Light>().Type = LightType::Point;
 
     manager.carMenuCamera = camera.Self<Camera>();
     manager.mainCameraPosition = CreateChild("MainCameraPosition", garage, mainCameraAt).Handle();

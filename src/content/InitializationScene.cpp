@@ -19,6 +19,7 @@
 #include "game/profile/ProfileManager.h"
 #include "game/profile/RequiredAsset.h"
 #include "game/track/PoolsManager.h"
+#include "game/ui/Localizator.h"
 
 namespace wr::content {
 
@@ -31,6 +32,7 @@ void buildInitializationScene(const UiLayout& layout) {
     if (!startupError->empty())
         return;
     GameObject& services = GameObject::Create("Services");
+    services.AddComponent<Localizator>();
     services.AddComponent<AuthController>();
     services.AddComponent<ProfileManager>();
     services.AddComponent<QuestsManager>();

@@ -222,6 +222,21 @@ constexpr auto loadingLayoutFields = data::Fields<UiLayout::LoadingLayout>(
     data::Required("Percent", &UiLayout::LoadingLayout::Percent),
     data::Required("FadeColor", &UiLayout::LoadingLayout::FadeColor));
 
+using SettingsPanel = UiLayout::SettingsLayout;
+constexpr auto settingsLayoutFields = data::Fields<SettingsPanel>(
+    "Settings", data::Required("Open", &SettingsPanel::Open), data::Required("Veil", &SettingsPanel::Veil),
+    data::Required("Card", &SettingsPanel::Card), data::Required("Title", &SettingsPanel::Title),
+    data::Required("QualityCaption", &SettingsPanel::QualityCaption),
+    data::Required("Quality", &SettingsPanel::Quality),
+    data::Required("QualitySpacing", &SettingsPanel::QualitySpacing),
+    data::Required("QualityLabels", &SettingsPanel::QualityLabels), data::Required("Fps", &SettingsPanel::Fps),
+    data::Required("FpsCheck", &SettingsPanel::FpsCheck),
+    data::Required("LanguageCaption", &SettingsPanel::LanguageCaption),
+    data::Required("LanguageName", &SettingsPanel::LanguageName),
+    data::Required("LanguageLeft", &SettingsPanel::LanguageLeft),
+    data::Required("LanguageRight", &SettingsPanel::LanguageRight),
+    data::Required("Close", &SettingsPanel::Close), data::Required("Version", &SettingsPanel::Version));
+
 constexpr auto uiLayoutFields = data::Fields<UiLayout>(
     "UiLayout", data::Required("Garage", &UiLayout::Garage), data::Required("Hud", &UiLayout::Hud),
     data::Required("Panels", &UiLayout::Panels), data::Required("Dialogs", &UiLayout::Dialogs),
@@ -230,7 +245,8 @@ constexpr auto uiLayoutFields = data::Fields<UiLayout>(
     data::Required("Leaderboard", &UiLayout::Leaderboard), data::Required("NoMoney", &UiLayout::NoMoney),
     data::Required("GarageCar", &UiLayout::GarageCar), data::Required("Upgrades", &UiLayout::Upgrades),
     data::Required("ProfileHeader", &UiLayout::ProfileHeader), data::Required("Shop", &UiLayout::Shop),
-    data::Required("ChestPopup", &UiLayout::ChestPopup), data::Required("Loading", &UiLayout::Loading));
+    data::Required("ChestPopup", &UiLayout::ChestPopup), data::Required("Loading", &UiLayout::Loading),
+    data::Required("Settings", &UiLayout::Settings));
 
 } // namespace
 
@@ -342,6 +358,10 @@ void from_json(const data::Json& j, UiLayout::ChestPopupLayout& popup) {
 
 void from_json(const data::Json& j, UiLayout::LoadingLayout& loading) {
     data::ReadFields(j, loading, loadingLayoutFields);
+}
+
+void from_json(const data::Json& j, UiLayout::SettingsLayout& settings) {
+    data::ReadFields(j, settings, settingsLayoutFields);
 }
 
 void from_json(const data::Json& j, UiLayout& layout) {

@@ -318,6 +318,29 @@ struct UiLayout {
         Label Percent;
         glm::vec4 FadeColor{0};
     } Loading;
+
+    // The settings panel, opened from the garage: a card with the title, a row of quality buttons (one
+    // per label key, the first at Quality, each next one QualitySpacing to the right), the 60 fps switch
+    // with its check mark, the language's caption, name and arrows, and the close button. The garage
+    // shows the application's version at Version.
+    struct SettingsLayout {
+        Button Open;
+        glm::vec4 Veil{0};
+        Box Card;
+        Label Title;
+        Label QualityCaption;
+        Button Quality;
+        float QualitySpacing = 0;
+        std::vector<std::string> QualityLabels;
+        Button Fps;
+        Box FpsCheck;
+        Label LanguageCaption;
+        Label LanguageName;
+        Button LanguageLeft;
+        Button LanguageRight;
+        Button Close;
+        Label Version;
+    } Settings;
 };
 
 void from_json(const data::Json& j, UiLayout::Place& place);
@@ -342,6 +365,7 @@ void from_json(const data::Json& j, UiLayout::ShopRowLayout& row);
 void from_json(const data::Json& j, UiLayout::ShopLayout& shop);
 void from_json(const data::Json& j, UiLayout::ChestPopupLayout& popup);
 void from_json(const data::Json& j, UiLayout::LoadingLayout& loading);
+void from_json(const data::Json& j, UiLayout::SettingsLayout& settings);
 void from_json(const data::Json& j, UiLayout& layout);
 
 } // namespace wr::content

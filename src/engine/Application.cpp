@@ -1,6 +1,8 @@
 #include "engine/Application.h"
 
 #include <algorithm>
+#include <cstdlib>
+#include <optional>
 
 #include "engine/PerWorld.h"
 
@@ -25,6 +27,7 @@ struct ApplicationState {
     int QualityLevel = 1;
     std::string Platform = "Headless";
     bool Paused = false;
+    std::optional<SystemLanguage> DeviceLanguage;
 };
 PerWorld<ApplicationState> application;
 
@@ -76,6 +79,35 @@ const QualityPreset& Application::CurrentQuality() {
 
 std::string Application::Version() {
     return WALLRIDE_VERSION;
+}
+
+SystemLanguage Application::DeviceLanguage() {
+    if (!application->DeviceLanguage) {
+        std::string_view locale;
+        for (const char* name : {"LC_ALL", "LC_MESSAGES", "LANG"}) {
+            const char* value = std::getenv(name);
+            if (value && *value) {
+                locale = value;
+                break;
+            }
+        }
+        application->DeviceLanguage = LanguageOfLocale(locale);
+    }
+    return *application->DeviceLanguage;
+}
+
+void Application::SetDeviceLanguage(SystemLanguage language) {
+    application->DeviceLanguage = language;
+}
+
+SystemLanguage Application::LanguageOfLocale(std::string_view locale) {
+    // "ll", "ll_CC", "ll_CC.codeset@modifier": the language is the letters before any of "_.@".
+    const std::string_view code = locale.substr(0, locale.find_first_of("_.@"));
+    if (code == "ru")
+        return SystemLanguage::Russian;
+    if (code == "en")
+        return SystemLanguage::English;
+    return SystemLanguage::Unknown;
 }
 
 const std::string& Application::Platform() {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace wr {
@@ -22,6 +23,9 @@ struct QualityPreset {
     // RenderScale (or above) keeps the scale fixed.
     float MinRenderScale = 1;
 };
+
+// The device's language, by the numbers the settings store keeps for it.
+enum class SystemLanguage { English = 10, Russian = 30, Unknown = 42 };
 
 // The application as the engine sees it: screen size, frame-rate target, quality presets, version,
 // platform and pause state. The front end writes the screen size and pause state; game code writes
@@ -45,7 +49,14 @@ public:
     static void SetQualityLevel(int level);
     static const QualityPreset& CurrentQuality();
 
+    // The project's version ("0.1.0").
     static std::string Version();
+    // The device's language: from the environment's locale (LC_ALL, then LC_MESSAGES, then LANG, as
+    // POSIX orders them) unless set; a locale naming neither English nor Russian is Unknown.
+    static SystemLanguage DeviceLanguage();
+    static void SetDeviceLanguage(SystemLanguage language);
+    // The language that a locale name ("ru_RU.UTF-8", "en_GB", "C") stands for.
+    static SystemLanguage LanguageOfLocale(std::string_view locale);
     // "Desktop" in the window, "Headless" without it (set by the front end).
     static const std::string& Platform();
     static void SetPlatform(std::string platform);

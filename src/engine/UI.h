@@ -111,6 +111,8 @@ public:
     float FillAmount = 1;
     // Rounded corners, canvas units (plain and "rounded" sprites).
     float CornerRadius = 0;
+    // Pixel size of the sprite's texture; 0 x 0 for the sprites the renderer draws itself.
+    glm::vec2 SpriteSize{0, 0};
 
     const std::string& ActiveSprite() const { return OverrideSprite.empty() ? Sprite : OverrideSprite; }
 };

@@ -4,6 +4,7 @@
 
 #include "content/Content.h"
 #include "content/GameScene.h"
+#include "engine/Application.h"
 #include "engine/Physics.h"
 #include "engine/Scene.h"
 #include "engine/UI.h"
@@ -27,7 +28,11 @@ protected:
 
     World world{seeded()};
 
-    GameFixture() { RegisterContent(); }
+    // The texts are the English ones whatever the machine's locale.
+    GameFixture() {
+        Application::SetDeviceLanguage(SystemLanguage::English);
+        RegisterContent();
+    }
 
     // Loads the profile and the game scene, then runs one frame so that every component has started:
     // the menu is open, the ring is built and the player's car stands in the garage. The scene's fade

@@ -5,11 +5,41 @@
 
 #include "engine/Log.h"
 #include "engine/Resources.h"
+#include "engine/Settings.h"
 
 namespace wr {
 
-bool Localizator::Load(std::string_view language) {
-    const std::string path = "Localizations/" + std::string(language);
+void Localizator::Awake() {
+    SetLanguage(language());
+}
+
+SystemLanguage Localizator::language() {
+    const int fallback = int(Application::DeviceLanguage() == SystemLanguage::Russian ? SystemLanguage::Russian
+                                                                                       : SystemLanguage::English);
+    if (!Settings::HasKey(LanguageKey)) {
+        Settings::SetInt(LanguageKey, fallback);
+        return SystemLanguage(fallback);
+    }
+    return SystemLanguage(Settings::GetInt(LanguageKey, fallback));
+}
+
+void Localizator::language(SystemLanguage value) {
+    Settings::SetInt(LanguageKey, int(value));
+}
+
+const char* Localizator::LanguageName(SystemLanguage value) {
+    return value == SystemLanguage::Russian ? "Russian" : "English";
+}
+
+void Localizator::SetLanguage(SystemLanguage newLanguage) {
+    language(newLanguage);
+    const char* name = LanguageName(language());
+    Log::Info(std::string("Set language: Localizations/") + name);
+    Load(name);
+}
+
+bool Localizator::Load(std::string_view languageName) {
+    const std::string path = "Localizations/" + std::string(languageName);
     loaded = true;
     auto json = Resources::LoadJson(path);
     if (!json)
@@ -32,7 +62,7 @@ bool Localizator::Load(std::string_view language) {
 
 std::string Localizator::Get(std::string_view key) {
     if (!loaded)
-        Load("English");
+        SetLanguage(language());
     const auto& table = Lang.Get();
     auto it = table.find(key);
     return it == table.end() ? std::string(key) : it->second;

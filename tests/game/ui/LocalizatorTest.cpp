@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include "engine/Application.h"
 #include "engine/Log.h"
+#include "engine/Settings.h"
 #include "engine/World.h"
 #include "game/profile/AssetWorld.h"
 #include "game/ui/Localizator.h"
@@ -10,9 +12,38 @@ namespace {
 
 TEST(LocalizatorTest, TextsComeFromTheShippedEnglishTableAndAMissingKeyIsItself) {
     World world;
+    Application::SetDeviceLanguage(SystemLanguage::English);
     EXPECT_EQ(Localizator::Get("languageName"), "English");
     EXPECT_NE(Localizator::Get("shield_tip").find("{0}"), std::string::npos) << "a format with a placeholder";
     EXPECT_EQ(Localizator::Get("no_such_key"), "no_such_key");
+}
+
+TEST(LocalizatorTest, TheFirstStartTakesTheDevicesLanguageAndStoresIt) {
+    struct Case {
+        SystemLanguage device;
+        int stored;
+        const char* play;
+    };
+    for (const Case& c : {Case{SystemLanguage::Russian, 30, "ИГРАТЬ"}, Case{SystemLanguage::English, 10, "PLAY"},
+                          Case{SystemLanguage::Unknown, 10, "PLAY"}}) {
+        World world;
+        Application::SetDeviceLanguage(c.device);
+        GameObject::Create("Services").AddComponent<Localizator>();
+        EXPECT_EQ(Settings::GetInt("Language"), c.stored);
+        EXPECT_EQ(Localizator::Get("play"), c.play);
+        // Later starts keep the stored choice whatever the device says.
+        Application::SetDeviceLanguage(SystemLanguage::Russian);
+        EXPECT_EQ(int(Localizator::language()), c.stored);
+    }
+}
+
+TEST(LocalizatorTest, TheDeviceLanguageIsTheLocalesLanguage) {
+    EXPECT_EQ(Application::LanguageOfLocale("ru_RU.UTF-8"), SystemLanguage::Russian);
+    EXPECT_EQ(Application::LanguageOfLocale("ru"), SystemLanguage::Russian);
+    EXPECT_EQ(Application::LanguageOfLocale("en_GB.UTF-8@euro"), SystemLanguage::English);
+    EXPECT_EQ(Application::LanguageOfLocale("C.UTF-8"), SystemLanguage::Unknown);
+    EXPECT_EQ(Application::LanguageOfLocale(""), SystemLanguage::Unknown);
+    EXPECT_EQ(Application::LanguageOfLocale("rus"), SystemLanguage::Unknown);
 }
 
 TEST(LocalizatorTest, FormatFillsEveryPlaceholder) {

@@ -1,0 +1,17 @@
+#pragma once
+
+#include "engine/Object.h"
+
+namespace wr {
+
+// Spins its object about its own axes, degrees per second of game time.
+class KunaiRotation : public Component {
+public:
+    float xSpeed = 0;
+    float ySpeed = 0;
+    float zSpeed = 0;
+
+    void Update() override;
+};
+
+} // namespace wr

@@ -1,0 +1,14 @@
+#include "game/presentation/PrintAppVersion.h"
+
+#include "engine/Application.h"
+#include "engine/UI.h"
+#include "game/ui/Localizator.h"
+
+namespace wr {
+
+void PrintAppVersion::Awake() {
+    if (Text* text = GetComponent<Text>())
+        text->SetContent(Localizator::Format("v {0}", Application::Version()));
+}
+
+} // namespace wr

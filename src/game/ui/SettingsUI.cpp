@@ -1,0 +1,59 @@
+#include "game/ui/SettingsUI.h"
+
+#include <algorithm>
+
+#include "engine/UI.h"
+#include "game/presentation/QualityManager.h"
+#include "game/ui/Localizator.h"
+
+namespace wr {
+
+void SettingsUI::show() {
+    PanelUI::show();
+    updateQualityButtons();
+    if (Toggle* toggle = fpsToggle.Get())
+        toggle->SetIsOnWithoutNotify(QualityManager::FPS60());
+    updateLanguageName();
+}
+
+void SettingsUI::onClick_graphicsQuality(int level) {
+    QualityManager::updateQualityLevel(level);
+    updateQualityButtons();
+}
+
+void SettingsUI::onClick_languageLeft() {
+    stepLanguage(-1);
+}
+
+void SettingsUI::onClick_languageRight() {
+    stepLanguage(1);
+}
+
+void SettingsUI::onChangeFPSToggle(bool value) {
+    QualityManager::SetFPS60(value);
+}
+
+void SettingsUI::updateQualityButtons() {
+    const int current = QualityManager::QualityLevel();
+    for (size_t i = 0; i < QualityButtons.size(); ++i)
+        if (Button* button = QualityButtons[i].Get())
+            button->Interactable = int(i) != current;
+}
+
+void SettingsUI::updateLanguageName() {
+    if (Text* field = currentLanguageField.Get())
+        field->SetContent(Localizator::Get("languageName"));
+}
+
+void SettingsUI::stepLanguage(int step) {
+    const auto& order = Localizator::LanguagesOrder;
+    const auto found = std::find(order.begin(), order.end(), Localizator::language());
+    if (found != order.end()) {
+        const int count = int(order.size());
+        const int next = (int(found - order.begin()) + step % count + count) % count;
+        Localizator::SetLanguage(order[size_t(next)]);
+    }
+    updateLanguageName();
+}
+
+} // namespace wr

@@ -1,0 +1,39 @@
+#pragma once
+
+#include <vector>
+
+#include "engine/Ref.h"
+#include "game/ui/PanelUI.h"
+
+namespace wr {
+
+class Button;
+class Text;
+class Toggle;
+
+// The settings panel: the graphics quality level (one button per level; the button at index i selects
+// level i and the current level's button cannot be pressed), the 60 frames-per-second switch and the
+// language, stepped with two arrows through Localizator::LanguagesOrder.
+class SettingsUI : public PanelUI {
+public:
+    // Set in the scene.
+    std::vector<Ref<Button>> QualityButtons;
+    Ref<Toggle> fpsToggle;
+    Ref<Text> currentLanguageField;
+
+    // Opens the panel, then shows the current level, the switch and the language's name.
+    void show() override;
+
+    void onClick_graphicsQuality(int level);
+    void onClick_languageLeft();
+    void onClick_languageRight();
+    void onChangeFPSToggle(bool value);
+
+private:
+    void updateQualityButtons();
+    void updateLanguageName();
+    // Moves `step` places along LanguagesOrder, wrapping; a language outside the order stays.
+    void stepLanguage(int step);
+};
+
+} // namespace wr
