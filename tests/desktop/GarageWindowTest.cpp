@@ -86,6 +86,8 @@ struct GarageWindowTest : ::testing::TestWithParam<glm::ivec2> {
     static void SetUpTestSuite() {
         setenv("SDL_VIDEODRIVER", "offscreen", 0);
         setenv("WALLRIDE_AUDIO_LOOPBACK", "1", 0);
+        // English first, whatever the machine's locale.
+        setenv("LC_ALL", "C.UTF-8", 1);
     }
     std::string shape() const { return GetParam().x > GetParam().y ? "landscape" : "portrait"; }
     void frames(Autopilot& pilot, Desktop& desktop, int count) {
@@ -94,10 +96,10 @@ struct GarageWindowTest : ::testing::TestWithParam<glm::ivec2> {
             desktop.Render();
         }
     }
-    void keep(Desktop& desktop, const std::string& what) {
+    void keep(Desktop& desktop, const std::string& what) { keepAs(desktop, "garage-" + what); }
+    void keepAs(Desktop& desktop, const std::string& stem) {
         std::string error;
-        const std::string path =
-            std::string(WALLRIDE_TEST_OUTPUT_DIR) + "/garage-" + what + "-" + shape() + ".png";
+        const std::string path = std::string(WALLRIDE_TEST_OUTPUT_DIR) + "/" + stem + "-" + shape() + ".png";
         ASSERT_TRUE(desktop.Screenshot(path, error)) << error;
     }
 };
@@ -158,6 +160,58 @@ TEST_P(GarageWindowTest, TheGarageScreensFitTheWindowWithoutOverlaps) {
                 EXPECT_EQ(EventSystem::ButtonAt(s.Box.Center()), s.Object->GetComponent<Button>());
             }
         EXPECT_EQ(upgradeControls, 6);
+    }
+}
+
+// The settings panel opened from the garage, then the garage and the panel in Russian, at 16:9 and 9:16:
+// kept as screenshots, tidy, and the panel's controls reached by a click at their centre.
+TEST_P(GarageWindowTest, TheSettingsPanelAndTheRussianTextsFitTheWindow) {
+    AutopilotOptions options;
+    options.Seed = 7;
+    Autopilot pilot(options);
+    Desktop desktop;
+    DesktopOptions window;
+    window.Width = GetParam().x;
+    window.Height = GetParam().y;
+    std::string error;
+    ASSERT_TRUE(desktop.Open(window, false, error)) << error;
+    ASSERT_TRUE(pilot.Boot()) << pilot.Error();
+    const glm::ivec2 size = desktop.Size();
+    frames(pilot, desktop, 20);
+    auto click = [](const char* name) {
+        GameObject* control = GameObject::Find(name);
+        ASSERT_NE(control, nullptr) << name;
+        const Rect rect = control->GetComponent<RectTransform>()->ScreenRect();
+        ASSERT_EQ(EventSystem::ButtonAt(rect.Center()), control->GetComponent<Button>()) << name;
+        EventSystem::PointerDown(0, rect.Center());
+        EventSystem::PointerUp(0, rect.Center());
+    };
+    click("SettingsButton");
+    frames(pilot, desktop, 30);
+    keepAs(desktop, "settings");
+    {
+        SCOPED_TRACE("settings panel");
+        const std::vector<Shown> screen = topScreen();
+        expectTidy(screen, size);
+        int controls = 0;
+        for (const Shown& s : screen)
+            controls += s.Control ? 1 : 0;
+        EXPECT_EQ(controls, 6) << "two of the three quality buttons, the switch, two arrows and close";
+    }
+
+    click("LanguageRightButton");
+    frames(pilot, desktop, 5);
+    keepAs(desktop, "russian-settings");
+    {
+        SCOPED_TRACE("settings panel in Russian");
+        expectTidy(topScreen(), size);
+    }
+    click("SettingsCloseButton");
+    frames(pilot, desktop, 30);
+    keepAs(desktop, "russian-garage");
+    {
+        SCOPED_TRACE("garage in Russian");
+        expectTidy(topScreen(), size);
     }
 }
 
