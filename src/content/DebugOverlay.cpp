@@ -37,7 +37,11 @@ const std::array<OverlayButton, 6> overlayButtons{{
 } // namespace
 
 void BuildDebugOverlay() {
-    std::vector<Canvas*> canvases = Canvas::All();
+    // The canvases built so far: the scene's screens.
+    std::vector<Ref<GameObject>> canvases;
+    for (const auto& object : World::Current().Objects())
+        if (object->GetComponent<Canvas>())
+            canvases.push_back(object->Handle());
     GameObject& canvasObject = GameObject::Create("DebugCanvas");
     AddUIElement(canvasObject);
     Canvas& canvas = canvasObject.AddComponent<Canvas>();
@@ -46,8 +50,7 @@ void BuildDebugOverlay() {
     DebugGUI& gui = canvasObject.AddComponent<DebugGUI>();
     if (GameObject* tubes = GameObject::Find("Tubes"))
         gui.objectsForRenderDisable.push_back(tubes->Handle());
-    for (Canvas* other : canvases)
-        gui.cnv.push_back(other->Object().Handle());
+    gui.cnv = std::move(canvases);
     if (GameObject* garage = GameObject::Find("Garage"))
         gui.foreg = garage->Handle();
 

@@ -184,8 +184,11 @@ void BuildGarageSet(Camera& camera) {
     manager.platformRight = right.Handle();
 
     // A failing lamp over the turntable.
-    CreateChild("FailingLamp", garage, {0.0f, CarSpawnY + 4.0f, 1.0f}).AddComponent<BrokenLighting>().Object()
-        .AddComponent<Light>().Type = LightType::Point;
+    CreateChild("FailingLamp", garage, {0.0f, CarSpawnY + 4.0f, 1.0f})
+        .AddComponent<BrokenLighting>()
+        .Object()
+        .AddComponent<Light>()
+        .Type = LightType::Point;
 
     manager.carMenuCamera = camera.Self<Camera>();
     manager.mainCameraPosition = CreateChild("MainCameraPosition", garage, mainCameraAt).Handle();

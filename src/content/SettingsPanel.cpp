@@ -54,12 +54,14 @@ void BuildSettingsPanel(GameObject& garageContent, const UiLayout::SettingsLayou
         Button& button = AddButton(card, "QualityButton" + std::to_string(i), layout.QualityLabels[i], place);
         button.Keys = {std::to_string(i + 1)};
         const int level = static_cast<int>(i);
-        settings.Hold(button.OnClick.Subscribe([&settings, level] { settings.onClick_graphicsQuality(level); }));
+        settings.Hold(
+            button.OnClick.Subscribe([&settings, level] { settings.onClick_graphicsQuality(level); }));
         settings.QualityButtons.push_back(button.Self<Button>());
     }
 
     Toggle& fps = addFpsToggle(card, layout);
-    settings.Hold(fps.OnValueChanged.Subscribe([&settings](bool value) { settings.onChangeFPSToggle(value); }));
+    settings.Hold(
+        fps.OnValueChanged.Subscribe([&settings](bool value) { settings.onChangeFPSToggle(value); }));
     settings.fpsToggle = fps.Self<Toggle>();
 
     TranslateText(AddLabel(card, "LanguageCaption", layout.LanguageCaption, TextAnchor::MiddleCenter),

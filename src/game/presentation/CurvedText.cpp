@@ -34,7 +34,8 @@ float CurvedText::Evaluate(float time) const {
         const Key& a = curveForText[i - 1];
         const Key& b = curveForText[i];
         if (time <= b.Time)
-            return b.Time > a.Time ? a.Value + (b.Value - a.Value) * (time - a.Time) / (b.Time - a.Time) : b.Value;
+            return b.Time > a.Time ? a.Value + (b.Value - a.Value) * (time - a.Time) / (b.Time - a.Time)
+                                   : b.Value;
     }
     return curveForText.back().Value;
 }

@@ -14,8 +14,9 @@ void Localizator::Awake() {
 }
 
 SystemLanguage Localizator::language() {
-    const int fallback = int(Application::DeviceLanguage() == SystemLanguage::Russian ? SystemLanguage::Russian
-                                                                                       : SystemLanguage::English);
+    const int fallback =
+        int(Application::DeviceLanguage() == SystemLanguage::Russian ? SystemLanguage::Russian
+                                                                     : SystemLanguage::English);
     if (!Settings::HasKey(LanguageKey)) {
         Settings::SetInt(LanguageKey, fallback);
         return SystemLanguage(fallback);

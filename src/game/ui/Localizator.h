@@ -19,7 +19,8 @@ namespace wr {
 class Localizator : public Component {
 public:
     // The languages in stepping order.
-    static constexpr std::array<SystemLanguage, 2> LanguagesOrder{SystemLanguage::English, SystemLanguage::Russian};
+    static constexpr std::array<SystemLanguage, 2> LanguagesOrder{SystemLanguage::English,
+                                                                  SystemLanguage::Russian};
     static constexpr const char* LanguageKey = "Language";
 
     // The current table.

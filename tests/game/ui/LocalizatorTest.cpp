@@ -24,8 +24,9 @@ TEST(LocalizatorTest, TheFirstStartTakesTheDevicesLanguageAndStoresIt) {
         int stored;
         const char* play;
     };
-    for (const Case& c : {Case{SystemLanguage::Russian, 30, "ИГРАТЬ"}, Case{SystemLanguage::English, 10, "PLAY"},
-                          Case{SystemLanguage::Unknown, 10, "PLAY"}}) {
+    for (const Case& c :
+         {Case{SystemLanguage::Russian, 30, "ИГРАТЬ"}, Case{SystemLanguage::English, 10, "PLAY"},
+          Case{SystemLanguage::Unknown, 10, "PLAY"}}) {
         World world;
         Application::SetDeviceLanguage(c.device);
         GameObject::Create("Services").AddComponent<Localizator>();

@@ -48,7 +48,8 @@ void addCodeKeys(Keys& keys) {
     const std::regex lookup(R"re(Localizator::Get\("([^"]+)"\))re");
     const std::filesystem::path root = std::filesystem::path(WALLRIDE_SOURCE_DIR) / "src";
     for (const auto& entry : std::filesystem::recursive_directory_iterator(root)) {
-        if (!entry.is_regular_file() || (entry.path().extension() != ".cpp" && entry.path().extension() != ".h"))
+        if (!entry.is_regular_file() ||
+            (entry.path().extension() != ".cpp" && entry.path().extension() != ".h"))
             continue;
         std::ifstream in(entry.path());
         std::stringstream text;
