@@ -76,11 +76,11 @@ void BuildSettingsPanel(GameObject& garageContent, const UiLayout::SettingsLayou
     settings.Hold(right.OnClick.Subscribe([&settings] { settings.onClick_languageRight(); }));
 
     Button& close = AddButton(card, "SettingsCloseButton", "settings_close", layout.Close);
-    close.Keys = {"Escape", "S"};
+    close.Keys = {"Escape", "O"};
     close.Hold(close.OnClick.Subscribe([&settings] { settings.hide(); }));
 
     Button& open = AddButton(garageContent, "SettingsButton", "settings", layout.Open);
-    open.Keys = {"S"};
+    open.Keys = {"O"};
     const Ref<SettingsUI> panelRef = settings.Self<SettingsUI>();
     open.Hold(open.OnClick.Subscribe([panelRef] {
         if (SettingsUI* target = panelRef.Get())

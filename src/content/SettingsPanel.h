@@ -6,7 +6,7 @@
 namespace wr::content {
 
 // The settings panel on a canvas of its own (its keys go before the garage's while it is open), the
-// garage's button that opens it (S) and the version label at the foot of the garage.
+// garage's button that opens it (O) and the version label at the foot of the garage.
 void BuildSettingsPanel(GameObject& garageContent, const UiLayout::SettingsLayout& layout);
 
 } // namespace wr::content
