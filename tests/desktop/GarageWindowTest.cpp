@@ -96,6 +96,21 @@ struct GarageWindowTest : ::testing::TestWithParam<glm::ivec2> {
             desktop.Render();
         }
     }
+    static AutopilotOptions seeded() {
+        AutopilotOptions options;
+        options.Seed = 7;
+        return options;
+    }
+    // Opens the window in the test's shape, boots the game in it and lets the garage settle.
+    void boot(Autopilot& pilot, Desktop& desktop) {
+        DesktopOptions window;
+        window.Width = GetParam().x;
+        window.Height = GetParam().y;
+        std::string error;
+        ASSERT_TRUE(desktop.Open(window, false, error)) << error;
+        ASSERT_TRUE(pilot.Boot()) << pilot.Error();
+        frames(pilot, desktop, 20);
+    }
     void keep(Desktop& desktop, const std::string& what) { keepAs(desktop, "garage-" + what); }
     void keepAs(Desktop& desktop, const std::string& stem) {
         std::string error;
@@ -108,18 +123,10 @@ struct GarageWindowTest : ::testing::TestWithParam<glm::ivec2> {
 // and kept as a screenshot, every control and text inside the window and clear of the others, and the
 // controls reached by a click at their centre.
 TEST_P(GarageWindowTest, TheGarageScreensFitTheWindowWithoutOverlaps) {
-    AutopilotOptions options;
-    options.Seed = 7;
-    Autopilot pilot(options);
+    Autopilot pilot(seeded());
     Desktop desktop;
-    DesktopOptions window;
-    window.Width = GetParam().x;
-    window.Height = GetParam().y;
-    std::string error;
-    ASSERT_TRUE(desktop.Open(window, false, error)) << error;
-    ASSERT_TRUE(pilot.Boot()) << pilot.Error();
+    ASSERT_NO_FATAL_FAILURE(boot(pilot, desktop));
     const glm::ivec2 size = desktop.Size();
-    frames(pilot, desktop, 20);
     keep(desktop, "owned");
     {
         SCOPED_TRACE("owned car");
@@ -166,18 +173,10 @@ TEST_P(GarageWindowTest, TheGarageScreensFitTheWindowWithoutOverlaps) {
 // The settings panel opened from the garage, then the garage and the panel in Russian, at 16:9 and 9:16:
 // kept as screenshots, tidy, and the panel's controls reached by a click at their centre.
 TEST_P(GarageWindowTest, TheSettingsPanelAndTheRussianTextsFitTheWindow) {
-    AutopilotOptions options;
-    options.Seed = 7;
-    Autopilot pilot(options);
+    Autopilot pilot(seeded());
     Desktop desktop;
-    DesktopOptions window;
-    window.Width = GetParam().x;
-    window.Height = GetParam().y;
-    std::string error;
-    ASSERT_TRUE(desktop.Open(window, false, error)) << error;
-    ASSERT_TRUE(pilot.Boot()) << pilot.Error();
+    ASSERT_NO_FATAL_FAILURE(boot(pilot, desktop));
     const glm::ivec2 size = desktop.Size();
-    frames(pilot, desktop, 20);
     auto click = [](const char* name) {
         GameObject* control = GameObject::Find(name);
         ASSERT_NE(control, nullptr) << name;
