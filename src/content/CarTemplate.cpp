@@ -7,11 +7,11 @@
 #include "content/ContentParts.h"
 #include "content/Meshes.h"
 #include "content/ParticlePresets.h"
+#include "content/Sounds.h"
 #include "engine/Animation.h"
 #include "engine/Log.h"
 #include "engine/Physics.h"
 #include "engine/Resources.h"
-#include "game/car/CarAudio.h"
 #include "game/car/CarBonusController.h"
 #include "game/car/CarTuning.h"
 #include "game/car/ScoreCounter.h"
@@ -80,7 +80,7 @@ GameObject& buildCar(int id, const CarParts& parts, const std::shared_ptr<Materi
     BoxCollider& collider =
         root.AddComponent<BoxCollider>(glm::vec3(1.8f, 1.1f, 3.8f), glm::vec3(0.0f, 0.25f, 0.0f));
     collider.IsTrigger = true;
-    root.AddComponent<CarAudio>();
+    AddCarAudio(root);
     TubeCarController& car = root.AddComponent<TubeCarController>();
     car.Tuning = parts.Tuning;
     root.AddComponent<ScoreCounter>();

@@ -37,6 +37,7 @@
 #include "game/flow/GlobalCounters.h"
 #include "game/flow/MenuUI.h"
 #include "game/flow/PauseUI.h"
+#include "game/presentation/UIAudio.h"
 #include "game/profile/RequiredAsset.h"
 #include "game/track/BonusesAnimation.h"
 #include "game/track/CurveLevelController.h"
@@ -130,6 +131,7 @@ void addBoosterButton(GameObject& parent, const UiLayout::BoosterRow& row, const
     back.Color = row.Color;
     back.CornerRadius = row.CornerRadius;
     Button& button = object.AddComponent<Button>();
+    object.SetTag(UIAudio::ClickTag);
     GameObject& picture = GameObject::Create("Icon", &object.GetTransform());
     row.Icon.ApplyTo(AddUIElement(picture));
     if (!booster.Icon.empty()) {
@@ -273,6 +275,8 @@ void buildMenu(const UiLayout& layout, PauseUI& pause) {
     leftRect.AnchorMin = {0.0f, 0.0f};
     leftRect.AnchorMax = {0.5f, 1.0f};
     leftRect.SetOffsets({0, 0}, {0, 0});
+    // Steering halves are held, not clicked: no click sound.
+    steerLeft.Object().SetTag("Untagged");
     steerLeft.Keys = {"Left", "A"};
     steerLeft.Hold(steerLeft.OnPointerDown.Subscribe(&InputController::onPressLeft));
     steerLeft.Hold(steerLeft.OnPointerUp.Subscribe(&InputController::onReleaseLeft));
@@ -281,6 +285,7 @@ void buildMenu(const UiLayout& layout, PauseUI& pause) {
     rightRect.AnchorMin = {0.5f, 0.0f};
     rightRect.AnchorMax = {1.0f, 1.0f};
     rightRect.SetOffsets({0, 0}, {0, 0});
+    steerRight.Object().SetTag("Untagged");
     steerRight.Keys = {"Right", "D"};
     steerRight.Hold(steerRight.OnPointerDown.Subscribe(&InputController::onPressRight));
     steerRight.Hold(steerRight.OnPointerUp.Subscribe(&InputController::onReleaseRight));

@@ -4,6 +4,7 @@
 
 #include "content/GameScene.h"
 #include "content/LoadingScreens.h"
+#include "content/Sounds.h"
 #include "content/UiLayout.h"
 #include "engine/Log.h"
 #include "engine/PerWorld.h"
@@ -43,6 +44,7 @@ void buildInitializationScene(const UiLayout& layout) {
     // Every segment of the ring holds a layout at once, so the pools cover the whole ring.
     PoolsManager::SegmentsCovered = RingSegments;
     GameObject::Create("Pools").AddComponent<PoolsManager>();
+    CreateAudioObject();
     BuildLoadingScreen(layout.Loading, PreloadShare, 1.0f, true);
     GameObject::Create("Initialization").AddComponent<InitializationScene>();
 }

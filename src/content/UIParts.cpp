@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "engine/Animation.h"
+#include "game/presentation/UIAudio.h"
 #include "game/profile/RequiredAsset.h"
 #include "game/ui/TranslateByKey.h"
 
@@ -28,6 +29,7 @@ Button& AddButton(GameObject& parent, std::string name, const std::string& label
     image.Color = color;
     image.CornerRadius = cornerRadius;
     Button& button = object.AddComponent<Button>();
+    object.SetTag(UIAudio::ClickTag);
     GameObject& text = GameObject::Create("Label", &object.GetTransform());
     AddUIElement(text).Stretch();
     Text& label = text.AddComponent<Text>();

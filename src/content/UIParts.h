@@ -16,8 +16,8 @@ namespace wr::content {
 RectTransform& AddUIElement(GameObject& object);
 // Shows the text of `key` from the translation table, and follows a change of language.
 void TranslateText(Text& text, std::string key);
-// A rounded button under the parent; `labelKey` (may be empty) names its label's text in the
-// translation table.
+// A rounded button under the parent, tagged "ClickSound" (it clicks when pressed); `labelKey` (may be
+// empty) names its label's text in the translation table.
 Button& AddButton(GameObject& parent, std::string name, const std::string& labelKey, const glm::vec4& color,
                   float cornerRadius = 18, float fontSize = 32);
 // The same, placed, coloured and sized by the layout.

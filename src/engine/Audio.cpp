@@ -3,8 +3,6 @@
 #include <algorithm>
 #include <cmath>
 
-#include <glm/gtc/constants.hpp>
-
 #include "engine/PerWorld.h"
 #include "engine/World.h"
 
@@ -46,8 +44,10 @@ void AudioSource::Update() {
 }
 
 void AudioSource::Play() {
-    if (!Clip)
+    if (!Clip) {
+        Stop();
         return;
+    }
     playing = true;
     time = 0;
     ++serial;
@@ -102,83 +102,122 @@ bool& AudioListener::Paused() {
     return listenerPaused.Get();
 }
 
-// ---- Synth ----
+// ---- AudioRandom ----
 
-namespace Synth {
+namespace {
+// A 32-bit linear congruential stream: plenty for picking variations.
+PerWorld<uint32_t> audioRandomState{0x2545F491u};
+
+uint32_t nextAudioRandom() {
+    uint32_t& state = audioRandomState.Get();
+    state = state * 1664525u + 1013904223u;
+    return state;
+}
+} // namespace
+
+float AudioRandom::Range(float min, float max) {
+    const float unit = float(nextAudioRandom() >> 8) / float((1u << 24) - 1);
+    return min + (max - min) * unit;
+}
+
+int AudioRandom::Range(int min, int max) {
+    if (max <= min)
+        return min;
+    const uint64_t span = uint64_t(int64_t(max) - int64_t(min));
+    return int(int64_t(min) + int64_t((uint64_t(nextAudioRandom()) * span) >> 32));
+}
+
+// ---- WAVE files ----
 
 namespace {
 
-constexpr int Rate = 22050;
-
-int16_t toSample(float v) {
-    return int16_t(std::lround(std::clamp(v, -1.0f, 1.0f) * 32767.0f));
+uint32_t readLittle(std::string_view bytes, size_t at, int size) {
+    uint32_t v = 0;
+    for (int i = size - 1; i >= 0; --i)
+        v = (v << 8) | uint8_t(bytes[at + size_t(i)]);
+    return v;
 }
 
-// Short fade-in and an exponential tail, so clips neither click nor end abruptly.
-float envelope(float t, float seconds) {
-    const float attack = std::min(0.01f, seconds * 0.1f);
-    const float a = attack > 0 ? std::min(1.0f, t / attack) : 1.0f;
-    const float release = std::min(0.05f, seconds * 0.3f);
-    const float r = release > 0 ? std::clamp((seconds - t) / release, 0.0f, 1.0f) : 1.0f;
-    return a * r;
-}
-
-uint32_t noiseState = 0x12345678u;
-float noise() {
-    noiseState = noiseState * 1664525u + 1013904223u;
-    return float(int32_t(noiseState)) / 2147483648.0f;
+void writeLittle(std::string& out, uint32_t v, int size) {
+    for (int i = 0; i < size; ++i)
+        out.push_back(char((v >> (8 * i)) & 0xff));
 }
 
 } // namespace
 
-std::shared_ptr<AudioClip> Tone(std::string name, float seconds, float startHz, float endHz, float square,
-                                float volume) {
-    const int count = std::max(1, int(seconds * Rate));
-    std::vector<int16_t> samples(static_cast<size_t>(count));
-    double phase = 0;
-    for (int i = 0; i < count; ++i) {
-        const float t = float(i) / Rate;
-        const float k = float(i) / float(count);
-        const float hz = startHz + (endHz - startHz) * k;
-        phase += glm::two_pi<double>() * hz / Rate;
-        float v = float(std::sin(phase));
-        if (square > 0)
-            v += square * (float(std::sin(3 * phase)) / 3 + float(std::sin(5 * phase)) / 5);
-        const float decay = std::exp(-3.0f * k);
-        samples[size_t(i)] = toSample(v * volume * envelope(t, seconds) * decay);
+std::shared_ptr<AudioClip> AudioClip::FromWav(std::string name, std::string_view bytes, std::string& error) {
+    if (bytes.size() < 12 || bytes.substr(0, 4) != "RIFF" || bytes.substr(8, 4) != "WAVE") {
+        error = "not a RIFF WAVE file";
+        return nullptr;
     }
-    return AudioClip::FromSamples(std::move(name), std::move(samples), Rate);
+    int channels = 0, rate = 0, bits = 0;
+    bool haveFormat = false;
+    size_t at = 12;
+    while (at + 8 <= bytes.size()) {
+        const std::string_view id = bytes.substr(at, 4);
+        const size_t size = readLittle(bytes, at + 4, 4);
+        const size_t body = at + 8;
+        if (size > bytes.size() - body) {
+            error = "chunk \"" + std::string(id) + "\" runs past the end of the file";
+            return nullptr;
+        }
+        if (id == "fmt ") {
+            if (size < 16) {
+                error = "format chunk too short";
+                return nullptr;
+            }
+            const uint32_t format = readLittle(bytes, body, 2);
+            channels = int(readLittle(bytes, body + 2, 2));
+            rate = int(readLittle(bytes, body + 4, 4));
+            bits = int(readLittle(bytes, body + 14, 2));
+            if (format != 1 || bits != 16 || channels < 1 || channels > 2 || rate < 1000 || rate > 192000) {
+                error = "only 16-bit PCM, mono or stereo, is played (format " + std::to_string(format) +
+                        ", " + std::to_string(bits) + " bits, " + std::to_string(channels) + " channels, " +
+                        std::to_string(rate) + " Hz)";
+                return nullptr;
+            }
+            haveFormat = true;
+        } else if (id == "data") {
+            if (!haveFormat) {
+                error = "sample data before the format chunk";
+                return nullptr;
+            }
+            const size_t frames = size / (2 * size_t(channels));
+            if (frames == 0) {
+                error = "no samples";
+                return nullptr;
+            }
+            std::vector<int16_t> samples(frames * size_t(channels));
+            for (size_t i = 0; i < samples.size(); ++i)
+                samples[i] = int16_t(readLittle(bytes, body + 2 * i, 2));
+            return FromSamples(std::move(name), std::move(samples), rate, channels);
+        }
+        // Chunks are padded to an even length.
+        at = body + size + (size & 1);
+    }
+    error = haveFormat ? "no sample data" : "no format chunk";
+    return nullptr;
 }
 
-std::shared_ptr<AudioClip> Noise(std::string name, float seconds, float brightness, float volume,
-                                 bool decay) {
-    const int count = std::max(1, int(seconds * Rate));
-    std::vector<int16_t> samples(static_cast<size_t>(count));
-    const float smoothing = 0.02f + 0.96f * std::clamp(brightness, 0.0f, 1.0f);
-    float low = 0;
-    for (int i = 0; i < count; ++i) {
-        const float t = float(i) / Rate;
-        low += (noise() - low) * smoothing;
-        const float gain = decay ? std::exp(-4.0f * t / seconds) : 1.0f;
-        samples[size_t(i)] = toSample(low * volume * gain * envelope(t, seconds) * (1.5f - brightness));
-    }
-    return AudioClip::FromSamples(std::move(name), std::move(samples), Rate);
+std::string AudioClip::ToWav() const {
+    const uint32_t dataBytes = uint32_t(Samples.size() * sizeof(int16_t));
+    std::string out;
+    out.reserve(44 + dataBytes);
+    out += "RIFF";
+    writeLittle(out, 36 + dataBytes, 4);
+    out += "WAVEfmt ";
+    writeLittle(out, 16, 4);
+    writeLittle(out, 1, 2); // PCM
+    writeLittle(out, uint32_t(Channels), 2);
+    writeLittle(out, uint32_t(SampleRate), 4);
+    writeLittle(out, uint32_t(SampleRate * Channels * 2), 4);
+    writeLittle(out, uint32_t(Channels * 2), 2);
+    writeLittle(out, 16, 2);
+    out += "data";
+    writeLittle(out, dataBytes, 4);
+    for (int16_t s : Samples)
+        writeLittle(out, uint16_t(s), 2);
+    return out;
 }
-
-std::shared_ptr<AudioClip> Hum(std::string name, float seconds, float baseHz, float volume) {
-    // A whole number of periods of the base makes the loop seamless.
-    const int periods = std::max(1, int(std::lround(seconds * baseHz)));
-    const int count = int(std::lround(double(periods) * Rate / baseHz));
-    std::vector<int16_t> samples(static_cast<size_t>(count));
-    for (int i = 0; i < count; ++i) {
-        const double phase = glm::two_pi<double>() * double(i) * periods / count;
-        float v = 0.6f * float(std::sin(phase)) + 0.3f * float(std::sin(2 * phase)) +
-                  0.15f * float(std::sin(4 * phase)) + 0.1f * float(std::sin(6 * phase + 0.5));
-        samples[size_t(i)] = toSample(v * volume);
-    }
-    return AudioClip::FromSamples(std::move(name), std::move(samples), Rate);
-}
-
-} // namespace Synth
 
 } // namespace wr

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "engine/Object.h"
@@ -27,6 +28,11 @@ struct AudioClip {
                                                   int sampleRate = 44100, int channels = 1);
     // A silent stand-in of `seconds` length.
     static std::shared_ptr<AudioClip> Silent(std::string name, float seconds);
+    // A clip from the bytes of a RIFF WAVE file holding 16-bit PCM, mono or stereo. Null with `error`
+    // saying what is wrong when the bytes are not such a file.
+    static std::shared_ptr<AudioClip> FromWav(std::string name, std::string_view bytes, std::string& error);
+    // The clip as a RIFF WAVE file of 16-bit PCM.
+    std::string ToWav() const;
 };
 
 // Plays a clip. Playback time advances in real (unscaled) time multiplied by the pitch; a source that
@@ -44,7 +50,7 @@ public:
     void OnDisable() override;
     void Update() override;
 
-    // Starts the clip from its beginning (restarts a playing one). Nothing without a clip.
+    // Starts the clip from its beginning (restarts a playing one). Without a clip it stops.
     void Play();
     void Stop();
     bool IsPlaying() const { return playing; }
@@ -77,17 +83,14 @@ public:
     static bool& Paused();
 };
 
-// Simple synthesized sounds for clips made in code.
-namespace Synth {
-// A tone sweeping from `startHz` to `endHz` with an attack/decay envelope; `square` mixes in odd
-// harmonics (0 pure sine .. 1 square-ish).
-std::shared_ptr<AudioClip> Tone(std::string name, float seconds, float startHz, float endHz, float square = 0,
-                                float volume = 0.6f);
-// Filtered noise with a decay: `brightness` 0 (rumble) .. 1 (hiss).
-std::shared_ptr<AudioClip> Noise(std::string name, float seconds, float brightness, float volume = 0.6f,
-                                 bool decay = true);
-// A seamless loop of a low engine hum at `baseHz`.
-std::shared_ptr<AudioClip> Hum(std::string name, float seconds, float baseHz, float volume = 0.5f);
-} // namespace Synth
+// Random numbers for variations of sound (which clip of a set, a click's pitch): a stream apart from the
+// game's Random, so that what plays never changes a run. Starts afresh in every engine world.
+class AudioRandom {
+public:
+    // Uniform float in [min, max].
+    static float Range(float min, float max);
+    // Uniform integer in [min, max); min when max <= min.
+    static int Range(int min, int max);
+};
 
 } // namespace wr

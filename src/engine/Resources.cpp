@@ -5,6 +5,7 @@
 #include <mutex>
 #include <sstream>
 
+#include "engine/Audio.h"
 #include "engine/World.h"
 #include "engine/World_local.h"
 
@@ -98,6 +99,24 @@ std::optional<std::string> Resources::LoadText(std::string_view relativeFile) {
     if (!validPath(relativeFile))
         return std::nullopt;
     return readFile(relativeFile, root() / std::string(relativeFile));
+}
+
+std::shared_ptr<const AudioClip> Resources::LoadAudioClip(std::string_view path) {
+    if (auto hit = cached(path, typeid(AudioClip)))
+        return std::static_pointer_cast<const AudioClip>(hit);
+    if (!validPath(path))
+        return nullptr;
+    auto bytes = readFile(path, root() / (std::string(path) + ".wav"));
+    if (!bytes)
+        return nullptr;
+    std::string error;
+    std::shared_ptr<const AudioClip> clip = AudioClip::FromWav(std::string(path), *bytes, error);
+    if (!clip) {
+        Log::Error("Resource " + std::string(path) + " is not a sound: " + error);
+        return nullptr;
+    }
+    store(path, typeid(AudioClip), clip);
+    return clip;
 }
 
 void Resources::RegisterTemplate(std::string path, Template::Builder builder) {

@@ -17,6 +17,7 @@ namespace wr {
 
 class GameObject;
 class Transform;
+struct AudioClip;
 
 // An object template ("prefab"): a builder that makes a fresh object hierarchy. Built by content code
 // and registered under a resource path; Instantiate() runs the builder and wakes the new objects.
@@ -59,6 +60,10 @@ public:
     // Null (with an error naming the path) when missing or when the JSON does not fit T.
     template <class T>
     static std::shared_ptr<const T> Load(std::string_view path);
+
+    // A sound clip: "Sounds/coin_1" is <root>/Sounds/coin_1.wav (16-bit PCM), read once per engine world
+    // and cached. Null (with an error naming the path) when the file is missing or is not such a sound.
+    static std::shared_ptr<const AudioClip> LoadAudioClip(std::string_view path);
 
     static void RegisterTemplate(std::string path, Template::Builder builder);
     // The template registered under the path; null with an error "Resource not found: <path>" logged.

@@ -38,6 +38,8 @@ void SceneManager::activate(const std::string& name) {
     WorldInternals::BeginBuild(w);
     it->second();
     WorldInternals::EndBuild(w);
+    const std::string loaded = active;
+    SceneLoaded.Raise(loaded);
 }
 
 void SceneManager::LoadScene(std::string_view name) {

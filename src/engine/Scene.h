@@ -5,6 +5,8 @@
 #include <string>
 #include <string_view>
 
+#include "engine/Event.h"
+
 namespace wr {
 
 // A background scene load, as LoadSceneAsync hands it out. Progress climbs over the next frames to
@@ -43,6 +45,10 @@ public:
     const std::string& ActiveScene() const { return active; }
     // The load in progress (waiting for its activation included), or null.
     const AsyncOperation* Loading() const { return pending.get(); }
+
+    // Raised with the scene's name once a loaded scene is built and its objects are awake (before their
+    // Start).
+    Event<const std::string&> SceneLoaded;
 
     // Called by the world at the start of each frame (loads in progress advance) and at its end (a ready
     // load whose activation is allowed activates).

@@ -5,9 +5,13 @@
 #include <string>
 #include <vector>
 
+#include "../engine/TempDir.h"
 #include "content/Sounds.h"
+#include "engine/Log.h"
+#include "engine/Resources.h"
+#include "engine/World.h"
 
-namespace wr {
+namespace wr::content {
 namespace {
 
 int peak(const AudioClip& clip) {
@@ -17,36 +21,68 @@ int peak(const AudioClip& clip) {
     return p;
 }
 
-TEST(Sounds, EveryClipIsAudibleAndShared) {
+// Every sound the data asset names is a shipped file that loads and is heard, in a length that suits
+// its use; the loops join without a click.
+TEST(Sounds, EveryNamedClipShipsAndIsAudible) {
+    World world;
+    auto data = Resources::Load<SoundsData>(SoundsData::Path);
+    ASSERT_TRUE(data);
+    const SoundsData::Car& car = data->CarSounds;
+    const SoundsData::Interface& ui = data->InterfaceSounds;
     struct Case {
-        std::shared_ptr<const AudioClip> (*Make)();
+        std::vector<std::string> Paths;
         float MinSeconds, MaxSeconds;
+        bool Loops;
     };
     const std::vector<Case> cases = {
-        {Sounds::Engine, 0.5f, 2},        {Sounds::Crash, 0.5f, 2},        {Sounds::Skid, 0.1f, 1},
-        {Sounds::NitroStart, 0.2f, 1.5f}, {Sounds::NitroLoop, 0.5f, 2},    {Sounds::Click, 0.01f, 0.2f},
-        {Sounds::Coin, 0.1f, 0.5f},       {Sounds::PowerUp, 0.1f, 1},      {Sounds::Purchase, 0.2f, 1},
-        {Sounds::Error, 0.1f, 1},         {Sounds::ChestOpen, 0.3f, 1.5f}, {Sounds::Music, 15, 17},
+        {{car.Engine}, 0.5f, 2, true},       {{car.NitroStart}, 0.4f, 1.5f, false},
+        {{car.NitroLoop}, 0.5f, 2, true},    {car.Crash, 0.5f, 2, false},
+        {car.Skid, 0.1f, 1, false},          {ui.Click, 0.01f, 0.2f, false},
+        {ui.Coin, 0.1f, 0.5f, false},        {{ui.PowerUp}, 0.1f, 1, false},
+        {{ui.Purchase}, 0.2f, 1, false},     {{ui.Error}, 0.1f, 1, false},
+        {{ui.ChestOpen}, 0.3f, 1.5f, false}, {data->MusicSounds.Tracks, 10, 30, true},
     };
     for (const Case& c : cases) {
-        auto clip = c.Make();
-        ASSERT_TRUE(clip);
-        SCOPED_TRACE(clip->Name);
-        EXPECT_EQ(clip, c.Make()) << "built once";
-        EXPECT_GE(clip->Length, c.MinSeconds);
-        EXPECT_LE(clip->Length, c.MaxSeconds);
-        EXPECT_GT(peak(*clip), 3000) << "audible";
-        EXPECT_LT(peak(*clip), 32768);
+        ASSERT_FALSE(c.Paths.empty());
+        for (const std::string& path : c.Paths) {
+            SCOPED_TRACE(path);
+            auto clip = LoadClip(path);
+            ASSERT_TRUE(clip);
+            EXPECT_EQ(clip, LoadClip(path)) << "read once per world";
+            EXPECT_GE(clip->Length, c.MinSeconds);
+            EXPECT_LE(clip->Length, c.MaxSeconds);
+            EXPECT_GT(peak(*clip), 3000) << "audible";
+            if (c.Loops) {
+                EXPECT_LT(std::abs(int(clip->Samples.back()) - int(clip->Samples.front())), 2500)
+                    << "the loop joins without a click";
+            }
+        }
     }
+    EXPECT_GT(data->MusicSounds.Tracks.size(), 1u) << "a choice of tracks";
+    EXPECT_EQ(data->MusicSounds.StartVolume, 0) << "the music fades up from silence";
 }
 
-TEST(Sounds, LoopsJoinWithoutAClick) {
-    for (auto clip : {Sounds::Engine(), Sounds::NitroLoop(), Sounds::Music()}) {
-        SCOPED_TRACE(clip->Name);
-        const int jump = std::abs(int(clip->Samples.back()) - int(clip->Samples.front()));
-        EXPECT_LT(jump, 2500);
+// A missing or broken sound file is named in the log and leaves that sound out; the others still play.
+TEST(Sounds, MissingOrBrokenClipsAreLoggedAndLeftOut) {
+    test::TempDir dir;
+    dir.Write("Sounds/broken.wav", "some text, not a sound");
+    dir.Write("Sounds/good.wav", AudioClip::FromSamples("good", std::vector<int16_t>(100, 1000))->ToWav());
+    const std::filesystem::path previousRoot = Resources::Root();
+    {
+        WorldOptions options;
+        options.ResourceRoot = dir.Path();
+        World world{std::move(options)};
+        Log::Clear();
+        auto clips = LoadClips({"Sounds/missing", "Sounds/broken", "Sounds/good"});
+        ASSERT_EQ(clips.size(), 1u);
+        EXPECT_EQ(clips[0]->Name, "Sounds/good");
+        EXPECT_TRUE(Log::Contains(LogLevel::Error, "Resource not found: Sounds/missing"));
+        EXPECT_TRUE(
+            Log::Contains(LogLevel::Error, "Resource Sounds/broken is not a sound: not a RIFF WAVE file"));
+        EXPECT_FALSE(LoadClip(""));
     }
+    Resources::SetRoot(previousRoot);
 }
 
 } // namespace
-} // namespace wr
+} // namespace wr::content

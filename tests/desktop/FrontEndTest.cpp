@@ -8,6 +8,7 @@
 #include "desktop/Desktop.h"
 #include "desktop/TouchTracker.h"
 #include "engine/Audio.h"
+#include "engine/Resources.h"
 #include "engine/World.h"
 
 namespace wr::desktop {
@@ -105,7 +106,7 @@ TEST(AudioDevice, LoopbackPlaysSourcesAndFollowsThem) {
 
     GameObject& speaker = GameObject::Create("speaker");
     AudioSource& source = speaker.AddComponent<AudioSource>();
-    source.Clip = Synth::Tone("beep", 1.0f, 880, 880);
+    source.Clip = Resources::LoadAudioClip("Sounds/music_1");
     source.Loop = true;
     device.Update(0.05);
     EXPECT_EQ(device.VoiceCount(), 1);
@@ -125,7 +126,7 @@ TEST(AudioDevice, LoopbackPlaysSourcesAndFollowsThem) {
     speaker.AddComponent<AudioLowPassFilter>().CutoffFrequency = 300;
     device.Update(0.05);
     device.Update(0.05);
-    EXPECT_LT(device.LoopbackPeak(), open) << "the low-pass filter takes the edge off an 880 Hz tone";
+    EXPECT_LT(device.LoopbackPeak(), open) << "the low-pass filter takes the edge off the arpeggio";
 
     source.Stop();
     device.Update(0.05);

@@ -1,8 +1,11 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <string>
+#include <vector>
 
 #include "engine/Audio.h"
+#include "engine/Random.h"
 #include "engine/World.h"
 
 namespace wr {
@@ -70,19 +73,62 @@ TEST_F(AudioTest, FilterIsFoundOnItsObject) {
     EXPECT_EQ(AudioLowPassFilter::On(source.Object()), nullptr);
 }
 
-TEST(Synth, ClipsHaveTheirLengthAndStayInRange) {
-    auto tone = Synth::Tone("t", 0.5f, 440, 880, 0.5f);
-    EXPECT_NEAR(tone->Length, 0.5f, 1e-3);
-    auto noise = Synth::Noise("n", 0.3f, 0.8f);
-    EXPECT_NEAR(noise->Length, 0.3f, 1e-3);
-    auto hum = Synth::Hum("h", 1.0f, 55);
-    // A loop ends where it starts: the last sample leads smoothly into the first.
-    EXPECT_LT(std::abs(int(hum->Samples.back()) - int(hum->Samples.front())), 2000);
-    int peak = 0;
-    for (auto* clip : {tone.get(), noise.get(), hum.get()})
-        for (int16_t s : clip->Samples)
-            peak = std::max(peak, std::abs(int(s)));
-    EXPECT_GT(peak, 1000) << "not silent";
+TEST(AudioClip, WaveFilesRoundTripAndBrokenOnesAreRefused) {
+    auto clip = AudioClip::FromSamples("stereo", {0, 1000, -1000, 32767, -32768, 7}, 22050, 2);
+    std::string error;
+    auto back = AudioClip::FromWav("back", clip->ToWav(), error);
+    ASSERT_TRUE(back) << error;
+    EXPECT_EQ(back->Samples, clip->Samples);
+    EXPECT_EQ(back->Channels, 2);
+    EXPECT_EQ(back->SampleRate, 22050);
+    EXPECT_NEAR(back->Length, 3.0 / 22050, 1e-9);
+
+    const std::string good = clip->ToWav();
+    auto patched = [&](size_t at, std::string bytes) {
+        std::string file = good;
+        file.replace(at, bytes.size(), bytes);
+        return file;
+    };
+    struct Case {
+        const char* What;
+        std::string Bytes;
+        const char* Error;
+    };
+    const std::vector<Case> cases = {
+        {"empty", "", "not a RIFF WAVE file"},
+        {"text", "hello, this is not a sound", "not a RIFF WAVE file"},
+        {"8-bit", patched(34, std::string("\x08\x00", 2)), "only 16-bit PCM"},
+        {"float", patched(20, std::string("\x03\x00", 2)), "only 16-bit PCM"},
+        {"cut short", good.substr(0, good.size() - 4), "runs past the end"},
+        {"no samples", good.substr(0, 36), "no sample data"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.What);
+        error.clear();
+        EXPECT_FALSE(AudioClip::FromWav("bad", c.Bytes, error));
+        EXPECT_NE(error.find(c.Error), std::string::npos) << error;
+    }
+}
+
+TEST(AudioRandom, StaysInRangeAndLeavesTheGameStreamAlone) {
+    auto seeded = [] {
+        WorldOptions options;
+        options.Seed = 7;
+        return options;
+    };
+    World world{seeded()};
+    const float gameFirst = Random::Value();
+    World again{seeded()};
+    for (int i = 0; i < 1000; ++i) {
+        const int k = AudioRandom::Range(0, 3);
+        EXPECT_GE(k, 0);
+        EXPECT_LT(k, 3);
+        const float f = AudioRandom::Range(0.7f, 1.3f);
+        EXPECT_GE(f, 0.7f);
+        EXPECT_LE(f, 1.3f);
+    }
+    EXPECT_EQ(Random::Value(), gameFirst) << "sound variations draw nothing from the game's numbers";
+    EXPECT_EQ(AudioRandom::Range(5, 5), 5);
 }
 
 } // namespace

@@ -12,10 +12,10 @@
 #include "game/flow/GameManager.h"
 #include "game/missions/QuestsManager.h"
 #include "game/online/AnalyticsController.h"
+#include "game/presentation/UIAudio.h"
 #include "game/profile/ProfileManager.h"
 #include "game/track/BonusController.h"
 #include "game/track/BonusTakeTrigger.h"
-#include "game/ui/UIAudio.h"
 
 namespace wr {
 

@@ -3,12 +3,13 @@
 #include "engine/Application.h"
 #include "engine/PerWorld.h"
 #include "engine/Settings.h"
+#include "game/presentation/MusicManager.h"
 
 namespace wr {
 
 // Quality levels and the speed, nitro and death screen effects. Not built yet: the level and the 60 fps
-// cap are kept in the settings store and handed to the engine; the effect calls only keep whether the
-// death effect is on.
+// cap are kept in the settings store and handed to the engine; the death effect only muffles the music
+// and keeps whether it is on.
 class QualityManager {
 public:
     static constexpr const char* QualityLevelKey = "CustomQualityLevel";
@@ -30,7 +31,10 @@ public:
     static void updateSpeedEffect(float /*speedNormalized*/) {}
     static void updateNitroEffect(bool /*active*/) {}
     // The picture desaturated and the music muffled: on at a crash and while paused.
-    static void updateDeathEffect(bool active) { deathEffect = active; }
+    static void updateDeathEffect(bool active) {
+        deathEffect = active;
+        MusicManager::SetMuffled(active);
+    }
     static bool IsDeathEffectOn() { return deathEffect.Get(); }
 
 private:

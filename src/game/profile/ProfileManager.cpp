@@ -6,11 +6,11 @@
 
 #include "engine/Log.h"
 #include "game/missions/QuestsManager.h"
+#include "game/presentation/UIAudio.h"
 #include "game/profile/CarsData.h"
 #include "game/profile/ContentData.h"
 #include "game/profile/GameData.h"
 #include "game/profile/Saturating.h"
-#include "game/ui/UIAudio.h"
 
 namespace wr {
 

@@ -7,6 +7,7 @@
 #include "game/missions/QuestsManager.h"
 #include "game/online/AdvController.h"
 #include "game/online/AnalyticsController.h"
+#include "game/presentation/UIAudio.h"
 #include "game/profile/ContentData.h"
 #include "game/profile/GameData.h"
 #include "game/profile/ProfileManager.h"
@@ -14,7 +15,6 @@
 #include "game/ui/ChestRewardUI.h"
 #include "game/ui/PanelUI.h"
 #include "game/ui/ProfileInfo.h"
-#include "game/ui/UIAudio.h"
 
 namespace wr {
 

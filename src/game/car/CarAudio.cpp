@@ -1,0 +1,88 @@
+#include "game/car/CarAudio.h"
+
+#include <algorithm>
+
+namespace wr {
+
+namespace {
+
+// Pitch of the engine at standstill; at top speed it is one more.
+constexpr float EngineBasePitch = 0.8f;
+
+AudioSource& addVoice(GameObject& object, bool loop, float volume) {
+    AudioSource& source = object.AddComponent<AudioSource>();
+    source.Loop = loop;
+    source.Volume = volume;
+    return source;
+}
+
+// A uniformly chosen element of the set, or null when it is empty.
+std::shared_ptr<const AudioClip> pick(const std::vector<std::shared_ptr<const AudioClip>>& clips) {
+    if (clips.empty())
+        return nullptr;
+    return clips[size_t(AudioRandom::Range(0, int(clips.size())))];
+}
+
+} // namespace
+
+void CarAudio::Awake() {
+    GameObject& car = Object();
+    engineSource = addVoice(car, true, engineVolume).Self<AudioSource>();
+    skidSource = addVoice(car, false, skidVolume).Self<AudioSource>();
+    crashSource = addVoice(car, false, crashVolume).Self<AudioSource>();
+    nitroSource = addVoice(car, true, NitroVolume).Self<AudioSource>();
+}
+
+void CarAudio::UpdateEngineSound(float speedNormalized) {
+    AudioSource* engine = engineSource.Get();
+    if (!engine)
+        return;
+    if (!engine->IsPlaying()) {
+        engine->Clip = engineSound;
+        engine->Play();
+    }
+    engine->Pitch = speedNormalized + EngineBasePitch;
+}
+
+void CarAudio::PlayCrashSound() {
+    if (AudioSource* crash = crashSource.Get()) {
+        crash->Clip = pick(crashSounds);
+        crash->Play();
+    }
+}
+
+void CarAudio::PlaySkidSound() {
+    if (AudioSource* skid = skidSource.Get()) {
+        skid->Clip = pick(skidSounds);
+        skid->Play();
+    }
+}
+
+void CarAudio::SetActiveNitro(bool active) {
+    AudioSource* nitro = nitroSource.Get();
+    if (!active) {
+        if (nitro)
+            nitro->Stop();
+        nitroSwitchToLoopCor.Stop();
+        return;
+    }
+    if (nitro) {
+        nitro->Volume = NitroVolume;
+        nitro->Clip = nitroStart;
+        nitro->Play();
+    }
+    nitroSwitchToLoopCor.Stop();
+    const double startLength = nitroStart ? nitroStart->Length : 0.0;
+    nitroSwitchToLoopCor = StartRoutine(switchNitroToLoop(std::max(0.0, startLength - NitroLoopLead)));
+}
+
+Routine CarAudio::switchNitroToLoop(double wait) {
+    co_await WaitForSeconds(wait);
+    if (AudioSource* nitro = nitroSource.Get()) {
+        nitro->Clip = nitroLoop;
+        nitro->Play();
+    }
+    nitroSwitchToLoopCor = RoutineHandle();
+}
+
+} // namespace wr
