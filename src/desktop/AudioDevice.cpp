@@ -20,8 +20,6 @@ namespace wr::desktop {
 
 namespace {
 
-constexpr int LoopbackRate = 44100;
-
 struct Voice {
     Ref<AudioSource> Owner;
     ALuint Source = 0;
@@ -215,8 +213,8 @@ void AudioDevice::Update(double realSeconds) {
         const int frames = std::min(int(a.LoopbackDebt), LoopbackRate);
         a.LoopbackDebt -= frames;
         a.Peak = 0;
+        a.Scratch.resize(size_t(frames) * 2);
         if (frames > 0) {
-            a.Scratch.resize(size_t(frames) * 2);
             alcRenderSamplesSOFT(a.Device, a.Scratch.data(), frames);
             for (int16_t s : a.Scratch)
                 a.Peak = std::max(a.Peak, std::abs(int(s)));
@@ -234,6 +232,10 @@ int AudioDevice::VoiceCount() const {
 
 int AudioDevice::LoopbackPeak() const {
     return impl->Peak;
+}
+
+const std::vector<int16_t>& AudioDevice::LoopbackSamples() const {
+    return impl->Scratch;
 }
 
 } // namespace wr::desktop

@@ -1,7 +1,9 @@
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace wr::desktop {
 
@@ -11,6 +13,9 @@ namespace wr::desktop {
 // so everything runs the same, silently.
 class AudioDevice {
 public:
+    // Sample rate of the loopback device's stereo 16-bit mix, Hz.
+    static constexpr int LoopbackRate = 44100;
+
     AudioDevice();
     ~AudioDevice();
     AudioDevice(const AudioDevice&) = delete;
@@ -26,6 +31,9 @@ public:
     int VoiceCount() const;
     // Peak absolute sample rendered by the loopback device in the last Update (0 when not loopback).
     int LoopbackPeak() const;
+    // The mix the loopback device rendered in the last Update: interleaved left and right samples at
+    // LoopbackRate, as long as that frame (empty when not loopback). Valid until the next Update.
+    const std::vector<int16_t>& LoopbackSamples() const;
 
 private:
     struct Impl;

@@ -79,11 +79,10 @@ void AudioSource::Advance(double realSeconds) {
 // ---- AudioLowPassFilter ----
 
 AudioLowPassFilter* AudioLowPassFilter::On(const GameObject& object) {
-    std::vector<AudioLowPassFilter*> filters;
-    object.GetComponents(filters);
-    for (AudioLowPassFilter* f : filters)
-        if (f->IsActiveAndEnabled())
-            return f;
+    // Walks the components in place: the device asks for every source in every frame.
+    for (const std::shared_ptr<Component>& c : object.Components())
+        if (auto* filter = dynamic_cast<AudioLowPassFilter*>(c.get()); filter && filter->IsActiveAndEnabled())
+            return filter;
     return nullptr;
 }
 

@@ -1,0 +1,252 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <fstream>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "app/Autopilot.h"
+#include "desktop/AudioDevice.h"
+#include "engine/Audio.h"
+#include "engine/Resources.h"
+#include "engine/UI.h"
+#include "engine/World.h"
+#include "game/car/TubeCarController.h"
+#include "game/flow/GameManager.h"
+#include "game/presentation/MusicManager.h"
+#include "game/profile/ProfileManager.h"
+
+namespace wr::desktop {
+namespace {
+
+// A sound the game started (or, for a loop, a moment of one that plays on): which clip, from where in it,
+// at what pitch, and where in the rendered mix that moment falls.
+struct Heard {
+    std::shared_ptr<const AudioClip> Clip;
+    double ClipSeconds = 0;
+    float Pitch = 1;
+    bool Loop = false;
+    size_t MixFrame = 0;
+};
+
+// The clip's kind: its file name without the variant number ("Sounds/coin_2" is "coin").
+std::string kindOf(const AudioClip& clip) {
+    std::string name = clip.Name.substr(clip.Name.rfind('/') + 1);
+    const size_t underscore = name.rfind('_');
+    if (underscore != std::string::npos && underscore + 1 < name.size() &&
+        std::all_of(name.begin() + long(underscore) + 1, name.end(), [](char c) { return std::isdigit(c); }))
+        name.resize(underscore);
+    return name;
+}
+
+// The clip's samples from `from` seconds on, as the device plays them at `pitch` into a mix at
+// `rate`: `count` samples, resampled linearly, looping when the clip does.
+std::vector<float> reference(const AudioClip& clip, double from, float pitch, bool loop, int rate,
+                             size_t count) {
+    std::vector<float> out;
+    const double step = double(pitch) * clip.SampleRate / rate;
+    const size_t frames = clip.Samples.size() / size_t(clip.Channels);
+    double at = from * clip.SampleRate;
+    for (size_t i = 0; i < count; ++i, at += step) {
+        double p = at;
+        if (loop)
+            p = std::fmod(p, double(frames));
+        if (p + 1 >= double(frames))
+            break;
+        const size_t k = size_t(p);
+        const double f = p - double(k);
+        const float a = clip.Samples[k * size_t(clip.Channels)],
+                    b = clip.Samples[(k + 1) * size_t(clip.Channels)];
+        out.push_back(float(a + (b - a) * f));
+    }
+    return out;
+}
+
+// The loopback device plays a sound this many frames after the start of the frame that started it (its
+// resampler's delay).
+constexpr int DeviceDelay = 44;
+
+// How clearly the mono mix at `frame` holds the reference: its normalised correlation there (at the
+// device's delay, give or take a few frames), and that correlation over the median size of the
+// correlations at unrelated shifts up to 0.1 s either way (how high it rises by chance in this stretch of
+// the mix).
+struct Presence {
+    double Correlation = 0;
+    double Significance = 0;
+};
+
+// A sound is in the mix when it correlates clearly with it, or, masked by a loud noise (a click under the
+// nitro's ignition), less clearly but far above what chance gives there. A clip that did not play stays
+// below 0.08 (the tests' control).
+bool heardIn(const Presence& p) {
+    return p.Correlation >= 0.15 || (p.Correlation >= 0.08 && p.Significance >= 8);
+}
+
+Presence presence(const std::vector<float>& mono, const std::vector<float>& ref, size_t frame) {
+    double refEnergy = 0;
+    for (float r : ref)
+        refEnergy += double(r) * r;
+    auto correlation = [&](long lag) {
+        const long start = long(frame) + lag;
+        if (start < 0 || size_t(start) + ref.size() > mono.size())
+            return 0.0;
+        double dot = 0, energy = 0;
+        for (size_t i = 0; i < ref.size(); ++i) {
+            const double m = mono[size_t(start) + i];
+            dot += m * ref[i];
+            energy += m * m;
+        }
+        return energy > 0 ? dot / std::sqrt(energy * refEnergy) : 0.0;
+    };
+    Presence p;
+    if (ref.empty() || refEnergy <= 0)
+        return p;
+    for (long lag = DeviceDelay - 4; lag <= DeviceDelay + 4; ++lag)
+        p.Correlation = std::max(p.Correlation, correlation(lag));
+    // The median size of the correlation at the other shifts: the other sounds of the mix, and other
+    // copies of the same clip close by (coins in a row), raise a few shifts, not the median.
+    std::vector<double> shifted;
+    for (long lag = -4410; lag <= 4410; lag += 37)
+        if (std::abs(lag - DeviceDelay) >= 200)
+            shifted.push_back(std::abs(correlation(lag)));
+    std::nth_element(shifted.begin(), shifted.begin() + long(shifted.size() / 2), shifted.end());
+    const double chance = shifted[shifted.size() / 2];
+    p.Significance = chance > 0 ? p.Correlation / chance : 0;
+    return p;
+}
+
+// Plays a short run of the shipped game through the loopback device and records the rendered mix next
+// to every sound the game started: the garage's click on PLAY, the music, the engine, the start-nitro
+// booster's click, ignition and loop, coins, power-ups and crashes (the car is shielded, so that every
+// hit sounds and the run goes on; at the end it drives blind into whatever comes). Each of them must be
+// found in the mix where it started; a clip that never played must not.
+TEST(AudioMix, EverySoundOfARunIsInTheRenderedMix) {
+    setenv("WALLRIDE_AUDIO_LOOPBACK", "1", 1);
+    AutopilotOptions options;
+    options.Seed = 8;
+    options.Protected = true;
+    Autopilot pilot(options);
+    ASSERT_TRUE(pilot.Boot()) << pilot.Error();
+    AudioDevice device;
+    std::string note;
+    ASSERT_TRUE(device.Open(note)) << note;
+    ASSERT_TRUE(device.IsLoopback());
+    World& world = pilot.GetWorld();
+
+    std::vector<int16_t> mix; // interleaved stereo
+    std::vector<Heard> heard;
+    std::map<const AudioSource*, uint64_t> serials;
+    const AudioSource* musicSource = nullptr;
+    if (MusicManager* music = MusicManager::Instance->Get())
+        musicSource = music->source.Get();
+    ASSERT_NE(musicSource, nullptr);
+    bool musicHeard = false;
+    int64_t frames = 0;
+    auto frame = [&](bool steer) {
+        if (steer)
+            pilot.Frame();
+        else
+            world.Tick(Autopilot::FrameSeconds);
+        const size_t at = mix.size() / 2;
+        for (AudioSource* source : world.Enabled<AudioSource>()) {
+            if (!source->IsPlaying() || !source->Clip || source->Clip->Samples.empty())
+                continue;
+            uint64_t& seen = serials[source];
+            // A new sound; the music also where its fade-up has made it plain.
+            const bool fadedUp = source == musicSource && !musicHeard && source->Volume >= 0.3f;
+            if (seen != source->PlaySerial() || fadedUp)
+                heard.push_back({source->Clip, source->Time(), source->Pitch, source->Loop, at});
+            musicHeard |= fadedUp;
+            seen = source->PlaySerial();
+        }
+        device.Update(Autopilot::FrameSeconds);
+        const auto& rendered = device.LoopbackSamples();
+        mix.insert(mix.end(), rendered.begin(), rendered.end());
+        ++frames;
+    };
+    auto press = [&](const std::string& name) {
+        for (const auto& o : world.Objects())
+            if (o->Name() == name && o->ActiveInHierarchy())
+                if (Button* b = o->GetComponent<Button>(); b && b->IsInteractable()) {
+                    b->Press();
+                    return true;
+                }
+        return false;
+    };
+
+    ProfileManager::AddSingleUse("start_nitro", 1);
+    for (int i = 0; i < 120; ++i) // the music fades up in the garage
+        frame(true);
+    ASSERT_TRUE(press("PlayButton"));
+    for (int i = 0; i < 600 && !(pilot.Car() && GameManager::GameState() == GameState::Playing &&
+                                 !pilot.Car()->GetComponent<RigidBody>()->IsKinematic());
+         ++i)
+        frame(true);
+    for (int i = 0; i < 30; ++i)
+        frame(true);
+    ASSERT_TRUE(press("Booster_start_nitro"));
+    for (int i = 0; i < 60 * 25; ++i)
+        frame(true);
+    auto count = [&](const std::string& kind) {
+        return std::count_if(heard.begin(), heard.end(),
+                             [&](const Heard& h) { return kindOf(*h.Clip) == kind; });
+    };
+    for (int i = 0; i < 60 * 20 && count("crash") == 0; ++i)
+        frame(false);
+    for (int i = 0; i < 30; ++i) // the last sounds end inside the mix
+        frame(false);
+
+    std::vector<float> mono(mix.size() / 2);
+    for (size_t i = 0; i < mono.size(); ++i)
+        mono[i] = float(mix[2 * i]) + float(mix[2 * i + 1]);
+    // Kept for a listener: the run's mix.
+    std::ofstream(std::string(WALLRIDE_TEST_OUTPUT_DIR) + "/run-mix.wav", std::ios::binary)
+        << AudioClip::FromSamples("mix", mix, AudioDevice::LoopbackRate, 2)->ToWav();
+
+    for (const char* kind :
+         {"click", "music", "engine", "nitro_start", "nitro_loop", "coin", "power_up", "crash"})
+        EXPECT_GT(count(kind), 0) << kind << " never played in the run";
+
+    // A tenth of a second of each sound (or what there is of it) where it started must be in the mix. The
+    // error buzz, which never sounds in a run, must not be found at any of those moments.
+    const size_t window = AudioDevice::LoopbackRate / 10;
+    auto never = Resources::LoadAudioClip("Sounds/error");
+    ASSERT_TRUE(never);
+    const auto stranger = reference(*never, 0, 1, false, AudioDevice::LoopbackRate, window);
+    std::map<std::string, int> checked, found;
+    std::map<std::string, double> weakest;
+    double strangest = 0;
+    for (const Heard& h : heard) {
+        const auto ref =
+            reference(*h.Clip, h.ClipSeconds, h.Pitch, h.Loop, AudioDevice::LoopbackRate, window);
+        if (ref.size() < window / 4)
+            continue; // the moment is at the very end of the clip
+        const std::string kind = kindOf(*h.Clip);
+        const Presence p = presence(mono, ref, h.MixFrame);
+        const bool there = heardIn(p);
+        checked[kind] += 1;
+        found[kind] += there ? 1 : 0;
+        if (auto [at, added] = weakest.emplace(kind, p.Correlation); !added)
+            at->second = std::min(at->second, p.Correlation);
+        EXPECT_TRUE(there) << kind << " at " << double(h.MixFrame) / AudioDevice::LoopbackRate
+                           << " s of the mix: correlation " << p.Correlation << ", " << p.Significance
+                           << " times what chance gives";
+        const Presence s = presence(mono, stranger, h.MixFrame);
+        strangest = std::max(strangest, s.Correlation);
+        EXPECT_FALSE(heardIn(s)) << "the never played error buzz found at "
+                                 << double(h.MixFrame) / AudioDevice::LoopbackRate << " s";
+    }
+    for (const char* kind :
+         {"click", "music", "engine", "nitro_start", "nitro_loop", "coin", "power_up", "crash"})
+        EXPECT_GT(checked[kind], 0) << kind << " never played in the run";
+    for (const auto& [kind, n] : checked)
+        std::printf("%-12s %3d found of %3d, weakest correlation %.2f\n", kind.c_str(), found[kind], n,
+                    weakest[kind]);
+    std::printf("the error buzz, never played: strongest correlation %.2f\n", strangest);
+}
+
+} // namespace
+} // namespace wr::desktop
