@@ -126,6 +126,13 @@ int AudioRandom::Range(int min, int max) {
     return int(int64_t(min) + int64_t((uint64_t(nextAudioRandom()) * span) >> 32));
 }
 
+std::shared_ptr<const AudioClip>
+AudioRandom::Pick(const std::vector<std::shared_ptr<const AudioClip>>& clips) {
+    if (clips.empty())
+        return nullptr;
+    return clips[size_t(Range(0, int(clips.size())))];
+}
+
 // ---- WAVE files ----
 
 namespace {

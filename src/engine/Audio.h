@@ -91,6 +91,8 @@ public:
     static float Range(float min, float max);
     // Uniform integer in [min, max); min when max <= min.
     static int Range(int min, int max);
+    // A uniformly chosen clip of the set, or null when it is empty.
+    static std::shared_ptr<const AudioClip> Pick(const std::vector<std::shared_ptr<const AudioClip>>& clips);
 };
 
 } // namespace wr

@@ -16,13 +16,6 @@ AudioSource& addVoice(GameObject& object, bool loop, float volume) {
     return source;
 }
 
-// A uniformly chosen element of the set, or null when it is empty.
-std::shared_ptr<const AudioClip> pick(const std::vector<std::shared_ptr<const AudioClip>>& clips) {
-    if (clips.empty())
-        return nullptr;
-    return clips[size_t(AudioRandom::Range(0, int(clips.size())))];
-}
-
 } // namespace
 
 void CarAudio::Awake() {
@@ -46,14 +39,14 @@ void CarAudio::UpdateEngineSound(float speedNormalized) {
 
 void CarAudio::PlayCrashSound() {
     if (AudioSource* crash = crashSource.Get()) {
-        crash->Clip = pick(crashSounds);
+        crash->Clip = AudioRandom::Pick(crashSounds);
         crash->Play();
     }
 }
 
 void CarAudio::PlaySkidSound() {
     if (AudioSource* skid = skidSource.Get()) {
-        skid->Clip = pick(skidSounds);
+        skid->Clip = AudioRandom::Pick(skidSounds);
         skid->Play();
     }
 }

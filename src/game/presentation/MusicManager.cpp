@@ -37,7 +37,7 @@ void MusicManager::onSceneLoaded(const std::string& scene) {
     if (scene != MusicScene || !music || music->IsPlaying())
         return;
     if (!clips.empty())
-        music->Clip = clips[size_t(AudioRandom::Range(0, int(clips.size())))];
+        music->Clip = AudioRandom::Pick(clips);
     music->Play();
     StartRoutine(fadeUp());
 }

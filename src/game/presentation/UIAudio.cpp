@@ -15,12 +15,6 @@ constexpr float CoinVolume = 0.4f;
 // A click's pitch is drawn from this range.
 constexpr float ClickPitchLow = 0.7f, ClickPitchHigh = 1.3f;
 
-std::shared_ptr<const AudioClip> pick(const std::vector<std::shared_ptr<const AudioClip>>& clips) {
-    if (clips.empty())
-        return nullptr;
-    return clips[size_t(AudioRandom::Range(0, int(clips.size())))];
-}
-
 AudioSource& addVoice(GameObject& object) {
     AudioSource& source = object.AddComponent<AudioSource>();
     source.Loop = false;
@@ -87,7 +81,7 @@ void UIAudio::playErrorSound() {
 
 void UIAudio::playCoinSound() {
     if (UIAudio* self = Instance->Get())
-        playSound(pick(self->coin), CoinVolume);
+        playSound(AudioRandom::Pick(self->coin), CoinVolume);
 }
 
 void UIAudio::playPowerUpSound() {
@@ -120,7 +114,7 @@ void UIAudio::onClick(const Ref<Button>& button) {
     AudioSource* source = clickSource.Get();
     if (!clicked || !source || !clicked->Object().CompareTag(ClickTag))
         return;
-    std::shared_ptr<const AudioClip> clip = pick(click);
+    std::shared_ptr<const AudioClip> clip = AudioRandom::Pick(click);
     source->Stop();
     source->Clip = std::move(clip);
     source->Pitch = AudioRandom::Range(ClickPitchLow, ClickPitchHigh);
