@@ -14,6 +14,7 @@
 
 #include "engine/Audio.h"
 #include "engine/Log.h"
+#include "engine/Rendering.h"
 #include "engine/World.h"
 
 namespace wr::desktop {
@@ -33,6 +34,16 @@ struct Buffer {
     std::weak_ptr<const AudioClip> Clip;
     ALuint Id = 0;
 };
+
+// A point or direction of the engine's left-handed world (+x right, +y up, +z ahead) in OpenAL's
+// right-handed one: z mirrored, so that the listener's right stays its right.
+glm::vec3 toAl(const glm::vec3& v) {
+    return {v.x, v.y, -v.z};
+}
+
+// Placed sounds are at full volume up to their MinDistance and fall off as MinDistance / distance beyond
+// it, down to a floor past this distance.
+constexpr float FarthestHeard = 400;
 
 // The high-frequency gain (at the 5 kHz reference of EFX) of a one-pole low-pass at `cutoff` Hz.
 float gainHighFor(float cutoff) {
@@ -134,6 +145,16 @@ struct AudioDevice::Impl {
         } else if (state == AL_PLAYING) {
             alSourceStop(v.Source);
         }
+        const bool placed = src.SpatialBlend >= 0.5f;
+        alSourcei(v.Source, AL_SOURCE_RELATIVE, placed ? AL_FALSE : AL_TRUE);
+        if (placed) {
+            const glm::vec3 at = toAl(src.GetTransform().Position());
+            alSource3f(v.Source, AL_POSITION, at.x, at.y, at.z);
+            alSourcef(v.Source, AL_REFERENCE_DISTANCE, std::max(0.01f, src.MinDistance));
+            alSourcef(v.Source, AL_MAX_DISTANCE, std::max(src.MinDistance, FarthestHeard));
+        } else {
+            alSource3f(v.Source, AL_POSITION, 0, 0, 0);
+        }
         const float gain = src.Mute || src.Pitch <= 0 ? 0.0f : std::clamp(src.Volume, 0.0f, 1.0f);
         alSourcef(v.Source, AL_GAIN, gain);
         alSourcef(v.Source, AL_PITCH, std::clamp(src.Pitch, 0.05f, 4.0f));
@@ -194,6 +215,16 @@ void AudioDevice::Update(double realSeconds) {
     if (!a.Context)
         return;
     alListenerf(AL_GAIN, AudioListener::Paused() ? 0.0f : std::clamp(AudioListener::Volume(), 0.0f, 1.0f));
+    // Placed sounds are heard from the main camera.
+    if (const Camera* camera = Camera::Main()) {
+        const Transform& t = camera->GetTransform();
+        const glm::vec3 position = toAl(t.Position());
+        const glm::vec3 ahead = toAl(t.Rotation() * glm::vec3(0, 0, 1));
+        const glm::vec3 up = toAl(t.Rotation() * glm::vec3(0, 1, 0));
+        const ALfloat orientation[6] = {ahead.x, ahead.y, ahead.z, up.x, up.y, up.z};
+        alListener3f(AL_POSITION, position.x, position.y, position.z);
+        alListenerfv(AL_ORIENTATION, orientation);
+    }
     for (auto& [src, v] : a.Voices)
         v.Seen = false;
     if (World* world = World::CurrentOrNull())

@@ -8,7 +8,8 @@
 namespace wr::desktop {
 
 // Plays the running world's audio sources through OpenAL Soft: one voice per source (clip, volume,
-// pitch, loop, play / stop) with an EFX low-pass filter when the source's object has one. Where there
+// pitch, loop, play / stop) with an EFX low-pass filter when the source's object has one; placed sources
+// (SpatialBlend) sound from where their object is, heard from the main camera. Where there
 // is no sound device it opens the loopback device and renders and discards the samples of each frame,
 // so everything runs the same, silently.
 class AudioDevice {

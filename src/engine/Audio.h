@@ -45,6 +45,11 @@ public:
     bool Loop = false;
     bool Mute = false;
     bool PlayOnAwake = false;
+    // 0 plays the sound as it is, the same wherever its object stands; 1 places it at its object, heard
+    // from the main camera: from that side, and fainter beyond MinDistance (half as loud at twice it).
+    float SpatialBlend = 0;
+    // World units within which a placed sound plays at its full volume; usually 10.
+    float MinDistance = 10;
 
     void Awake() override;
     void OnDisable() override;

@@ -1,13 +1,16 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdlib>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "desktop/AudioDevice.h"
 #include "desktop/Desktop.h"
 #include "desktop/TouchTracker.h"
 #include "engine/Audio.h"
+#include "engine/Rendering.h"
 #include "engine/Resources.h"
 #include "engine/World.h"
 
@@ -136,6 +139,55 @@ TEST(AudioDevice, LoopbackPlaysSourcesAndFollowsThem) {
     world.Frame(0.01);
     device.Update(0.05);
     EXPECT_EQ(device.VoiceCount(), 0) << "voices of destroyed sources go";
+}
+
+// A placed source sounds from where it is, heard from the main camera: fainter far away, louder in the
+// ear on its side.
+TEST(AudioDevice, PlacedSourcesAreHeardFromTheMainCamera) {
+    setenv("WALLRIDE_AUDIO_LOOPBACK", "1", 1);
+    World world;
+    AudioDevice device;
+    std::string note;
+    ASSERT_TRUE(device.Open(note)) << note;
+    GameObject& eye = GameObject::Create("camera");
+    eye.SetTag("MainCamera");
+    eye.AddComponent<Camera>();
+    GameObject& speaker = GameObject::Create("speaker");
+    AudioSource& source = speaker.AddComponent<AudioSource>();
+    source.Clip = Resources::LoadAudioClip("Sounds/engine");
+    source.Loop = true;
+    source.SpatialBlend = 1;
+    source.MinDistance = 10;
+    source.Play();
+    // Loudness of the left and right channels once the voice has settled where it is.
+    auto loudness = [&](glm::vec3 at) {
+        speaker.GetTransform().SetPosition(at);
+        double left = 0, right = 0;
+        for (int frame = 0; frame < 6; ++frame) {
+            device.Update(0.05);
+            const auto& mix = device.LoopbackSamples();
+            if (frame < 3)
+                continue;
+            for (size_t i = 0; i + 1 < mix.size(); i += 2) {
+                left += double(mix[i]) * mix[i];
+                right += double(mix[i + 1]) * mix[i + 1];
+            }
+        }
+        return std::pair{std::sqrt(left), std::sqrt(right)};
+    };
+    const auto [nearLeft, nearRight] = loudness({0, 0, 5});
+    EXPECT_GT(nearLeft, 0);
+    EXPECT_NEAR(nearLeft / nearRight, 1.0, 0.05) << "straight ahead: both ears alike";
+    const auto [farLeft, farRight] = loudness({0, 0, 80});
+    EXPECT_LT(farLeft + farRight, (nearLeft + nearRight) / 4) << "80 units off: an eighth as loud";
+    const auto [sideLeft, sideRight] = loudness({8, 0, 2});
+    EXPECT_GT(sideRight, sideLeft * 1.5) << "to the camera's right: the right ear";
+    eye.GetTransform().SetRotation(glm::angleAxis(glm::pi<float>(), glm::vec3(0, 1, 0)));
+    const auto [turnedLeft, turnedRight] = loudness({8, 0, 2});
+    EXPECT_GT(turnedLeft, turnedRight * 1.5) << "the camera turned round: now on its left";
+    source.SpatialBlend = 0;
+    const auto [flatLeft, flatRight] = loudness({0, 0, 80});
+    EXPECT_GT(flatLeft + flatRight, (farLeft + farRight) * 4) << "an unplaced source ignores distance";
 }
 
 } // namespace

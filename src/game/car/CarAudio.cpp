@@ -8,11 +8,18 @@ namespace {
 
 // Pitch of the engine at standstill; at top speed it is one more.
 constexpr float EngineBasePitch = 0.8f;
+// World units from the listener within which a car is heard at full volume (the chase camera is 6 to 8
+// behind the player's car).
+constexpr float VoiceFullVolumeDistance = 12;
 
+// A car's voices sound from the car: the player's, just ahead of the chase camera, at full volume; a
+// bot's from where it drives, fainter the farther it is.
 AudioSource& addVoice(GameObject& object, bool loop, float volume) {
     AudioSource& source = object.AddComponent<AudioSource>();
     source.Loop = loop;
     source.Volume = volume;
+    source.SpatialBlend = 1;
+    source.MinDistance = VoiceFullVolumeDistance;
     return source;
 }
 
