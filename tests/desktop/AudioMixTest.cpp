@@ -11,9 +11,12 @@
 #include "app/Autopilot.h"
 #include "desktop/AudioDevice.h"
 #include "engine/Audio.h"
+#include "engine/Rendering.h"
 #include "engine/Resources.h"
 #include "engine/UI.h"
 #include "engine/World.h"
+#include "game/car/BotsManager.h"
+#include "game/car/CarAudio.h"
 #include "game/car/CarTestAccess.h"
 #include "game/car/TubeCarController.h"
 #include "game/flow/GameManager.h"
@@ -261,6 +264,103 @@ TEST(AudioMix, EverySoundOfARunIsInTheRenderedMix) {
         std::printf("%-12s %3d found of %3d, weakest correlation %.2f\n", kind.c_str(), found[kind], n,
                     weakest[kind]);
     std::printf("the whistle, never played: strongest correlation %.2f\n", strangest);
+}
+
+// Where the cars are heard from: the player's car, just ahead of the chase camera, at its full volume
+// and in both ears alike; the run's bot fainter when far ahead, and from its side when it drives beside
+// the player on the wall. The run stands still while one engine at a time is rendered alone, placed and
+// then unplaced, so that the two renders differ only in where the voice sounds from.
+TEST(AudioMix, CarsAreHeardFromWhereTheyDrive) {
+    setenv("WALLRIDE_AUDIO_LOOPBACK", "1", 1);
+    AutopilotOptions options;
+    options.Seed = 8;
+    options.Protected = true;
+    Autopilot pilot(options);
+    ASSERT_TRUE(pilot.Boot()) << pilot.Error();
+    ASSERT_TRUE(pilot.Start()) << pilot.Error();
+    AudioDevice device;
+    std::string note;
+    ASSERT_TRUE(device.Open(note)) << note;
+    World& world = pilot.GetWorld();
+    BotsManager* bots = FindObjectOfType<BotsManager>();
+    ASSERT_NE(bots, nullptr);
+    for (int i = 0; i < 60 * 20 && bots->Bots().empty(); ++i)
+        pilot.Frame();
+    ASSERT_EQ(bots->Bots().size(), 1u) << "no bot came in 20 s";
+    for (int i = 0; i < 60; ++i)
+        pilot.Frame();
+    TubeCarController* player = pilot.Car();
+    TubeCarController* bot = bots->Bots()[0].Get();
+    ASSERT_TRUE(player && bot);
+    AudioSource* playerEngine = player->GetComponent<CarAudio>()->EngineSource();
+    AudioSource* botEngine = bot->GetComponent<CarAudio>()->EngineSource();
+    ASSERT_TRUE(playerEngine->IsPlaying() && botEngine->IsPlaying());
+    const Camera* camera = Camera::Main();
+    ASSERT_NE(camera, nullptr);
+
+    // The left and right loudness of `only`, every other source muted, once its voice has settled.
+    struct Ears {
+        double Left = 0, Right = 0;
+        double Both() const { return Left + Right; }
+    };
+    auto render = [&](AudioSource* only, float spatialBlend) {
+        const float blend = only->SpatialBlend;
+        only->SpatialBlend = spatialBlend;
+        for (AudioSource* source : world.Enabled<AudioSource>())
+            source->Mute = source != only;
+        double left = 0, right = 0;
+        for (int frame = 0; frame < 8; ++frame) {
+            device.Update(Autopilot::FrameSeconds);
+            if (frame < 4)
+                continue;
+            const auto& mix = device.LoopbackSamples();
+            for (size_t i = 0; i + 1 < mix.size(); i += 2) {
+                left += double(mix[i]) * mix[i];
+                right += double(mix[i + 1]) * mix[i + 1];
+            }
+        }
+        only->SpatialBlend = blend;
+        return Ears{std::sqrt(left), std::sqrt(right)};
+    };
+    auto seen = [&](const TubeCarController& car) {
+        return camera->GetTransform().InverseTransformPoint(car.GetTransform().Position());
+    };
+
+    const glm::vec3 playerSeen = seen(*player);
+    const Ears playerPlaced = render(playerEngine, 1), playerFlat = render(playerEngine, 0);
+    ASSERT_GT(playerFlat.Both(), 0);
+    EXPECT_NEAR(playerPlaced.Left / playerPlaced.Right, 1.0, 0.15)
+        << "the player's car, " << playerSeen.x << " right and " << playerSeen.z << " ahead of the camera";
+    EXPECT_GT(playerPlaced.Both(), playerFlat.Both() * 0.7) << "the player's car at its full volume";
+
+    // The bot far ahead in the player's lane.
+    const glm::vec3 at = player->GetTransform().Position();
+    bot->GetTransform().SetPosition(at + glm::vec3(0, 0, 40));
+    const Ears farPlaced = render(botEngine, 1), farFlat = render(botEngine, 0);
+    ASSERT_GT(farFlat.Both(), 0);
+    EXPECT_LT(farPlaced.Both(), farFlat.Both() * 0.4) << "the bot 40 units ahead is fainter";
+    EXPECT_LT(farPlaced.Both() / farFlat.Both(), playerPlaced.Both() / playerFlat.Both() / 2);
+    std::printf(
+        "the player's car (%.1f, %.1f, %.1f) from the camera: %.2f of its unplaced loudness, left/right "
+        "%.2f; the bot 40 ahead: %.2f\n",
+        playerSeen.x, playerSeen.y, playerSeen.z, playerPlaced.Both() / playerFlat.Both(),
+        playerPlaced.Left / playerPlaced.Right, farPlaced.Both() / farFlat.Both());
+
+    // The bot beside the player, a quarter turn round the wall either way.
+    const float angle = TubeCarControllerAccess::angle(*player);
+    for (const float turn : {glm::half_pi<float>(), -glm::half_pi<float>()}) {
+        const float a = angle + turn, radius = bot->Tuning.radius;
+        bot->GetTransform().SetPosition({std::sin(a) * radius, std::cos(a) * radius, at.z});
+        const glm::vec3 botSeen = seen(*bot);
+        ASSERT_GT(std::abs(botSeen.x), 2.0f) << "the bot is not beside the camera";
+        const Ears beside = render(botEngine, 1);
+        const double near = botSeen.x > 0 ? beside.Right : beside.Left;
+        const double far = botSeen.x > 0 ? beside.Left : beside.Right;
+        std::printf("the bot beside, %.1f right of the camera: near ear %.2f of the far one's\n", botSeen.x,
+                    near / far);
+        EXPECT_GT(near, far * 1.5) << "the bot " << botSeen.x
+                                   << " to the camera's right is heard on that side";
+    }
 }
 
 } // namespace
