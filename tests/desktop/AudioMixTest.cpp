@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -122,22 +123,32 @@ Presence presence(const std::vector<float>& mono, const std::vector<float>& ref,
     return p;
 }
 
+// A shielded run of the shipped game (seed 8), booted to the garage, heard through the loopback device.
+class AudioMix : public ::testing::Test {
+protected:
+    void SetUp() override {
+        setenv("WALLRIDE_AUDIO_LOOPBACK", "1", 1);
+        AutopilotOptions options;
+        options.Seed = 8;
+        options.Protected = true;
+        run = std::make_unique<Autopilot>(options);
+        ASSERT_TRUE(run->Boot()) << run->Error();
+        std::string note;
+        ASSERT_TRUE(device.Open(note)) << note;
+        ASSERT_TRUE(device.IsLoopback());
+    }
+
+    std::unique_ptr<Autopilot> run;
+    AudioDevice device;
+};
+
 // Plays a short run of the shipped game through the loopback device and records the rendered mix next
 // to every sound the game started: the garage's click on PLAY, the music, the engine, the start-nitro
 // booster's click, ignition and loop, coins, power-ups and crashes (the car is shielded, so that every
 // hit sounds and the run goes on; at the end it drives blind into whatever comes). Each of them must be
 // found in the mix where it started; a clip that never played must not.
-TEST(AudioMix, EverySoundOfARunIsInTheRenderedMix) {
-    setenv("WALLRIDE_AUDIO_LOOPBACK", "1", 1);
-    AutopilotOptions options;
-    options.Seed = 8;
-    options.Protected = true;
-    Autopilot pilot(options);
-    ASSERT_TRUE(pilot.Boot()) << pilot.Error();
-    AudioDevice device;
-    std::string note;
-    ASSERT_TRUE(device.Open(note)) << note;
-    ASSERT_TRUE(device.IsLoopback());
+TEST_F(AudioMix, EverySoundOfARunIsInTheRenderedMix) {
+    Autopilot& pilot = *run;
     World& world = pilot.GetWorld();
 
     std::vector<int16_t> mix; // interleaved stereo
@@ -215,9 +226,14 @@ TEST(AudioMix, EverySoundOfARunIsInTheRenderedMix) {
     std::vector<float> mono(mix.size() / 2);
     for (size_t i = 0; i < mono.size(); ++i)
         mono[i] = float(mix[2 * i]) + float(mix[2 * i + 1]);
-    // Kept for a listener: the run's mix.
+    // Kept for a listener: the run's mix, and where in it each sound started (a loop where it started
+    // or where the check looked at it).
     std::ofstream(std::string(WALLRIDE_TEST_OUTPUT_DIR) + "/run-mix.wav", std::ios::binary)
         << AudioClip::FromSamples("mix", mix, AudioDevice::LoopbackRate, 2)->ToWav();
+    std::ofstream cues(std::string(WALLRIDE_TEST_OUTPUT_DIR) + "/run-mix.txt");
+    for (const Heard& h : heard)
+        cues << double(h.MixFrame) / AudioDevice::LoopbackRate << " s\t" << h.Clip->Name << "\tpitch "
+             << h.Pitch << "\n";
 
     for (const char* kind :
          {"click", "music", "engine", "nitro_start", "nitro_loop", "coin", "power_up", "crash"})
@@ -270,17 +286,9 @@ TEST(AudioMix, EverySoundOfARunIsInTheRenderedMix) {
 // and in both ears alike; the run's bot fainter when far ahead, and from its side when it drives beside
 // the player on the wall. The run stands still while one engine at a time is rendered alone, placed and
 // then unplaced, so that the two renders differ only in where the voice sounds from.
-TEST(AudioMix, CarsAreHeardFromWhereTheyDrive) {
-    setenv("WALLRIDE_AUDIO_LOOPBACK", "1", 1);
-    AutopilotOptions options;
-    options.Seed = 8;
-    options.Protected = true;
-    Autopilot pilot(options);
-    ASSERT_TRUE(pilot.Boot()) << pilot.Error();
+TEST_F(AudioMix, CarsAreHeardFromWhereTheyDrive) {
+    Autopilot& pilot = *run;
     ASSERT_TRUE(pilot.Start()) << pilot.Error();
-    AudioDevice device;
-    std::string note;
-    ASSERT_TRUE(device.Open(note)) << note;
     World& world = pilot.GetWorld();
     BotsManager* bots = FindObjectOfType<BotsManager>();
     ASSERT_NE(bots, nullptr);
