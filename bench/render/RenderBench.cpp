@@ -10,8 +10,8 @@
 
 #include "app/Autopilot.h"
 #include "desktop/Desktop.h"
-#include "engine/Application.h"
 #include "engine/Rendering.h"
+#include "game/presentation/QualityManager.h"
 
 namespace {
 
@@ -35,7 +35,10 @@ void BM_RenderRun(benchmark::State& state) {
         state.SkipWithError((error.empty() ? pilot.Error() : error).c_str());
         return;
     }
-    wr::Application::SetQualityLevel(int(state.range(0)));
+    // The level as the settings screen applies it (preset, profile, shaders), at the 60 fps cap the
+    // target is for.
+    wr::QualityManager::updateQualityLevel(int(state.range(0)));
+    wr::QualityManager::SetFPS60(true);
     // One whole frame, as the game runs it and the player waits for it.
     auto frame = [&] {
         pilot.Frame();

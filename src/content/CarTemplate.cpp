@@ -143,11 +143,9 @@ void RegisterCarTemplates() {
         parts->Particles->Require(preset);
     parts->Wheel = LoadMaterial("Cars/wheel");
     const auto paints = RequireAsset<CarPaints>(CarPaints::Path);
-    const std::shared_ptr<const Material> body = LoadMaterial(paints->Material);
     // Each car's paint is the body material in the paint's colour, shared by every copy of that car.
     auto registerCar = [&](int id, std::string path) {
-        auto paint = std::make_shared<Material>(*body);
-        paint->Name = "car_paint_" + std::to_string(id);
+        auto paint = DeriveMaterial(paints->Material, "car_paint_" + std::to_string(id));
         paint->Color = paints->ForCar(id).Color;
         Resources::RegisterTemplate(
             std::move(path), [id, parts, paint]() -> GameObject& { return buildCar(id, *parts, paint); });

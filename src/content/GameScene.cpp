@@ -61,6 +61,8 @@ Camera& buildCamera() {
     // The garage view: beside and behind the car on display.
     camera.GetTransform().SetPosition({2.2f, -1.0f, -6.0f});
     camera.GetTransform().LookAt({0.0f, CarSpawnY + 0.5f, 0.0f}, {0.0f, 1.0f, 0.0f});
+    // The picture's post-processing: the quality manager gives it the profile of the chosen level.
+    camera.AddComponent<PostProcessVolume>();
 
     GameObject& lamp = CreateChild("Spot Light", camera);
     Light& spot = lamp.AddComponent<Light>();

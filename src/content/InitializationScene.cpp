@@ -16,6 +16,7 @@
 #include "game/online/AppEventsManager.h"
 #include "game/online/AuthController.h"
 #include "game/online/TitleDataService.h"
+#include "game/presentation/QualityManager.h"
 #include "game/profile/ConfigCheck.h"
 #include "game/profile/ProfileManager.h"
 #include "game/profile/RequiredAsset.h"
@@ -41,6 +42,7 @@ void buildInitializationScene(const UiLayout& layout) {
     services.AddComponent<AdvController>();
     services.AddComponent<AnalyticsController>();
     services.AddComponent<AppEventsManager>();
+    services.AddComponent<QualityManager>();
     // Every segment of the ring holds a layout at once, so the pools cover the whole ring.
     PoolsManager::SegmentsCovered = RingSegments;
     GameObject::Create("Pools").AddComponent<PoolsManager>();

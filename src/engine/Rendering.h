@@ -181,7 +181,8 @@ struct PostProcessProfile {
         bool Enabled = true;
         // White balance: 0 neutral; positive warms (toward orange), negative cools; usually -100..100.
         float Temperature = 0;
-        // 0 neutral; the distance of each colour from mid-grey is scaled by 1 + Contrast × 0.5.
+        // 0 neutral; the distance of each colour from mid-grey is scaled by 1 + Contrast × 0.25;
+        // usually 0..1.
         float Contrast = 0;
         // 1 neutral, 0 grey.
         float Saturation = 1;

@@ -1,5 +1,6 @@
 #include "engine/Resources.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <fstream>
 #include <mutex>
@@ -93,6 +94,18 @@ std::optional<nlohmann::ordered_json> Resources::LoadJson(std::string_view path)
         Log::Error("Resource " + std::string(path) + " is not valid JSON: " + e.what());
         return std::nullopt;
     }
+}
+
+std::vector<std::string> Resources::AssetsIn(std::string_view folder) {
+    std::vector<std::string> paths;
+    if (!validPath(folder))
+        return paths;
+    std::error_code ec;
+    for (const auto& entry : std::filesystem::directory_iterator(root() / std::string(folder), ec))
+        if (entry.is_regular_file(ec) && entry.path().extension() == ".json")
+            paths.push_back(std::string(folder) + "/" + entry.path().stem().string());
+    std::sort(paths.begin(), paths.end());
+    return paths;
 }
 
 std::optional<std::string> Resources::LoadText(std::string_view relativeFile) {

@@ -8,6 +8,7 @@
 #include <string>
 #include <string_view>
 #include <typeinfo>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
@@ -53,6 +54,9 @@ public:
     // Parsed JSON of a data asset, read from disk on every call; none (with an error logged) when the
     // file is missing or does not parse.
     static std::optional<nlohmann::ordered_json> LoadJson(std::string_view path);
+    // The paths of the data assets directly in a folder ("Materials" gives "Materials/tube_steel", ...),
+    // sorted by name: the order in which the folder's assets load. Empty when the folder is missing.
+    static std::vector<std::string> AssetsIn(std::string_view folder);
     // Raw text of a resource file (path relative to the root, extension included).
     static std::optional<std::string> LoadText(std::string_view relativeFile);
 

@@ -17,6 +17,7 @@
 #include "engine/data/GlmJson.h"
 #include "game/car/HudFixture.h"
 #include "game/car/TubeCarController.h"
+#include "game/presentation/MaterialsContainer.h"
 #include "game/profile/ConfigError.h"
 #include "game/ui/Localizator.h"
 
@@ -184,7 +185,16 @@ TEST_F(DesignerDataTest, CarsDriveAndLookAsTheFilesSay) {
     EXPECT_EQ(body(first)->Color, glm::vec4(0.25f, 0.5f, 0.75f, 1));
     EXPECT_EQ(body(first)->Name, "car_paint_1");
     EXPECT_EQ(body(wrapped)->Color, body(first)->Color) << "the paints wrap around";
-    EXPECT_EQ(body(first)->Shaders, read("Materials/Cars/body")["Shaders"].get<std::vector<std::string>>());
+    // A level's shader for the body, as the file of shaders names it, reaches the paints made from it.
+    std::string bodyShader;
+    const Json container = read("Data/MaterialsContainer");
+    for (const Json& group : container["shadingSettings"])
+        for (const Json& material : group["materials"])
+            if (material == "Cars/body")
+                bodyShader = group["shadersForEachQualityLevel"][0];
+    ASSERT_FALSE(bodyShader.empty());
+    MaterialsContainer::SetQualityLevel(0);
+    EXPECT_EQ(body(first)->ShaderFor(0), bodyShader);
     const auto wheel = [](GameObject& car) {
         return car.GetTransform()
             .Find("WheelRearLeft")

@@ -11,6 +11,7 @@
 #include <glm/gtc/constants.hpp>
 #include <glm/gtc/matrix_transform.hpp>
 
+#include "Picture.h"
 #include "app/Autopilot.h"
 #include "app/Boot.h"
 #include "content/Content.h"
@@ -39,32 +40,7 @@ extern "C" int __lsan_is_turned_off() {
 namespace wr::desktop {
 namespace {
 
-// A picture as the renderer wrote it: RGB rows, top first.
-struct Picture {
-    int Width = 0, Height = 0;
-    std::vector<uint8_t> Rgb;
-
-    glm::vec3 At(int x, int y) const {
-        const uint8_t* p = &Rgb[size_t((y * Width + x) * 3)];
-        return {p[0], p[1], p[2]};
-    }
-    float Brightness(int x, int y) const { return glm::dot(At(x, y), glm::vec3(0.299f, 0.587f, 0.114f)); }
-    // Mean brightness over a box given in fractions of the picture.
-    float Mean(float x0, float y0, float x1, float y1) const {
-        double sum = 0;
-        int n = 0;
-        for (int y = int(y0 * Height); y < int(y1 * Height); ++y)
-            for (int x = int(x0 * Width); x < int(x1 * Width); ++x, ++n)
-                sum += Brightness(x, y);
-        return n ? float(sum / n) : 0;
-    }
-    size_t DistinctColours() const {
-        std::set<uint32_t> seen;
-        for (size_t i = 0; i + 2 < Rgb.size(); i += 3 * 7)
-            seen.insert(uint32_t(Rgb[i]) << 16 | uint32_t(Rgb[i + 1]) << 8 | Rgb[i + 2]);
-        return seen.size();
-    }
-};
+using test::Picture;
 
 struct RendererSmokeTest : ::testing::Test {
     static void SetUpTestSuite() {
@@ -78,14 +54,7 @@ struct RendererSmokeTest : ::testing::Test {
         return o;
     }
 
-    Picture capture(Desktop& desktop) {
-        Picture p;
-        const glm::ivec2 size = desktop.Size();
-        p.Width = size.x;
-        p.Height = size.y;
-        p.Rgb = desktop.GetRenderer().ReadPixels(size);
-        return p;
-    }
+    Picture capture(Desktop& desktop) { return test::Capture(desktop); }
 };
 
 // A few seconds into a run on the autopilot: the tube's wall fills the picture around the dark far
@@ -233,17 +202,17 @@ TEST_F(RendererSmokeTest, AScaledSceneFillsTheWindowAndIsGradedOnTheWay) {
         Application::SetQualityPresets({preset});
         Application::SetQualityLevel(0);
     };
-    // Colour fringes on as well, so that the fullest variant of the pass runs.
-    GameObject& volumeObject = GameObject::Create("PostProcess");
-    PostProcessVolume& volume = volumeObject.AddComponent<PostProcessVolume>();
-    volume.Profile = std::make_shared<PostProcessProfile>();
-    volume.Profile->ColorGrading.Saturation = 0;
-    volume.Profile->ChromaticAberration.Intensity = 0.5f;
     fixedScale(1.0f);
     for (int i = 0; i < 120; ++i) {
         pilot.Frame();
         desktop.Render();
     }
+    // The game scene's profile without saturation, with colour fringes as well, so that the fullest
+    // variants of the pass run: one pass at full scale, fringes at the scene's resolution at half scale.
+    PostProcessProfile* profile = PostProcessVolume::Active()->Profile.get();
+    profile->ColorGrading.Saturation = 0;
+    profile->ChromaticAberration.Intensity = 0.5f;
+    desktop.Render();
     const Picture full = capture(desktop);
     // The target made for the full scale serves on: the half-scale scene fills only part of it.
     fixedScale(0.5f);

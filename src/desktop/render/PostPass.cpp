@@ -57,7 +57,7 @@ void DrawPostPass(const SceneTarget& target, glm::ivec2 sceneSize, glm::ivec2 wi
     const float t = grading.Enabled ? std::clamp(grading.Temperature / 100.0f, -1.0f, 1.0f) : 0;
     const glm::vec3 tint(1 + 0.25f * t, 1 + 0.03f * t, 1 - 0.25f * t);
     glUniform3fv(u.Tint, 1, glm::value_ptr(tint));
-    glUniform1f(u.Contrast, 1 + (grading.Enabled ? grading.Contrast : 0) * 0.5f);
+    glUniform1f(u.Contrast, 1 + (grading.Enabled ? grading.Contrast : 0) * 0.25f);
     glUniform1f(u.Saturation, grading.Enabled ? grading.Saturation : 1);
     glViewport(0, 0, windowSize.x, windowSize.y);
     glBindVertexArray(emptyVao);

@@ -23,7 +23,7 @@ int SceneProgramFor(const std::string& shader, bool pixelLighting, bool textured
 PostKind PostKindFor(const PostProcessProfile& profile) {
     const auto& g = profile.ColorGrading;
     const auto& a = profile.ChromaticAberration;
-    const bool grades = g.Enabled && (std::abs(g.Temperature) > 0.2f || std::abs(g.Contrast) > 0.004f ||
+    const bool grades = g.Enabled && (std::abs(g.Temperature) > 0.2f || std::abs(g.Contrast) > 0.008f ||
                                       std::abs(g.Saturation - 1) > 0.004f);
     if (a.Enabled && a.Intensity > 0.01f)
         return PostGradeAberration;
@@ -96,7 +96,8 @@ bool ProgramCache::Build(std::string& error) {
         return false;
     }
     particles.U.Find(particles.P);
-    const char* postDefines[PostKindCount] = {"", "#define GRADE\n", "#define GRADE\n#define ABERRATION\n"};
+    const char* postDefines[PostKindCount] = {"", "#define GRADE\n", "#define GRADE\n#define ABERRATION\n",
+                                              "#define ABERRATION\n"};
     for (int i = 0; i < PostKindCount; ++i) {
         if (!post[i].P.Build(postDefines[i], "post.vert.glsl", "post.frag.glsl", error)) {
             error = "post-processing shader: " + error;

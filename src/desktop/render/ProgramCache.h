@@ -22,8 +22,9 @@ inline constexpr int SceneProgramCount = SceneKindCount * 2;
 // surfaces are lit per vertex.
 int SceneProgramFor(const std::string& shader, bool pixelLighting, bool textured);
 
-// The variants of the post pass: a plain copy (scaling the scene up), grading, grading with fringes.
-enum PostKind { PostCopy, PostGrade, PostGradeAberration, PostKindCount };
+// The variants of the post pass: a plain copy (scaling the scene up), grading, grading with fringes, and
+// the fringes alone (drawn at the scene's resolution before a scale-up that grades).
+enum PostKind { PostCopy, PostGrade, PostGradeAberration, PostAberration, PostKindCount };
 
 // The post pass a profile needs: below these amounts a change stays under one level of an 8-bit channel
 // or half a pixel of fringe, and the cheaper variant serves.

@@ -26,6 +26,8 @@ struct Renderer::Impl {
     DrawList Draws;
     ParticlePass Particles;
     SceneTarget Target;
+    // The scene with its colour fringes, when they are drawn at the scene's resolution.
+    SceneTarget Fringes;
     UIRenderer UI;
     ResolutionScaler Scaler;
     VertexArrayHandle EmptyVao;
@@ -103,8 +105,20 @@ void Renderer::Render(glm::ivec2 size) {
         glBindFramebuffer(GL_FRAMEBUFFER, impl->Target.Framebuffer());
         glViewport(0, 0, sceneSize.x, sceneSize.y);
         impl->drawScene(sceneSize);
+        const SceneTarget* source = &impl->Target;
+        PostKind last = post;
+        // A scene drawn below the window's size gets its fringes at its own resolution, where their three
+        // fetches a pixel cost a fraction of what they would over the window; the scale-up then grades.
+        if (post == PostGradeAberration && sceneSize != size) {
+            impl->Fringes.Ensure(sceneSize);
+            glBindFramebuffer(GL_FRAMEBUFFER, impl->Fringes.Framebuffer());
+            DrawPostPass(impl->Target, sceneSize, sceneSize, PostAberration, profile, impl->Programs,
+                         impl->EmptyVao.Id(), impl->Stats);
+            source = &impl->Fringes;
+            last = PostGrade;
+        }
         glBindFramebuffer(GL_FRAMEBUFFER, 0);
-        DrawPostPass(impl->Target, sceneSize, size, post, profile, impl->Programs, impl->EmptyVao.Id(),
+        DrawPostPass(*source, sceneSize, size, last, profile, impl->Programs, impl->EmptyVao.Id(),
                      impl->Stats);
     }
     impl->Stats.UIElements = impl->UI.Render(size);

@@ -1,7 +1,6 @@
 #include "game/track/TubesData.h"
 
 #include <algorithm>
-#include <filesystem>
 
 #include "engine/Log.h"
 #include "engine/Random.h"
@@ -32,21 +31,14 @@ TubesData& TubesData::Instance() {
 void TubesData::Initialize() {
     Materials.clear();
     materialsKeys.clear();
-    std::error_code ec;
-    std::filesystem::path folder = Resources::Root() / MaterialsFolder;
-    std::vector<std::string> stems;
-    for (const auto& entry : std::filesystem::directory_iterator(folder, ec))
-        if (entry.is_regular_file(ec) && entry.path().extension() == ".json")
-            stems.push_back(entry.path().stem().string());
-    if (ec || stems.empty()) {
+    const std::vector<std::string> paths = Resources::AssetsIn(MaterialsFolder);
+    if (paths.empty()) {
         Log::Error(std::string("No tube materials found in the resource folder ") + MaterialsFolder);
         return;
     }
-    std::sort(stems.begin(), stems.end());
-    for (const std::string& stem : stems) {
-        std::string path = std::string(MaterialsFolder) + "/" + stem;
+    for (const std::string& path : paths) {
         try {
-            std::shared_ptr<Material> material = LoadMaterial(stem);
+            std::shared_ptr<Material> material = LoadMaterial(path.substr(path.find('/') + 1));
             std::string name = material->Name;
             if (!Materials.emplace(name, std::move(material)).second)
                 Log::Error("Tube material name " + name + " is used twice; " + path + " is left out");

@@ -7,7 +7,7 @@ uniform vec2 uTexScale;
 uniform vec2 uTexMax;       // the centre of the drawn part's last texel: nothing beyond it is sampled
 uniform float uAberration;  // 0..1
 uniform vec3 uTint;         // white balance of the temperature
-uniform float uContrast;    // 1 + contrast / 2
+uniform float uContrast;    // 1 + contrast / 4
 uniform float uSaturation;  // 1 neutral
 out vec4 outColor;
 void main() {
