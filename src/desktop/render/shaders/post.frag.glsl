@@ -1,5 +1,7 @@
 // Scales the scene up to the window with linear filtering, grading (GRADE) and splitting the colours
-// toward the edges (ABERRATION) on the way: one variant per need, as every branch would be paid.
+// toward the edges (ABERRATION) on the way: one variant per need, as every branch would be paid. The
+// fringes alone (ABERRATION without GRADE) are drawn at the scene's own size, pixel for pixel, before a
+// scale-up that grades: the unshifted colour is then a plain texel read.
 in vec2 vUv;
 in vec2 vTex;
 uniform sampler2D uScene;
@@ -14,9 +16,13 @@ void main() {
 #ifdef ABERRATION
     vec2 fromCenter = vUv - 0.5;
     vec2 shift = fromCenter * (dot(fromCenter, fromCenter) * 0.12 * uAberration) * uTexScale;
+#ifdef GRADE
     vec3 c;
-    c.x = texture(uScene, min(vTex - shift, uTexMax)).r;
     c.y = texture(uScene, min(vTex, uTexMax)).g;
+#else
+    vec3 c = texelFetch(uScene, ivec2(gl_FragCoord.xy), 0).rgb;
+#endif
+    c.x = texture(uScene, min(vTex - shift, uTexMax)).r;
     c.z = texture(uScene, min(vTex + shift, uTexMax)).b;
 #else
     vec3 c = texture(uScene, min(vTex, uTexMax)).rgb;
