@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include "engine/Application.h"
 #include "engine/Log.h"
@@ -119,21 +120,21 @@ void QualityManager::updateSpeedEffect(float speedNormalized) {
         profile->ChromaticAberration.Intensity = speedNormalized;
 }
 
-void QualityManager::updateNitroEffect(bool active) {
+void QualityManager::replaceRoutine(RoutineHandle& running, Routine routine) {
     QualityManager* self = Instance->Get();
     if (!self)
         return;
-    self->StopRoutine(nitroEffect.Get());
-    nitroEffect = self->StartRoutine(nitroRoutine(active));
+    self->StopRoutine(running);
+    running = self->StartRoutine(std::move(routine));
+}
+
+void QualityManager::updateNitroEffect(bool active) {
+    replaceRoutine(nitroEffect.Get(), nitroRoutine(active));
 }
 
 void QualityManager::updateDeathEffect(bool dead) {
     deathEffectOn = dead;
-    QualityManager* self = Instance->Get();
-    if (!self)
-        return;
-    self->StopRoutine(deathEffect.Get());
-    deathEffect = self->StartRoutine(deathRoutine(dead));
+    replaceRoutine(deathEffect.Get(), deathRoutine(dead));
 }
 
 Routine QualityManager::nitroRoutine(bool active) {

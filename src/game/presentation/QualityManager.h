@@ -78,6 +78,9 @@ public:
     void Awake() override;
 
 private:
+    // Starts `routine` on the live component in place of the one `running` names; without the component
+    // the routine never runs.
+    static void replaceRoutine(RoutineHandle& running, Routine routine);
     static Routine nitroRoutine(bool active);
     static Routine deathRoutine(bool dead);
     // The music's low-pass filter follows the death effect: the one place the music is muffled.
