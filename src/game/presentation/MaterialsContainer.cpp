@@ -38,16 +38,14 @@ void ShadingSettings::update(int level) const {
                    " has no shader for quality level " + std::to_string(level));
         return;
     }
-    const std::string& shader = shadersForEachQualityLevel[size_t(level)];
     for (const std::string& name : materials) {
         if (name.empty())
             continue;
         try {
-            for (const std::shared_ptr<Material>& material : MaterialsOf(name)) {
-                if (material->Shaders.size() <= size_t(level))
-                    material->Shaders.resize(size_t(level) + 1);
-                material->Shaders[size_t(level)] = shader;
-            }
+            // The whole row: the renderer draws each material with the entry of the level in use, and a
+            // level set on the engine alone (a test, a benchmark) still finds its shader.
+            for (const std::shared_ptr<Material>& material : MaterialsOf(name))
+                material->Shaders = shadersForEachQualityLevel;
         } catch (const ConfigError&) {
             // A missing or broken record is logged with its file; the group's other materials still switch.
         }

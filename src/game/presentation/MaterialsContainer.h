@@ -14,8 +14,9 @@ struct ShadingSettings {
     // A shader name (Shaders::Lit, ...) per quality level, indexed by level.
     std::vector<std::string> shadersForEachQualityLevel;
 
-    // Every material of the group, and every copy made from one of them, gets the shader of `level` for
-    // that level. A group without a shader for the level is a content error: logged, nothing changed.
+    // Every material of the group, and every copy made from one of them, gets the shader of `level` (with
+    // the group's shaders of the other levels). A group without a shader for the level is a content
+    // error: logged, nothing changed.
     void update(int level) const;
 };
 

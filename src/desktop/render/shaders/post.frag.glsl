@@ -1,7 +1,7 @@
 // Scales the scene up to the window with linear filtering, grading (GRADE) and splitting the colours
 // toward the edges (ABERRATION) on the way: one variant per need, as every branch would be paid. The
 // fringes alone (ABERRATION without GRADE) are drawn at the scene's own size, pixel for pixel, before a
-// scale-up that grades: the unshifted colour is then a plain texel read.
+// scale-up that grades.
 in vec2 vUv;
 in vec2 vTex;
 uniform sampler2D uScene;
@@ -13,16 +13,23 @@ uniform float uContrast;    // 1 + contrast / 4
 uniform float uSaturation;  // 1 neutral
 out vec4 outColor;
 void main() {
-#ifdef ABERRATION
+#if defined(ABERRATION) && !defined(GRADE)
+    // Pixel for pixel: the shifts are rounded to whole texels, read without filtering (the scale-up
+    // that follows smooths them).
+    vec2 fromCenter = vUv - 0.5;
+    vec2 size = vec2(textureSize(uScene, 0));
+    ivec2 shift = ivec2(round(fromCenter * (dot(fromCenter, fromCenter) * 0.12 * uAberration) * size));
+    ivec2 at = ivec2(gl_FragCoord.xy);
+    ivec2 last = ivec2(size) - 1;
+    vec3 c = texelFetch(uScene, at, 0).rgb;
+    c.x = texelFetch(uScene, clamp(at - shift, ivec2(0), last), 0).r;
+    c.z = texelFetch(uScene, clamp(at + shift, ivec2(0), last), 0).b;
+#elif defined(ABERRATION)
     vec2 fromCenter = vUv - 0.5;
     vec2 shift = fromCenter * (dot(fromCenter, fromCenter) * 0.12 * uAberration) * uTexScale;
-#ifdef GRADE
     vec3 c;
-    c.y = texture(uScene, min(vTex, uTexMax)).g;
-#else
-    vec3 c = texelFetch(uScene, ivec2(gl_FragCoord.xy), 0).rgb;
-#endif
     c.x = texture(uScene, min(vTex - shift, uTexMax)).r;
+    c.y = texture(uScene, min(vTex, uTexMax)).g;
     c.z = texture(uScene, min(vTex + shift, uTexMax)).b;
 #else
     vec3 c = texture(uScene, min(vTex, uTexMax)).rgb;
