@@ -97,7 +97,7 @@ bool ProgramCache::Build(std::string& error) {
     }
     particles.U.Find(particles.P);
     const char* postDefines[PostKindCount] = {"", "#define GRADE\n", "#define GRADE\n#define ABERRATION\n",
-                                              "#define ABERRATION\n"};
+                                              "#define GRADE\n#define ABERRATION\n#define UNSCALED\n"};
     for (int i = 0; i < PostKindCount; ++i) {
         if (!post[i].P.Build(postDefines[i], "post.vert.glsl", "post.frag.glsl", error)) {
             error = "post-processing shader: " + error;

@@ -23,8 +23,8 @@ inline constexpr int SceneProgramCount = SceneKindCount * 2;
 int SceneProgramFor(const std::string& shader, bool pixelLighting, bool textured);
 
 // The variants of the post pass: a plain copy (scaling the scene up), grading, grading with fringes, and
-// the fringes alone (drawn at the scene's resolution before a scale-up that grades).
-enum PostKind { PostCopy, PostGrade, PostGradeAberration, PostAberration, PostKindCount };
+// grading with fringes pixel for pixel (drawn at the scene's resolution before a plain scale-up).
+enum PostKind { PostCopy, PostGrade, PostGradeAberration, PostGradeAberrationUnscaled, PostKindCount };
 
 // The post pass a profile needs: below these amounts a change stays under one level of an 8-bit channel
 // or half a pixel of fringe, and the cheaper variant serves.

@@ -26,7 +26,7 @@ struct Renderer::Impl {
     DrawList Draws;
     ParticlePass Particles;
     SceneTarget Target;
-    // The scene with its colour fringes, when they are drawn at the scene's resolution.
+    // The scene graded and with its colour fringes, when they are drawn at the scene's resolution.
     SceneTarget Fringes;
     UIRenderer UI;
     ResolutionScaler Scaler;
@@ -107,15 +107,16 @@ void Renderer::Render(glm::ivec2 size) {
         impl->drawScene(sceneSize);
         const SceneTarget* source = &impl->Target;
         PostKind last = post;
-        // A scene drawn below the window's size gets its fringes at its own resolution, where their three
-        // fetches a pixel cost a fraction of what they would over the window; the scale-up then grades.
+        // A scene drawn below the window's size gets its fringes and its grading at its own resolution,
+        // where the three fetches and the grading of a pixel cost a fraction of what they would over the
+        // window; the scale-up then only copies.
         if (post == PostGradeAberration && sceneSize != size) {
             impl->Fringes.Ensure(sceneSize);
             glBindFramebuffer(GL_FRAMEBUFFER, impl->Fringes.Framebuffer());
-            DrawPostPass(impl->Target, sceneSize, sceneSize, PostAberration, profile, impl->Programs,
-                         impl->EmptyVao.Id(), impl->Stats);
+            DrawPostPass(impl->Target, sceneSize, sceneSize, PostGradeAberrationUnscaled, profile,
+                         impl->Programs, impl->EmptyVao.Id(), impl->Stats);
             source = &impl->Fringes;
-            last = PostGrade;
+            last = PostCopy;
         }
         glBindFramebuffer(GL_FRAMEBUFFER, 0);
         DrawPostPass(*source, sceneSize, size, last, profile, impl->Programs, impl->EmptyVao.Id(),

@@ -1,7 +1,8 @@
 // Scales the scene up to the window with linear filtering, grading (GRADE) and splitting the colours
-// toward the edges (ABERRATION) on the way: one variant per need, as every branch would be paid. The
-// fringes alone (ABERRATION without GRADE) are drawn at the scene's own size, pixel for pixel, before a
-// scale-up that grades.
+// toward the edges (ABERRATION) on the way: one variant per need, as every branch would be paid. With
+// UNSCALED the pass is drawn at the scene's own size, pixel for pixel, before a plain scale-up: the
+// fringes' three reads and the grading then run on a quarter of the pixels when the scene is drawn at
+// half the window's size.
 in vec2 vUv;
 in vec2 vTex;
 uniform sampler2D uScene;
@@ -13,7 +14,7 @@ uniform float uContrast;    // 1 + contrast / 4
 uniform float uSaturation;  // 1 neutral
 out vec4 outColor;
 void main() {
-#if defined(ABERRATION) && !defined(GRADE)
+#if defined(ABERRATION) && defined(UNSCALED)
     // Pixel for pixel: the shifts are rounded to whole texels, read without filtering (the scale-up
     // that follows smooths them).
     vec2 fromCenter = vUv - 0.5;
