@@ -11,6 +11,7 @@
 #include "engine/World.h"
 #include "game/flow/GameManager.h"
 #include "game/presentation/MaterialsContainer.h"
+#include "game/presentation/MusicManager.h"
 #include "game/presentation/PostProcessProfileAsset.h"
 
 namespace wr {
@@ -37,8 +38,6 @@ void QualityManager::Awake() {
     World::Current().DontDestroyOnLoad(GetTransform().Root().Object());
     sceneToken =
         World::Current().Scenes().SceneLoaded.Subscribe([this](const std::string&) { onSceneLoaded(); });
-    if (auto* filter = FindObjectOfType<AudioLowPassFilter>())
-        musicFilter = filter->Self<AudioLowPassFilter>();
     // Made in a scene that already has its post-processing (a test, a single-scene start).
     if (auto* volume = FindObjectOfType<PostProcessVolume>())
         behaviour = volume->Self<PostProcessVolume>();
@@ -134,6 +133,7 @@ void QualityManager::updateNitroEffect(bool active) {
 
 void QualityManager::updateDeathEffect(bool dead) {
     deathEffectOn = dead;
+    MusicManager::SetMuffled(dead);
     replaceRoutine(deathEffect.Get(), deathRoutine(dead));
 }
 
@@ -161,7 +161,6 @@ Routine QualityManager::nitroRoutine(bool active) {
 }
 
 Routine QualityManager::deathRoutine(bool dead) {
-    muffleMusic(dead);
     const PostProcessProfile* start = ActiveProfile();
     if (!start)
         co_return;
@@ -176,15 +175,6 @@ Routine QualityManager::deathRoutine(bool dead) {
             profile->ColorGrading.Saturation = value;
         co_await WaitForSecondsRealtime(DeathStepSeconds);
     }
-}
-
-void QualityManager::muffleMusic(bool muffled) {
-    // The music may be made after this component; it is looked for again until found.
-    if (!musicFilter->Get())
-        if (auto* filter = FindObjectOfType<AudioLowPassFilter>())
-            musicFilter = filter->Self<AudioLowPassFilter>();
-    if (AudioLowPassFilter* filter = musicFilter->Get())
-        filter->CutoffFrequency = muffled ? MuffledCutoff : OpenCutoff;
 }
 
 } // namespace wr

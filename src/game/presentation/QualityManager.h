@@ -4,7 +4,6 @@
 #include <string>
 #include <vector>
 
-#include "engine/Audio.h"
 #include "engine/Event.h"
 #include "engine/Object.h"
 #include "engine/PerWorld.h"
@@ -51,8 +50,9 @@ public:
     // a new call replaces a running blend.
     static void updateNitroEffect(bool active);
     // Fades the picture to grey (true) or back to colour (false), 0.025 of saturation every 0.01 s of
-    // real time (so also while paused), and muffles or opens the music at once; a new call replaces a
-    // running fade. On at a crash and while paused; off when a run goes on, restarts or ends.
+    // real time (so also while paused), and muffles or opens the music at once (through MusicManager,
+    // also while this component is missing); a new call replaces a running fade. On at a crash and while
+    // paused; off when a run goes on, restarts or ends.
     static void updateDeathEffect(bool dead);
     // Whether the last call asked for the death effect (the fade itself may still be on its way).
     static bool IsDeathEffectOn() { return deathEffectOn.Get(); }
@@ -73,7 +73,6 @@ public:
     static constexpr float NitroBlendSeconds = 1;
     static constexpr float DeathSaturationStep = 0.025f;
     static constexpr double DeathStepSeconds = 0.01;
-    static constexpr float MuffledCutoff = 2000, OpenCutoff = 22000; // Hz
 
     void Awake() override;
 
@@ -83,8 +82,6 @@ private:
     static void replaceRoutine(RoutineHandle& running, Routine routine);
     static Routine nitroRoutine(bool active);
     static Routine deathRoutine(bool dead);
-    // The music's low-pass filter follows the death effect: the one place the music is muffled.
-    static void muffleMusic(bool muffled);
     // Makes the level's profile the post-processing component's active one.
     static void chooseProfile();
     // Every profile among the resources, loaded on first use and kept.
@@ -96,8 +93,6 @@ private:
     static inline PerWorld<bool> profilesLoaded{false};
     // The scene's post-processing component, found again after every scene load.
     static inline PerWorld<Ref<PostProcessVolume>> behaviour{};
-    // The music's low-pass filter: the first one found.
-    static inline PerWorld<Ref<AudioLowPassFilter>> musicFilter{};
     static inline PerWorld<RoutineHandle> deathEffect{}, nitroEffect{};
     static inline PerWorld<bool> deathEffectOn{false};
     EventToken sceneToken, stateToken;

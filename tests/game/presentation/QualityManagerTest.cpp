@@ -14,19 +14,27 @@
 #include "game/GameFixture.h"
 #include "game/flow/GameManager.h"
 #include "game/presentation/MaterialAsset.h"
+#include "game/presentation/MusicManager.h"
 #include "game/presentation/QualityManager.h"
 
 namespace wr {
 namespace {
 
+// The music as the start-up scene makes it: its low-pass filter beside the music manager.
+AudioLowPassFilter& makeMusic() {
+    GameObject& object = GameObject::Create("Music");
+    AudioLowPassFilter& filter = object.AddComponent<AudioLowPassFilter>();
+    filter.CutoffFrequency = MusicManager::OpenCutoff;
+    object.AddComponent<MusicManager>();
+    return filter;
+}
+
 // The quality manager as the start-up scene makes it (before the game scene, so that it finds the
-// scene's post-processing on the scene load), with the music's low-pass filter made before it.
+// scene's post-processing on the scene load), with the music made before it.
 class QualityManagerTest : public test::GameFixture {
 protected:
     void SetUp() override {
-        GameObject& musicObject = GameObject::Create("Music");
-        world.DontDestroyOnLoad(musicObject);
-        music = &musicObject.AddComponent<AudioLowPassFilter>();
+        music = &makeMusic();
         GameObject::Create("Quality").AddComponent<QualityManager>();
         LoadGame();
     }
@@ -234,11 +242,13 @@ TEST_F(QualityManagerTest, EnteringTheMenuClearsTheSpeedEffectAndBlendsNitroOff)
 }
 
 // Without post-processing in the scene the effects leave the picture alone; the music still follows
-// the death effect.
+// the death effect, and only the music: another sound's low-pass filter, made first, keeps its cutoff.
 TEST(QualityManagerWithoutPostProcessing, OnlyTheMusicFollowsTheDeathEffect) {
     World world;
     RegisterContent();
-    AudioLowPassFilter& music = GameObject::Create("Music").AddComponent<AudioLowPassFilter>();
+    AudioLowPassFilter& other = GameObject::Create("Speaker").AddComponent<AudioLowPassFilter>();
+    other.CutoffFrequency = 300;
+    AudioLowPassFilter& music = makeMusic();
     GameObject::Create("Quality").AddComponent<QualityManager>();
     EXPECT_EQ(QualityManager::ActiveProfile(), nullptr);
     QualityManager::updateSpeedEffect(1);
@@ -248,6 +258,7 @@ TEST(QualityManagerWithoutPostProcessing, OnlyTheMusicFollowsTheDeathEffect) {
     EXPECT_FLOAT_EQ(music.CutoffFrequency, 2000);
     QualityManager::updateDeathEffect(false);
     EXPECT_FLOAT_EQ(music.CutoffFrequency, 22000);
+    EXPECT_FLOAT_EQ(other.CutoffFrequency, 300);
 }
 
 } // namespace
