@@ -114,9 +114,9 @@ std::shared_ptr<AudioClip> music(const Track& track) {
         const float root = track.Roots[bar / 2];
         const float chord[4] = {root * 2, root * 2 * track.Thirds[bar / 2], root * 3, root * 4};
         for (int b = 0; b < 4; ++b)
-            note((bar * 4 + b) * beat, beat * 0.9f, root, 0.35f, 0.6f);
+            note((bar * 4 + b) * beat, beat * 0.9f, root, 0.7f, 0.6f);
         for (int e = 0; e < 8; ++e)
-            note((bar * 4) * beat + e * beat * 0.5f, beat * 0.45f, chord[e % 4], 0.12f, 0.2f);
+            note((bar * 4) * beat + e * beat * 0.5f, beat * 0.45f, chord[e % 4], 0.24f, 0.2f);
     }
     std::vector<int16_t> samples(total);
     for (size_t i = 0; i < total; ++i)
