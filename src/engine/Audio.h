@@ -47,6 +47,8 @@ public:
     bool PlayOnAwake = false;
     // 0 plays the sound as it is, the same wherever its object stands; 1 places it at its object, heard
     // from the main camera: from that side, and fainter beyond MinDistance (half as loud at twice it).
+    // There is no blend between the two: from 0.5 up the sound is placed. Only single-channel clips can
+    // be placed; a stereo clip plays as it is.
     float SpatialBlend = 0;
     // World units within which a placed sound plays at its full volume; usually 10.
     float MinDistance = 10;
