@@ -15,6 +15,7 @@
 #include "game/car/CameraController.h"
 #include "game/car/CarAudio.h"
 #include "game/car/CarBonusController.h"
+#include "game/car/CarMotion.h"
 #include "game/car/InputController.h"
 #include "game/car/PowerUpView.h"
 #include "game/car/ScoreCounter.h"
@@ -59,11 +60,6 @@ constexpr float FullCircle = 6.2831855f;
 // The motion model.
 // A crashed car rolls to a stop at this many times its acceleration.
 constexpr float DeadDecelerationFactor = 3;
-// The steering strength: speed / maxSpeed times this, at most 1 (full from 2/3 of maxSpeed up).
-constexpr float SteeringSpeedFactor = 1.5f;
-// Steering smoothing, per second: against the current direction, and along it.
-constexpr float CounterSteerRate = 15;
-constexpr float SteerRate = 5;
 // A car's speed never falls below this while it is alive.
 constexpr float LowestLiveSpeed = 1;
 
@@ -242,18 +238,12 @@ void TubeCarController::FixedUpdate() {
         rb->SetVelocity(forward * speed);
 
     // Steering is weaker at low speed and full from 2/3 of maxSpeed up.
-    const float k = std::clamp(speed / Tuning.maxSpeed * SteeringSpeedFactor, 0.0f, 1.0f);
-    if (steerInput != 0) {
-        const float rate = signOf(steerInput) != signOf(steerAcceleration) ? CounterSteerRate : SteerRate;
-        steerAcceleration = std::clamp(steerAcceleration + steerInput * rate * dt, -1.0f, 1.0f);
-    } else {
-        steerAcceleration = 0;
-    }
-    angle -= dt * k * steerAcceleration * Tuning.turnSpeed;
+    steerAcceleration = CarMotion::NextSteer(steerAcceleration, steerInput, dt);
+    angle += CarMotion::AngleStep(Tuning, speed, steerAcceleration, dt);
 
     // On the wall: x and y from the angle, z as the body moved it; wheels toward the wall.
     const float z = transform.Position().z;
-    const glm::vec3 position(std::sin(angle) * Tuning.radius, std::cos(angle) * Tuning.radius, z);
+    const glm::vec3 position = CarMotion::WallPosition(Tuning, angle, z);
     transform.SetPosition(position);
     transform.LookAt(position + forward, glm::vec3(0.0f, 0.0f, z) - position);
 

@@ -72,6 +72,10 @@ public:
     bool modelOnly = false;
 
     float Speed() const { return speed; }
+    // The angle around the tube axis (radians, 0 at the top) and the smoothed steering (-1 .. 1), as the
+    // next physics step starts from them (CarMotion).
+    float Angle() const { return angle; }
+    float Steer() const { return steerAcceleration; }
     float MaxSpeed() const { return Tuning.maxSpeed; }
     // The speed the car accelerates to now; rises in steps up to MaxSpeed.
     float CurrentSpeedThreshold() const { return currentSpeedThreshold; }

@@ -1,0 +1,147 @@
+#include "app/LayoutCheck.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <cstdio>
+#include <fstream>
+#include <ostream>
+#include <thread>
+
+#include <nlohmann/json.hpp>
+
+#include "content/Content.h"
+#include "content/InitializationScene.h"
+#include "engine/Object.h"
+#include "engine/Resources.h"
+#include "engine/World.h"
+#include "game/car/CarTuning.h"
+#include "game/profile/GameData.h"
+#include "game/track/TubesData.h"
+
+namespace wr {
+
+std::optional<GameMeasure> MeasureGame(std::string& error) {
+    auto tuning = Resources::Load<CarTuning>(CarTuning::Path);
+    if (!tuning) {
+        error = std::string(CarTuning::Path) + " does not load";
+        return std::nullopt;
+    }
+    const GameData& config = GameData::Instance();
+    const std::string carPath = "Cars/car_" + std::to_string(config.StartCarId);
+    GameObject* car = GameObject::Instantiate(carPath);
+    if (!car) {
+        error = "no car template " + carPath;
+        return std::nullopt;
+    }
+    GameMeasure measure;
+    measure.Tuning = *tuning;
+    measure.Dt = Time::FixedDeltaTime();
+    measure.Shapes = MeasureObstacleTemplates(config, *car, measure.Tuning);
+    GameObject::Destroy(*car);
+    return measure;
+}
+
+std::string FormatVerdicts(const std::vector<LayoutVerdict>& verdicts) {
+    std::string text =
+        "layout level clearance(deg) speed hardest-entry(deg) phase(deg) clock(s) searches verdict\n";
+    char line[256];
+    for (const LayoutVerdict& v : verdicts) {
+        char entry[16] = "any";
+        if (!std::isnan(v.HardestEntry))
+            std::snprintf(entry, sizeof entry, "%.0f", v.HardestEntry);
+        std::snprintf(line, sizeof line, "%6d %5d %14.2f %5g %19s %10.0f %8.2f %8d %s%s%s\n", v.Id, v.Level,
+                      v.Clearance, v.Speed, entry, v.Phase, v.Clock, v.Searches, ToString(v.Fault),
+                      v.Reason.empty() ? "" : ": ", v.Reason.c_str());
+        text += line;
+    }
+    return text;
+}
+
+namespace {
+
+constexpr const char* Usage =
+    "usage: wallride-layouts [--tubes FILE] [--layout ID] [--speed S] [--threads N]\n";
+
+bool number(std::string_view text, int& value) {
+    const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+    return ec == std::errc() && end == text.data() + text.size();
+}
+
+} // namespace
+
+int RunLayoutCheck(std::span<const std::string_view> arguments, std::ostream& out, std::ostream& err) {
+    std::string tubesFile;
+    int only = 0;
+    std::vector<float> speeds;
+    int threads = static_cast<int>(std::clamp(std::thread::hardware_concurrency(), 1u, 4u));
+    for (size_t i = 0; i < arguments.size(); ++i) {
+        const std::string_view a = arguments[i];
+        const bool hasValue = i + 1 < arguments.size();
+        if (a == "--tubes" && hasValue) {
+            tubesFile = arguments[++i];
+        } else if (a == "--layout" && hasValue && number(arguments[i + 1], only)) {
+            ++i;
+        } else if (int speed = 0;
+                   a == "--speed" && hasValue && number(arguments[i + 1], speed) && speed > 0) {
+            speeds.push_back(static_cast<float>(speed));
+            ++i;
+        } else if (a == "--threads" && hasValue && number(arguments[i + 1], threads) && threads > 0) {
+            ++i;
+        } else {
+            err << Usage;
+            return 2;
+        }
+    }
+
+    World world;
+    RegisterContent();
+    if (!content::StartupError().empty()) {
+        err << "wallride-layouts: " << content::StartupError() << "\n";
+        return 2;
+    }
+    std::vector<TubeData> layouts;
+    if (tubesFile.empty()) {
+        layouts = TubesData::Instance().Tubes;
+    } else {
+        std::ifstream file(tubesFile);
+        try {
+            TubesData catalogue;
+            from_json(nlohmann::ordered_json::parse(file), catalogue);
+            layouts = catalogue.Tubes;
+        } catch (const std::exception& e) {
+            err << "wallride-layouts: " << tubesFile << ": " << e.what() << "\n";
+            return 2;
+        }
+    }
+    if (only != 0)
+        std::erase_if(layouts, [only](const TubeData& t) { return t.id != only; });
+    if (layouts.empty()) {
+        err << "wallride-layouts: no layout to check\n";
+        return 2;
+    }
+    std::string error;
+    const std::optional<GameMeasure> measure = MeasureGame(error);
+    if (!measure) {
+        err << "wallride-layouts: " << error << "\n";
+        return 2;
+    }
+    const std::vector<LayoutVerdict> verdicts =
+        CheckLayouts(layouts, measure->Tuning, measure->Dt, measure->Shapes, threads, speeds);
+    out << FormatVerdicts(verdicts);
+    int failed = 0;
+    for (const LayoutVerdict& v : verdicts)
+        if (!v.Ok()) {
+            ++failed;
+            err << "wallride-layouts: layout " << v.Id << " has no plan: " << ToString(v.Fault) << ": "
+                << v.Reason << "\n";
+        }
+    if (failed > 0) {
+        err << "wallride-layouts: " << failed << " of " << verdicts.size() << " layouts have no plan\n";
+        return 1;
+    }
+    out << "every one of " << verdicts.size() << " layouts has a plan\n";
+    return 0;
+}
+
+} // namespace wr
