@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <optional>
 #include <thread>
 
 #include <glm/gtc/constants.hpp>
@@ -11,6 +12,7 @@
 
 #include "app/Boot.h"
 #include "app/Online.h"
+#include "app/PlannerPilot.h"
 #include "content/Content.h"
 #include "content/GameScene.h"
 #include "content/InitializationScene.h"
@@ -240,6 +242,15 @@ bool Autopilot::Boot() {
     if (!content::StartupError().empty()) {
         error = content::StartupError();
         return false;
+    }
+    if (options.Pilot == PilotKind::Planner) {
+        std::string why;
+        std::optional<GameMeasure> measure = MeasureGame(why);
+        if (!measure) {
+            error = "the planner cannot measure the game: " + why;
+            return false;
+        }
+        planner = std::make_unique<PlannerPilot>(std::move(*measure));
     }
     world->Scenes().LoadScene(FirstScene());
     for (int i = 0; i < BootFrameLimit; ++i) {
@@ -583,6 +594,12 @@ void Autopilot::Steer(double /*seconds*/) {
     }
     if (options.Protected && !car->IsShield())
         car->ActivateSingleUseShield();
+    if (planner) {
+        const int input = planner->Steer(*car);
+        // A positive steering value is the right control.
+        setSteering(input > 0 ? Steering::Right : input < 0 ? Steering::Left : Steering::Straight);
+        return;
+    }
 
     const glm::vec3 position = car->GetTransform().Position();
     // The car's angle around the axis: 0 at the top, growing toward +x (as the car measures it).

@@ -18,6 +18,7 @@
 
 namespace wr {
 
+class PlannerPilot;
 class TubeCarController;
 
 // What the autopilot does when the continue offer opens after a crash.
@@ -26,6 +27,12 @@ enum class ContinueChoice {
     Keys,  // pays keys while it holds enough
     Free,  // takes the free continue when it is offered
     Any,   // the free continue when offered, else keys while it holds enough
+};
+
+// How the autopilot steers.
+enum class PilotKind {
+    LookAhead, // rays along the wall at every lane, toward the lane clear the farthest
+    Planner,   // steering plans from the car's state over the obstacles ahead (PlannerPilot)
 };
 
 struct AutopilotOptions {
@@ -40,6 +47,8 @@ struct AutopilotOptions {
     bool Protected = false;
     // At the continue offer.
     ContinueChoice Continue = ContinueChoice::Never;
+    // How it steers.
+    PilotKind Pilot = PilotKind::LookAhead;
     // Watches the finish screen's advert that doubles the run's coins.
     bool DoubleReward = false;
     // Runs played in a row, each after the finish screen's play again (or, when the driving time ran
@@ -180,6 +189,7 @@ public:
     void Frame();
     // Looks ahead and presses or releases the steering controls (Frame calls it before each frame). The
     // decision takes the world as it stands; `seconds`, the coming frame's length, does not change it.
+    // With the planner the steering is the plan's for the next physics step.
     void Steer(double seconds);
     // The run has ended (the game is in Finish).
     bool Finished() const;
@@ -223,6 +233,7 @@ private:
 
     AutopilotOptions options;
     std::unique_ptr<World> world;
+    std::unique_ptr<PlannerPilot> planner;
     Steering steering = Steering::Straight;
     int targetLane = -1;
     // Where each lane's ray starts across the tube, and the rays of the current look-ahead.

@@ -51,6 +51,15 @@ std::optional<CommandLine> ParseCommandLine(std::span<const std::string_view> ar
                 return std::nullopt;
             }
             options.Continue = std::string(*text);
+        } else if (flag == "--autopilot") {
+            auto text = value();
+            if (!text)
+                return std::nullopt;
+            if (*text != "lookahead" && *text != "planner") {
+                error = "--autopilot takes lookahead or planner, not \"" + std::string(*text) + "\"";
+                return std::nullopt;
+            }
+            options.Autopilot = std::string(*text);
         } else if (flag == "--runs") {
             auto text = value();
             if (!text)
@@ -121,7 +130,7 @@ std::string Usage(std::string_view program) {
     std::string text = "Usage: ";
     text += program;
     text += " [--headless] [--autoplay] [--seconds N] [--seed S] [--shielded] [--continue C]\n"
-            "         [--double-reward] [--runs N] [--spend] [--data-dir DIR] [--backend URL|offline]\n"
+            "         [--autopilot lookahead|planner] [--double-reward] [--runs N] [--spend] [--data-dir DIR] [--backend URL|offline]\n"
             "         [--backend-ca FILE]\n       ";
     text += program;
     text +=
@@ -134,6 +143,9 @@ std::string Usage(std::string_view program) {
         "  --continue C    what the autopilot does at the continue offer after a crash: never (let it\n"
         "                  run out, the default), keys (pay keys while it has enough), free (the free\n"
         "                  continue, against an advert at the end of the run) or any\n"
+        "  --autopilot P   how the autopilot steers: lookahead (rays along the wall, the default) or\n"
+        "                  planner (steering plans over the obstacles ahead, as the layout checker\n"
+        "                  finds them)\n"
         "  --double-reward the autopilot watches the finish screen's advert that doubles the coins\n"
         "  --runs N        headless: play N runs in a row through the finish screen's play again, one\n"
         "                  JSON line each (default 1)\n"

@@ -20,6 +20,8 @@ struct CommandLine {
     uint64_t Seed = 1;
     // Keep the autopilot's car shielded, so the run lasts its full length.
     bool Shielded = false;
+    // How the autopilot steers: "lookahead" (default) or "planner".
+    std::string Autopilot = "lookahead";
     // What the autopilot does at the continue offer: "never" (default), "keys", "free" or "any".
     std::string Continue = "never";
     // The autopilot watches the finish screen's advert that doubles the coins.

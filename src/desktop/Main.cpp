@@ -47,6 +47,7 @@ wr::AutopilotOptions autopilotOptions(const wr::CommandLine& options) {
                          : options.Continue == "free" ? wr::ContinueChoice::Free
                          : options.Continue == "any"  ? wr::ContinueChoice::Any
                                                       : wr::ContinueChoice::Never;
+    autopilot.Pilot = options.Autopilot == "planner" ? wr::PilotKind::Planner : wr::PilotKind::LookAhead;
     autopilot.DoubleReward = options.DoubleReward;
     autopilot.Runs = options.Runs;
     autopilot.Spend = options.Spend;
