@@ -83,10 +83,26 @@ struct LayoutChecker::Family {
     float EndZ = 0;
 };
 
+// A cell of the family: a range of the phase and of the clock, as a middle and a half-width.
 struct LayoutChecker::Cell {
     float Phase = 0, PhaseHalf = 0;
     float Clock = 0, ClockHalf = 0;
+    // The two halves along the phase or the clock.
+    std::pair<Cell, Cell> split(bool phase) const {
+        Cell a = *this, b = *this;
+        if (phase) {
+            a.PhaseHalf = b.PhaseHalf = PhaseHalf * 0.5f;
+            a.Phase -= a.PhaseHalf;
+            b.Phase += b.PhaseHalf;
+        } else {
+            a.ClockHalf = b.ClockHalf = ClockHalf * 0.5f;
+            a.Clock -= a.ClockHalf;
+            b.Clock += b.ClockHalf;
+        }
+        return {a, b};
+    }
 };
+
 
 LayoutChecker::LayoutChecker(const CarTuning& carTuning, float step, std::map<int, ObstacleShape> measured)
     : tuning(carTuning), dt(step), shapes(std::move(measured)), speeds(CarMotion::DrivingSpeeds(carTuning)),
@@ -260,15 +276,16 @@ LayoutVerdict LayoutChecker::Check(const TubeData& layout) {
             if (!settle(speed, middle))
                 return fail();
     }
+    std::vector<Cell> open;
     for (float speed : speeds) {
-        std::vector<Cell> open{whole};
+        open.assign(1, whole);
         while (!open.empty()) {
             const Cell cell = open.back();
             open.pop_back();
             ++verdict.Searches;
             // A turning part widened by the cell loses that much of its clearance wherever it stands: a
             // cell passes with up to PhaseTolerance of its widening taken off the margin.
-            const float slack = std::min(widening(cell), PhaseTolerance);
+            const float slack = std::min(widening(cell), AcceptSlack);
             if (passes(family, speed, cell, std::max(0.0f, best - slack), nullptr))
                 continue;
             const bool phaseOpen = cell.PhaseHalf > PhaseTolerance;
@@ -283,16 +300,7 @@ LayoutVerdict LayoutChecker::Check(const TubeData& layout) {
                     ++verdict.Searches;
                     splitPhase = !passes(family, speed, phaseOnly, std::max(0.0f, best - slack), nullptr);
                 }
-                Cell a = cell, b = cell;
-                if (splitPhase) {
-                    a.PhaseHalf = b.PhaseHalf = cell.PhaseHalf * 0.5f;
-                    a.Phase -= a.PhaseHalf;
-                    b.Phase += b.PhaseHalf;
-                } else {
-                    a.ClockHalf = b.ClockHalf = cell.ClockHalf * 0.5f;
-                    a.Clock -= a.ClockHalf;
-                    b.Clock += b.ClockHalf;
-                }
+                const auto [a, b] = cell.split(splitPhase);
                 open.push_back(a);
                 open.push_back(b);
                 continue;

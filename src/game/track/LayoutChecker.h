@@ -32,7 +32,7 @@ struct LayoutVerdict {
     // radius, on each side of every obstacle piece) the obstacles could grow and a plan still pass.
     // Phases are taken in cells, every turning part widened by how far it turns across its cell: the
     // clearance is the smallest of the cells refined to PhaseTolerance, and every other cell passes
-    // with a margin at most PhaseTolerance less (so no phase has less than Clearance - PhaseTolerance).
+    // with a margin at most AcceptSlack less.
     float Clearance = 0;
     // The speed at which the clearance is smallest, and there the entry angle (degrees around the tube as
     // layouts give zRotation: 0 at the bottom of the unrolled segment) from which it is; NaN when no
@@ -73,6 +73,9 @@ public:
     static constexpr float ClearanceCap = 30.0f;
     // Cells are refined until no turning part moves more than this across one (degrees, each side).
     static constexpr float PhaseTolerance = 3.0f;
+    // A cell passes when a plan keeps the smallest clearance found so far less its widening, up to this
+    // (degrees): no phase has less than Clearance - AcceptSlack.
+    static constexpr float AcceptSlack = 6.0f;
     // Precision of the clearance (degrees).
     static constexpr float ClearanceStep = 0.25f;
     // Where the previous segment's last obstacle may stand (z of this segment's content root), and the
