@@ -41,6 +41,7 @@
 #include "game/track/ObstacleController.h"
 #include "game/track/PoolsManager.h"
 #include "game/track/TubeLevelGenerator.h"
+#include "game/track/TubesData.h"
 #include "game/ui/OpenChestUI.h"
 #include "game/ui/PanelUI.h"
 #include "game/ui/ProfileInfo.h"
@@ -251,6 +252,10 @@ bool Autopilot::Boot() {
             return false;
         }
         planner = std::make_unique<PlannerPilot>(std::move(*measure));
+    }
+    if (!options.Layouts.empty()) {
+        TubesData::Instance().Tubes = options.Layouts;
+        TubesData::InitializeTubesData();
     }
     world->Scenes().LoadScene(FirstScene());
     for (int i = 0; i < BootFrameLimit; ++i) {

@@ -15,6 +15,7 @@
 #include "engine/Ref.h"
 #include "engine/World.h"
 #include "game/car/BotsManager.h"
+#include "game/track/TubeData.h"
 
 namespace wr {
 
@@ -49,6 +50,9 @@ struct AutopilotOptions {
     ContinueChoice Continue = ContinueChoice::Never;
     // How it steers.
     PilotKind Pilot = PilotKind::LookAhead;
+    // When not empty, the layouts the tube draws from in place of the catalogue "Data/Tubes" (a check
+    // of chosen layouts in the real game).
+    std::vector<TubeData> Layouts;
     // Watches the finish screen's advert that doubles the run's coins.
     bool DoubleReward = false;
     // Runs played in a row, each after the finish screen's play again (or, when the driving time ran

@@ -130,7 +130,8 @@ std::string Usage(std::string_view program) {
     std::string text = "Usage: ";
     text += program;
     text += " [--headless] [--autoplay] [--seconds N] [--seed S] [--shielded] [--continue C]\n"
-            "         [--autopilot lookahead|planner] [--double-reward] [--runs N] [--spend] [--data-dir DIR] [--backend URL|offline]\n"
+            "         [--autopilot lookahead|planner] [--double-reward] [--runs N] [--spend] [--data-dir "
+            "DIR] [--backend URL|offline]\n"
             "         [--backend-ca FILE]\n       ";
     text += program;
     text +=

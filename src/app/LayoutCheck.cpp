@@ -73,6 +73,7 @@ bool number(std::string_view text, int& value) {
 int RunLayoutCheck(std::span<const std::string_view> arguments, std::ostream& out, std::ostream& err) {
     std::string tubesFile;
     int only = 0;
+    int drive = 0;
     std::vector<float> speeds;
     int threads = static_cast<int>(std::clamp(std::thread::hardware_concurrency(), 1u, 4u));
     for (size_t i = 0; i < arguments.size(); ++i) {
@@ -86,6 +87,8 @@ int RunLayoutCheck(std::span<const std::string_view> arguments, std::ostream& ou
                    a == "--speed" && hasValue && number(arguments[i + 1], speed) && speed > 0) {
             speeds.push_back(static_cast<float>(speed));
             ++i;
+        } else if (a == "--drive-hardest" && hasValue && number(arguments[i + 1], drive) && drive > 0) {
+            ++i;
         } else if (a == "--threads" && hasValue && number(arguments[i + 1], threads) && threads > 0) {
             ++i;
         } else {
@@ -94,40 +97,42 @@ int RunLayoutCheck(std::span<const std::string_view> arguments, std::ostream& ou
         }
     }
 
-    World world;
-    RegisterContent();
-    if (!content::StartupError().empty()) {
-        err << "wallride-layouts: " << content::StartupError() << "\n";
-        return 2;
-    }
     std::vector<TubeData> layouts;
-    if (tubesFile.empty()) {
-        layouts = TubesData::Instance().Tubes;
-    } else {
-        std::ifstream file(tubesFile);
-        try {
-            TubesData catalogue;
-            from_json(nlohmann::ordered_json::parse(file), catalogue);
-            layouts = catalogue.Tubes;
-        } catch (const std::exception& e) {
-            err << "wallride-layouts: " << tubesFile << ": " << e.what() << "\n";
+    std::vector<LayoutVerdict> verdicts;
+    {
+        World world;
+        RegisterContent();
+        if (!content::StartupError().empty()) {
+            err << "wallride-layouts: " << content::StartupError() << "\n";
             return 2;
         }
+        if (tubesFile.empty()) {
+            layouts = TubesData::Instance().Tubes;
+        } else {
+            std::ifstream file(tubesFile);
+            try {
+                TubesData catalogue;
+                from_json(nlohmann::ordered_json::parse(file), catalogue);
+                layouts = catalogue.Tubes;
+            } catch (const std::exception& e) {
+                err << "wallride-layouts: " << tubesFile << ": " << e.what() << "\n";
+                return 2;
+            }
+        }
+        if (only != 0)
+            std::erase_if(layouts, [only](const TubeData& t) { return t.id != only; });
+        if (layouts.empty()) {
+            err << "wallride-layouts: no layout to check\n";
+            return 2;
+        }
+        std::string error;
+        const std::optional<GameMeasure> measure = MeasureGame(error);
+        if (!measure) {
+            err << "wallride-layouts: " << error << "\n";
+            return 2;
+        }
+        verdicts = CheckLayouts(layouts, measure->Tuning, measure->Dt, measure->Shapes, threads, speeds);
     }
-    if (only != 0)
-        std::erase_if(layouts, [only](const TubeData& t) { return t.id != only; });
-    if (layouts.empty()) {
-        err << "wallride-layouts: no layout to check\n";
-        return 2;
-    }
-    std::string error;
-    const std::optional<GameMeasure> measure = MeasureGame(error);
-    if (!measure) {
-        err << "wallride-layouts: " << error << "\n";
-        return 2;
-    }
-    const std::vector<LayoutVerdict> verdicts =
-        CheckLayouts(layouts, measure->Tuning, measure->Dt, measure->Shapes, threads, speeds);
     out << FormatVerdicts(verdicts);
     int failed = 0;
     for (const LayoutVerdict& v : verdicts)
@@ -141,7 +146,39 @@ int RunLayoutCheck(std::span<const std::string_view> arguments, std::ostream& ou
         return 1;
     }
     out << "every one of " << verdicts.size() << " layouts has a plan\n";
+    if (drive == 0)
+        return 0;
+    // The two agree: the hardest layout, driven by the planner in the game, meets no obstacle.
+    size_t hardest = 0;
+    for (size_t i = 1; i < verdicts.size(); ++i)
+        if (verdicts[i].Clearance < verdicts[hardest].Clearance)
+            hardest = i;
+    const LayoutVerdict& v = verdicts[hardest];
+    out << "driving layout " << v.Id << " (clearance " << v.Clearance << " deg at speed " << v.Speed
+        << ") for " << drive << " s with the planner\n";
+    const AutopilotReport report = DriveLayout(layouts[hardest], drive, 1);
+    out << report.ToJson() << "\n";
+    if (!report.Ok || report.Crashed) {
+        err << "wallride-layouts: the planner " << (report.Ok ? "hit an obstacle of" : "could not drive")
+            << " layout " << v.Id << (report.Ok ? "" : ": " + report.Error) << "\n";
+        return 1;
+    }
+    out << "layout " << v.Id << " driven for " << report.DrivingSeconds << " s up to speed "
+        << report.SpeedThreshold << " without a hit\n";
     return 0;
+}
+
+AutopilotReport DriveLayout(const TubeData& layout, double seconds, uint64_t seed) {
+    AutopilotOptions options;
+    options.Pilot = PilotKind::Planner;
+    options.Seconds = seconds;
+    options.Seed = seed;
+    options.Backend = "offline";
+    options.Layouts = {layout};
+    Autopilot pilot(options);
+    if (pilot.Boot() && pilot.Start())
+        pilot.Drive(seconds);
+    return pilot.Report();
 }
 
 } // namespace wr

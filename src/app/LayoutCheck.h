@@ -8,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+#include "app/Autopilot.h"
 #include "game/car/CarTuning.h"
 #include "game/track/LayoutChecker.h"
 #include "game/track/ObstacleShape.h"
@@ -29,9 +30,15 @@ std::optional<GameMeasure> MeasureGame(std::string& error);
 // smallest, the hardest entry angle, the phase there, searches, verdict), a header first.
 std::string FormatVerdicts(const std::vector<LayoutVerdict>& verdicts);
 
+// Drives a layout in the real game with the planner autopilot, unshielded, for `seconds` of driving:
+// every segment after the run-up holds that layout, met at every speed the run reaches, at the rolls and
+// phases the run gives it. The run's report (Crashed when the car hit anything).
+AutopilotReport DriveLayout(const TubeData& layout, double seconds, uint64_t seed);
+
 // The wallride-layouts program: checks the shipped catalogue "Data/Tubes" (or the catalogue file that
 // --tubes names) and prints the table; exit status 0 when every layout has a plan, 1 naming every
-// layout without one, 2 for bad arguments or a catalogue that does not load.
+// layout without one, 2 for bad arguments or a catalogue that does not load. With --drive-hardest S it
+// then drives the layout of the smallest clearance for S seconds (DriveLayout); a hit fails it too.
 int RunLayoutCheck(std::span<const std::string_view> arguments, std::ostream& out, std::ostream& err);
 
 } // namespace wr

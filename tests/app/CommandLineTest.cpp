@@ -42,6 +42,7 @@ TEST(CommandLineTest, ReadsTheAutopilotFlags) {
     EXPECT_TRUE(defaults->DataDir.empty());
     EXPECT_FALSE(defaults->Shielded);
     EXPECT_EQ(defaults->Continue, "never");
+    EXPECT_EQ(defaults->Autopilot, "lookahead");
     EXPECT_FALSE(defaults->DoubleReward);
     EXPECT_EQ(defaults->Runs, 1);
     EXPECT_FALSE(defaults->Spend);
@@ -54,15 +55,20 @@ TEST(CommandLineTest, ReadsTheAutopilotFlags) {
         EXPECT_TRUE(runs->DoubleReward);
         EXPECT_EQ(runs->Runs, 12);
     }
+    for (const char* pilot : {"lookahead", "planner"}) {
+        auto steered = parse({"--autopilot", pilot}, error);
+        ASSERT_TRUE(steered) << error;
+        EXPECT_EQ(steered->Autopilot, pilot);
+    }
 }
 
 TEST(CommandLineTest, RejectsWhatItCannotRead) {
     const std::vector<std::vector<std::string_view>> bad = {
-        {"--seconds"},        {"--seconds", "ten"}, {"--seconds", "-1"}, {"--seconds", "nan"},
-        {"--seconds", "1e9"}, {"--seed", "-3"},     {"--seed", "1.5"},   {"--data-dir", ""},
-        {"--frobnicate"},     {"headless"},         {"--continue"},      {"--continue", "always"},
-        {"--runs", "0"},      {"--runs", "10001"},  {"--runs", "two"},   {"--backend-ca"},
-        {"--backend-ca", ""},
+        {"--seconds"},        {"--seconds", "ten"}, {"--seconds", "-1"},     {"--seconds", "nan"},
+        {"--seconds", "1e9"}, {"--seed", "-3"},     {"--seed", "1.5"},       {"--data-dir", ""},
+        {"--frobnicate"},     {"headless"},         {"--continue"},          {"--continue", "always"},
+        {"--runs", "0"},      {"--runs", "10001"},  {"--runs", "two"},       {"--backend-ca"},
+        {"--backend-ca", ""}, {"--autopilot"},      {"--autopilot", "rays"},
     };
     for (const auto& args : bad) {
         std::string error;
@@ -71,7 +77,7 @@ TEST(CommandLineTest, RejectsWhatItCannotRead) {
         EXPECT_FALSE(error.empty());
     }
     for (const char* flag :
-         {"--seconds N", "--continue C", "--double-reward", "--runs N", "--backend-ca FILE"})
+         {"--seconds N", "--continue C", "--autopilot P", "--double-reward", "--runs N", "--backend-ca FILE"})
         EXPECT_NE(Usage("wallride").find(flag), std::string::npos) << flag;
 }
 
