@@ -11,6 +11,7 @@
 #include "engine/Log.h"
 #include "engine/World.h"
 #include "game/track/LayoutChecker.h"
+#include "support/Layouts.h"
 
 namespace wr {
 namespace {
@@ -29,29 +30,13 @@ struct LayoutCheckTest : ::testing::Test {
         Log::Clear();
     }
     LayoutVerdict check(const std::vector<ObstacleData>& obstacles) {
-        TubeData layout(9001);
-        layout.Obstacles = obstacles;
         LayoutChecker checker(measure.Tuning, measure.Dt, measure.Shapes);
-        return checker.Check(layout);
+        return checker.Check(test::Layout(obstacles));
     }
 };
 
-ObstacleData fixed(int id, float z, float angle) {
-    ObstacleData o;
-    o.id = id;
-    o.zPosition = z;
-    o.zRotation = angle;
-    return o;
-}
-
-ObstacleData turning(int id, float z, float speed, float offset = 0) {
-    ObstacleData o;
-    o.id = id;
-    o.zPosition = z;
-    o.rotataionSpeed = speed;
-    o.rotationOffset = offset;
-    return o;
-}
+using test::FixedObstacle;
+using test::TurningObstacle;
 
 // Whether the arcs (car angles) block a layout angle.
 bool blocks(const std::vector<AngleArc>& arcs, float degrees) {
@@ -112,13 +97,13 @@ TEST_F(LayoutCheckTest, HandMadeBadLayoutsAreRejectedWithTheirReason) {
     };
     const std::vector<Case> cases = {
         // A gap ring whose opening a quarter closes: every angle blocked at z 100.
-        {"closed ring", {fixed(8, 100, 0), fixed(2, 100, 180)}, LayoutFault::Closed},
+        {"closed ring", {FixedObstacle(8, 100, 0), FixedObstacle(2, 100, 180)}, LayoutFault::Closed},
         // Two gap rings with their openings opposite, 62 apart: slow cars turn across, fast ones cannot.
-        {"gap out of reach", {fixed(8, 100, 0), fixed(8, 162, 180)}, LayoutFault::NoPlan},
+        {"gap out of reach", {FixedObstacle(8, 100, 0), FixedObstacle(8, 162, 180)}, LayoutFault::NoPlan},
         // A light gate whose two openings a turning bar covers at once twice a turn.
-        {"bar over the gaps", {fixed(6, 100, 0), turning(3, 100, 45)}, LayoutFault::Closed},
-        {"before the first row", {fixed(2, 10, 0)}, LayoutFault::OutsideRows},
-        {"unknown template", {fixed(99, 100, 0)}, LayoutFault::UnknownObstacle},
+        {"bar over the gaps", {FixedObstacle(6, 100, 0), TurningObstacle(3, 100, 45)}, LayoutFault::Closed},
+        {"before the first row", {FixedObstacle(2, 10, 0)}, LayoutFault::OutsideRows},
+        {"unknown template", {FixedObstacle(99, 100, 0)}, LayoutFault::UnknownObstacle},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -132,27 +117,28 @@ TEST_F(LayoutCheckTest, HandMadeBadLayoutsAreRejectedWithTheirReason) {
     }
     // The gap out of reach fails only where the steering cannot turn far enough per unit of z: above 2/3
     // of the top speed, where the turn rate no longer grows with the speed.
-    const LayoutVerdict far = check({fixed(8, 100, 0), fixed(8, 162, 180)});
+    const LayoutVerdict far = check({FixedObstacle(8, 100, 0), FixedObstacle(8, 162, 180)});
     EXPECT_GT(far.FaultSpeed, measure.Tuning.maxSpeed / 1.5f);
     EXPECT_LE(far.FaultSpeed, measure.Tuning.maxSpeed);
     // The bar closes the gate at one phase, which the reason names.
-    EXPECT_NE(check({fixed(6, 100, 0), turning(3, 100, 45)}).Reason.find("phase"), std::string::npos);
+    EXPECT_NE(check({FixedObstacle(6, 100, 0), TurningObstacle(3, 100, 45)}).Reason.find("phase"),
+              std::string::npos);
 }
 
 TEST_F(LayoutCheckTest, AFairLayoutPassesWithItsClearanceWhereItIsTightest) {
     // A gap ring 105 units past the entry: the car may come from anywhere and must reach the opening at
     // the top; hardest at the fastest speed from the bottom, opposite the opening.
-    const LayoutVerdict ring = check({fixed(8, 80, 0)});
+    const LayoutVerdict ring = check({FixedObstacle(8, 80, 0)});
     ASSERT_TRUE(ring.Ok()) << ring.Reason;
     EXPECT_GT(ring.Clearance, 0.0f);
     EXPECT_EQ(ring.Speed, measure.Tuning.nitroSpeedThreshold);
     const float fromBottom = std::abs(std::remainder(ring.HardestEntry, 360.0f));
     EXPECT_LT(fromBottom, 30.0f) << ring.HardestEntry;
     // Less run-up, less clearance; too little, and the bottom has no plan at that speed.
-    const LayoutVerdict nearer = check({fixed(8, 75, 0)});
+    const LayoutVerdict nearer = check({FixedObstacle(8, 75, 0)});
     ASSERT_TRUE(nearer.Ok()) << nearer.Reason;
     EXPECT_LT(nearer.Clearance, ring.Clearance);
-    const LayoutVerdict tooNear = check({fixed(8, 70, 0)});
+    const LayoutVerdict tooNear = check({FixedObstacle(8, 70, 0)});
     EXPECT_EQ(tooNear.Fault, LayoutFault::NoPlan);
     EXPECT_EQ(tooNear.FaultSpeed, measure.Tuning.nitroSpeedThreshold);
     EXPECT_LT(std::abs(std::remainder(tooNear.HardestEntry, 360.0f)), 30.0f) << tooNear.Reason;

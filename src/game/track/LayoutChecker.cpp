@@ -103,7 +103,6 @@ struct LayoutChecker::Cell {
     }
 };
 
-
 LayoutChecker::LayoutChecker(const CarTuning& carTuning, float step, std::map<int, ObstacleShape> measured)
     : tuning(carTuning), dt(step), shapes(std::move(measured)), speeds(CarMotion::DrivingSpeeds(carTuning)),
       planner(carTuning, step) {}
