@@ -328,22 +328,59 @@ LayoutVerdict LayoutChecker::Check(const TubeData& layout) {
 std::vector<LayoutVerdict> CheckLayouts(const std::vector<TubeData>& layouts, const CarTuning& tuning,
                                         float dt, const std::map<int, ObstacleShape>& shapes, int threads,
                                         const std::vector<float>& speeds) {
-    std::vector<LayoutVerdict> verdicts(layouts.size());
-    std::atomic<size_t> nextLayout{0};
+    const std::vector<float> all = speeds.empty() ? CarMotion::DrivingSpeeds(tuning) : speeds;
+    const int count = std::max(threads, 1);
+    // A layout with turning parts is checked in a share of its speeds per thread (every count-th speed),
+    // so that the slowest layout does not keep the others waiting; the shares' verdicts are joined.
+    struct Unit {
+        size_t Layout;
+        std::vector<float> Speeds;
+    };
+    std::vector<Unit> units;
+    for (size_t i = 0; i < layouts.size(); ++i) {
+        const bool turning = std::any_of(layouts[i].Obstacles.begin(), layouts[i].Obstacles.end(),
+                                         [](const ObstacleData& o) { return o.rotataionSpeed != 0; });
+        const size_t shares = turning ? std::min<size_t>(static_cast<size_t>(count), all.size()) : 1;
+        for (size_t share = 0; share < shares; ++share) {
+            Unit unit{i, {}};
+            for (size_t k = share; k < all.size(); k += shares)
+                unit.Speeds.push_back(all[k]);
+            units.push_back(std::move(unit));
+        }
+    }
+    std::vector<LayoutVerdict> results(units.size());
+    std::atomic<size_t> nextUnit{0};
     auto work = [&]() {
         LayoutChecker checker(tuning, dt, shapes);
-        if (!speeds.empty())
-            checker.SetSpeeds(speeds);
-        for (size_t i = nextLayout++; i < layouts.size(); i = nextLayout++)
-            verdicts[i] = checker.Check(layouts[i]);
+        for (size_t i = nextUnit++; i < units.size(); i = nextUnit++) {
+            checker.SetSpeeds(units[i].Speeds);
+            results[i] = checker.Check(layouts[units[i].Layout]);
+        }
     };
-    const int count = std::clamp(threads, 1, static_cast<int>(std::max<size_t>(layouts.size(), 1)));
     std::vector<std::thread> pool;
-    for (int t = 1; t < count; ++t)
+    for (int t = 1; t < std::min(count, static_cast<int>(units.size())); ++t)
         pool.emplace_back(work);
     work();
     for (std::thread& t : pool)
         t.join();
+
+    // Joined: a fault at the lowest speed that has one, else the smallest clearance; searches summed.
+    std::vector<LayoutVerdict> verdicts(layouts.size());
+    std::vector<bool> seen(layouts.size(), false);
+    std::vector<int> searches(layouts.size(), 0);
+    for (size_t i = 0; i < units.size(); ++i) {
+        const size_t l = units[i].Layout;
+        const LayoutVerdict& v = results[i];
+        searches[l] += v.Searches;
+        LayoutVerdict& joined = verdicts[l];
+        const bool better = !seen[l] || (!v.Ok() && (joined.Ok() || v.FaultSpeed < joined.FaultSpeed)) ||
+                            (v.Ok() && joined.Ok() && v.Clearance < joined.Clearance);
+        if (better)
+            joined = v;
+        seen[l] = true;
+    }
+    for (size_t l = 0; l < layouts.size(); ++l)
+        verdicts[l].Searches = searches[l];
     return verdicts;
 }
 

@@ -72,10 +72,10 @@ public:
     // Largest clearance looked for (degrees); a layout this clear reports this.
     static constexpr float ClearanceCap = 30.0f;
     // Cells are refined until no turning part moves more than this across one (degrees, each side).
-    static constexpr float PhaseTolerance = 3.0f;
+    static constexpr float PhaseTolerance = 4.0f;
     // A cell passes when a plan keeps the smallest clearance found so far less its widening, up to this
     // (degrees): no phase has less than Clearance - AcceptSlack.
-    static constexpr float AcceptSlack = 6.0f;
+    static constexpr float AcceptSlack = 12.0f;
     // Precision of the clearance (degrees).
     static constexpr float ClearanceStep = 0.25f;
     // Where the previous segment's last obstacle may stand (z of this segment's content root), and the
