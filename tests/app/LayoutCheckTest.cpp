@@ -102,6 +102,10 @@ TEST_F(LayoutCheckTest, HandMadeBadLayoutsAreRejectedWithTheirReason) {
         {"gap out of reach", {FixedObstacle(8, 100, 0), FixedObstacle(8, 162, 180)}, LayoutFault::NoPlan},
         // A light gate whose two openings a turning bar covers at once twice a turn.
         {"bar over the gaps", {FixedObstacle(6, 100, 0), TurningObstacle(3, 100, 45)}, LayoutFault::Closed},
+        // The same, and a saw of another speed farther on: the layout is searched in pieces.
+        {"bar over the gaps, then a saw",
+         {FixedObstacle(6, 100, 0), TurningObstacle(3, 100, 45), TurningObstacle(5, 150, 30)},
+         LayoutFault::Closed},
         {"before the first row", {FixedObstacle(2, 10, 0)}, LayoutFault::OutsideRows},
         {"unknown template", {FixedObstacle(99, 100, 0)}, LayoutFault::UnknownObstacle},
     };

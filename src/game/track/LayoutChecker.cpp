@@ -66,20 +66,24 @@ const char* ToString(LayoutFault fault) {
 }
 
 // A layout's obstacles as a family of configurations (see the class comment).
+// One obstacle of a layout as the search takes it.
+struct LayoutChecker::FamilyPart {
+    const ObstacleShape* Shape = nullptr;
+    float Z = 0;
+    bool Turning = false;
+    float Angle = 0; // roll of a fixed part, phase offset of a turning one
+    float Speed = 0;
+};
+
 struct LayoutChecker::Family {
-    struct Part {
-        const ObstacleShape* Shape = nullptr;
-        float Z = 0;
-        bool Turning = false;
-        float Angle = 0; // roll of a fixed part, phase offset of a turning one
-        float Speed = 0;
-    };
+    using Part = FamilyPart;
     std::vector<Part> Parts;
     bool PhaseFree = false; // the turning parts' common phase against the fixed ones matters
     bool ClockFree = false; // the clock matters (turning parts of more than one speed)
     float ReferenceSpeed = 0;
     float Period = 0; // of the clock, seconds
     float FastestRelative = 0;
+    float StartZ = 0;
     float EndZ = 0;
 };
 
@@ -133,7 +137,7 @@ bool LayoutChecker::passes(const Family& family, float speed, const Cell& cell, 
     }
     PlanProblem problem;
     problem.Speed = speed;
-    problem.StartZ = EntryZ();
+    problem.StartZ = family.StartZ;
     problem.EndZ = family.EndZ;
     problem.Margin = margin;
     problem.ZSlack = speed * dt;
@@ -143,6 +147,7 @@ bool LayoutChecker::passes(const Family& family, float speed, const Cell& cell, 
         fault->FaultSpeed = speed;
         fault->Phase = cell.Phase;
         fault->Clock = cell.Clock;
+        fault->FaultClosed = outcome.Closed;
         if (outcome.Closed) {
             fault->FaultZ = outcome.ClosedZ;
         } else {
@@ -161,8 +166,7 @@ LayoutVerdict LayoutChecker::Check(const TubeData& layout) {
     verdict.Id = layout.id;
     verdict.Level = layout.DifficultyLevel;
 
-    Family family;
-    std::vector<float> turningSpeeds;
+    std::vector<Family::Part> parts;
     for (const ObstacleData& o : layout.Obstacles) {
         const auto shape = shapes.find(o.id);
         if (shape == shapes.end()) {
@@ -181,6 +185,79 @@ LayoutVerdict LayoutChecker::Check(const TubeData& layout) {
         part.Turning = o.rotataionSpeed != 0;
         part.Angle = part.Turning ? o.rotationOffset : o.zRotation;
         part.Speed = o.rotataionSpeed;
+        parts.push_back(part);
+    }
+    std::stable_sort(parts.begin(), parts.end(),
+                     [](const Family::Part& x, const Family::Part& y) { return x.Z < y.Z; });
+    const Family whole = familyOf(parts, EntryZ());
+    if (!whole.ClockFree)
+        return search(whole, verdict);
+
+    // Turning parts of several speeds: first as pieces of rows apart, each with at most one speed, each
+    // passed from any state the piece before leaves the car in (a layout that passes so passes whole).
+    std::vector<std::vector<Family::Part>> pieces;
+    std::vector<float> pieceSpeeds;
+    for (const Family::Part& part : parts) {
+        const bool apart = pieces.empty() || part.Z - pieces.back().back().Z >= PieceGap;
+        const bool newSpeed =
+            part.Turning && !pieceSpeeds.empty() &&
+            std::find(pieceSpeeds.begin(), pieceSpeeds.end(), part.Speed) == pieceSpeeds.end();
+        if (pieces.empty() || (apart && newSpeed)) {
+            pieces.emplace_back();
+            pieceSpeeds.clear();
+        }
+        pieces.back().push_back(part);
+        if (part.Turning &&
+            std::find(pieceSpeeds.begin(), pieceSpeeds.end(), part.Speed) == pieceSpeeds.end())
+            pieceSpeeds.push_back(part.Speed);
+    }
+    if (pieces.size() > 1) {
+        LayoutVerdict joined = verdict;
+        int searches = 0;
+        bool whole_needed = false;
+        float start = EntryZ();
+        for (size_t i = 0; i < pieces.size(); ++i) {
+            LayoutVerdict piece = verdict;
+            search(familyOf(pieces[i], start), piece);
+            searches += piece.Searches;
+            if (!piece.Ok()) {
+                // The first piece fails as the whole would; a later one may need what the earlier
+                // ones leave the car in.
+                if (i == 0) {
+                    piece.Searches = searches;
+                    return piece;
+                }
+                whole_needed = true;
+                break;
+            }
+            if (i > 0)
+                piece.HardestEntry = std::nanf("");
+            if (i == 0 || piece.Clearance < joined.Clearance)
+                joined = piece;
+            start = pieces[i].back().Z + reach();
+        }
+        if (!whole_needed) {
+            joined.Searches = searches;
+            return joined;
+        }
+        verdict.Searches = searches;
+    }
+    return search(whole, verdict);
+}
+
+float LayoutChecker::reach() const {
+    float r = 0;
+    for (const auto& [id, shape] : shapes)
+        r = std::max(r, shape.ZTo);
+    return r;
+}
+
+LayoutChecker::Family LayoutChecker::familyOf(const std::vector<Family::Part>& parts, float startZ) const {
+    Family family;
+    family.Parts = parts;
+    family.StartZ = startZ;
+    std::vector<float> turningSpeeds;
+    for (const Family::Part& part : parts) {
         if (part.Turning) {
             if (turningSpeeds.empty())
                 family.ReferenceSpeed = part.Speed;
@@ -188,7 +265,6 @@ LayoutVerdict LayoutChecker::Check(const TubeData& layout) {
                 turningSpeeds.push_back(part.Speed);
         }
         family.EndZ = std::max(family.EndZ, part.Z + part.Shape->ZTo + 1.0f);
-        family.Parts.push_back(part);
     }
     const bool anyFixed = std::any_of(family.Parts.begin(), family.Parts.end(),
                                       [](const Family::Part& p) { return !p.Turning; });
@@ -203,7 +279,11 @@ LayoutVerdict LayoutChecker::Check(const TubeData& layout) {
         }
         family.Period = static_cast<float>(std::min(LongestPeriod, 360000.0 / static_cast<double>(common)));
     }
-    family.EndZ = std::max(family.EndZ, EntryZ() + 1.0f);
+    family.EndZ = std::max(family.EndZ, startZ + 1.0f);
+    return family;
+}
+
+LayoutVerdict& LayoutChecker::search(const Family& family, LayoutVerdict& verdict) {
 
     Cell whole;
     if (family.PhaseFree) {
@@ -248,8 +328,8 @@ LayoutVerdict LayoutChecker::Check(const TubeData& layout) {
         }
         return true;
     };
-    auto fail = [&]() {
-        const bool closed = verdict.FaultZ > EntryZ() + 1e-3f;
+    auto fail = [&]() -> LayoutVerdict& {
+        const bool closed = verdict.FaultClosed;
         verdict.Fault = closed ? LayoutFault::Closed : LayoutFault::NoPlan;
         const std::string phase =
             family.PhaseFree || family.ClockFree
@@ -317,7 +397,7 @@ LayoutVerdict LayoutChecker::Check(const TubeData& layout) {
     LayoutVerdict probe;
     verdict.HardestEntry = std::nanf("");
     for (float over = ClearanceStep; over <= 4 * ClearanceStep; over += ClearanceStep)
-        if (!passes(family, bestSpeed, bestCell, best + over, &probe) && probe.FaultZ <= EntryZ() + 1e-3f &&
+        if (!passes(family, bestSpeed, bestCell, best + over, &probe) && !probe.FaultClosed &&
             !probe.Entry.empty()) {
             verdict.HardestEntry = probe.HardestEntry;
             break;

@@ -43,9 +43,10 @@ struct LayoutVerdict {
     // (seconds), when the layout has them.
     float Phase = 0;
     float Clock = 0;
-    // The speed, z and entry angle of a fault (for NoPlan and Closed).
+    // The speed and z of a fault (for NoPlan and Closed), and whether every angle was blocked there.
     float FaultSpeed = 0;
     float FaultZ = 0;
+    bool FaultClosed = false;
     // Plans searched.
     int Searches = 0;
     // The entry angles (car angles) that have a plan, when a search failed there.
@@ -83,6 +84,9 @@ public:
     static constexpr float PreviousLastRow = -25.0f;
     static constexpr float FirstRow = 25.0f;
     static constexpr float LastRow = 175.0f;
+    // Turning parts of several speeds are first checked in pieces this far apart along the tube at least
+    // (more than a piece reaches past its obstacles and the next one's reach before its own).
+    static constexpr float PieceGap = 10.0f;
 
     LayoutVerdict Check(const TubeData& layout);
     // The speeds checked: CarMotion::DrivingSpeeds unless set.
@@ -95,7 +99,13 @@ public:
 private:
     struct Family;
     struct Cell;
+    struct FamilyPart;
     bool passes(const Family& family, float speed, const Cell& cell, float margin, LayoutVerdict* fault);
+    // The family of a layout's parts (sorted by z), its entry at startZ; the search over it.
+    Family familyOf(const std::vector<FamilyPart>& parts, float startZ) const;
+    LayoutVerdict& search(const Family& family, LayoutVerdict& verdict);
+    // How far past an obstacle's z the car may still touch it.
+    float reach() const;
 
     CarTuning tuning;
     float dt;
