@@ -415,7 +415,11 @@ TEST(AutopilotTest, TheSummaryCountsThePlacedCopiesAndThePoolMisses) {
     Autopilot pilot(options);
     ASSERT_TRUE(pilot.Boot() && pilot.Start()) << pilot.Error();
     pilot.Drive(options.Seconds);
-    // Empty every obstacle pool: the next fill's obstacles are all misses.
+    const AutopilotReport driven = pilot.Report();
+    EXPECT_GT(driven.ObstaclesPlaced, 0);
+    EXPECT_GT(driven.BonusesPlaced, driven.ObstaclesPlaced);
+    // Empty every obstacle pool (these activations count as placed too): the next fill's obstacles are
+    // all misses.
     std::vector<GameObject*> taken;
     for (int id = 1; id <= 8; ++id)
         while (PoolsManager::FreeObstacles(id) > 0)
@@ -424,8 +428,6 @@ TEST(AutopilotTest, TheSummaryCountsThePlacedCopiesAndThePoolMisses) {
     const AutopilotReport before = pilot.Report();
     pilot.Drive(10);
     const AutopilotReport report = pilot.Report();
-    EXPECT_GT(before.ObstaclesPlaced, 0);
-    EXPECT_GT(before.BonusesPlaced, before.ObstaclesPlaced);
     EXPECT_EQ(before.PoolMisses, 0);
     EXPECT_GT(report.PoolMisses, 0);
     size_t lines = 0;

@@ -145,14 +145,14 @@ TEST(TubesDataTest, EmptyCatalogueGivesEmptyLayouts) {
 namespace wr {
 namespace {
 
-// The catalogue that ships in resources/Data: every level from 0 up is present, and every layout
-// uses templates the game configuration has.
+// The catalogue that ships in resources/Data: every level from 0 up is present with at least 12 layouts
+// (so that a level's layouts do not repeat within a few segments), and every layout uses templates the
+// game configuration has, its obstacles between z 25 and 175 and its pickups within the segment.
 TEST(ShippedTubesTest, CatalogueCoversEveryLevelWithKnownTemplates) {
     test::AssetWorld assets;
     assets.StartAt(WALLRIDE_RESOURCE_DIR);
     const TubesData& tubes = TubesData::Instance();
     const GameData& game = GameData::Instance();
-    ASSERT_GE(tubes.Tubes.size(), 40u);
     EXPECT_EQ(TubesData::MinDifficultyLevel(), 0);
     EXPECT_GE(TubesData::MaxDifficultyLevel(), 7);
 
@@ -166,8 +166,8 @@ TEST(ShippedTubesTest, CatalogueCoversEveryLevelWithKnownTemplates) {
         ++perLevel[tube.DifficultyLevel];
         for (const ObstacleData& obstacle : tube.Obstacles) {
             EXPECT_TRUE(obstacleIds.count(obstacle.id)) << "layout " << tube.id;
-            EXPECT_GE(obstacle.zPosition, 0);
-            EXPECT_LE(obstacle.zPosition, 200);
+            EXPECT_GE(obstacle.zPosition, 25) << "layout " << tube.id;
+            EXPECT_LE(obstacle.zPosition, 175) << "layout " << tube.id;
         }
         for (const BonusData& bonus : tube.Bonuses) {
             EXPECT_NE(game.GetBonusByID(bonus.id), nullptr) << "layout " << tube.id;
@@ -176,9 +176,38 @@ TEST(ShippedTubesTest, CatalogueCoversEveryLevelWithKnownTemplates) {
         }
     }
     for (int level = TubesData::MinDifficultyLevel(); level <= TubesData::MaxDifficultyLevel(); ++level)
-        EXPECT_GT(perLevel[level], 0) << "no layout of level " << level;
+        EXPECT_GE(perLevel[level], 12) << "layouts of level " << level;
     EXPECT_FALSE(TubesData::Instance().Materials.empty());
     EXPECT_EQ(Log::Count(LogLevel::Error), 0u);
+}
+
+// The run grows harder level by level: every level holds more obstacles per segment, and more turning
+// ones, than the level before it on average; the lowest level already asks for steering in every layout.
+TEST(ShippedTubesTest, EveryLevelIsBusierThanTheOneBefore) {
+    test::AssetWorld assets;
+    assets.StartAt(WALLRIDE_RESOURCE_DIR);
+    std::map<int, std::vector<const TubeData*>> levels;
+    for (const TubeData& tube : TubesData::Instance().Tubes)
+        levels[tube.DifficultyLevel].push_back(&tube);
+    ASSERT_FALSE(levels.empty());
+    for (const TubeData* tube : levels.begin()->second)
+        EXPECT_GE(tube->Obstacles.size(), 3u) << "layout " << tube->id << " of the lowest level";
+
+    double obstacles = -1, turning = -1;
+    for (const auto& [level, tubes] : levels) {
+        double all = 0, turns = 0;
+        for (const TubeData* tube : tubes)
+            for (const ObstacleData& obstacle : tube->Obstacles) {
+                all += 1;
+                turns += obstacle.rotataionSpeed != 0 ? 1 : 0;
+            }
+        all /= double(tubes.size());
+        turns /= double(tubes.size());
+        EXPECT_GT(all, obstacles) << "obstacles per segment of level " << level;
+        EXPECT_GE(turns, turning) << "turning obstacles per segment of level " << level;
+        obstacles = all;
+        turning = turns;
+    }
 }
 
 } // namespace
