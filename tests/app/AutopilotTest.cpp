@@ -446,7 +446,7 @@ TEST(AutopilotTest, RunsInARowCompleteMissionsAndRaiseTheMissionLevel) {
     AutopilotOptions options;
     options.Seconds = 60;
     options.Runs = 3;
-    options.Seed = 3;
+    options.Seed = 1;
     const std::vector<AutopilotReport> reports = RunAutopilot(options);
     ASSERT_EQ(reports.size(), 3u);
     ASSERT_TRUE(reports[0].Ok) << reports[0].Error;

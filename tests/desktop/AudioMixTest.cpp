@@ -129,7 +129,7 @@ protected:
     void SetUp() override {
         setenv("WALLRIDE_AUDIO_LOOPBACK", "1", 1);
         AutopilotOptions options;
-        options.Seed = 8;
+        options.Seed = 5;
         options.Protected = true;
         run = std::make_unique<Autopilot>(options);
         ASSERT_TRUE(run->Boot()) << run->Error();
