@@ -44,6 +44,8 @@ Button& AddButton(GameObject& parent, std::string name, const std::string& label
     Button& button =
         AddButton(parent, std::move(name), labelKey, layout.Color, layout.CornerRadius, layout.FontSize);
     layout.ApplyTo(*button.Object().GetComponent<RectTransform>());
+    if (layout.SelectedColor)
+        button.DisabledTint = *layout.SelectedColor / glm::max(layout.Color, glm::vec4(1.0f / 255));
     return button;
 }
 

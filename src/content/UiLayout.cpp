@@ -26,7 +26,8 @@ constexpr auto labelFields = data::Fields<UiLayout::Label>(
 constexpr auto buttonFields = data::Fields<UiLayout::Button>(
     "A button", data::Base<UiLayout::Place>(), data::Required("Color", &UiLayout::Button::Color),
     data::Required("CornerRadius", &UiLayout::Button::CornerRadius),
-    data::Required("FontSize", &UiLayout::Button::FontSize));
+    data::Required("FontSize", &UiLayout::Button::FontSize),
+    data::Member("SelectedColor", &UiLayout::Button::SelectedColor));
 
 constexpr auto boxFields = data::Fields<UiLayout::Box>(
     "A box", data::Base<UiLayout::Place>(), data::Required("Color", &UiLayout::Box::Color),

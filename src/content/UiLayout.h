@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -38,6 +39,9 @@ struct UiLayout {
         glm::vec4 Color{1};
         float CornerRadius = 0;
         float FontSize = 0;
+        // For a choice among controls whose chosen one cannot be pressed (a tab, a level): the colour the
+        // chosen one is drawn in (without it, the dimmed look of a control that cannot be used).
+        std::optional<glm::vec4> SelectedColor;
     };
     // A rounded rectangle of colour: a dialog's frame.
     struct Box : Place {

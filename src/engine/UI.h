@@ -168,6 +168,10 @@ private:
 class Button : public Component {
 public:
     bool Interactable = true;
+    // How the control is drawn while it cannot be used: its colours multiplied by this. Dimmed by
+    // default; a choice among controls (a tab, a level) that marks the chosen one by disabling it
+    // brightens it instead.
+    glm::vec4 DisabledTint{0.75f, 0.75f, 0.75f, 0.6f};
     Event<> OnClick;
     Event<> OnPointerDown;
     Event<> OnPointerUp;

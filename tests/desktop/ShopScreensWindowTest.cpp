@@ -17,7 +17,7 @@ namespace {
 
 // The garage's header, the shop's two tabs and the chest popup drawn in a landscape (16:9) and a phone
 // portrait (9:16) window: every control they show lies inside the window and clear of the others. The
-// pictures stay in the build folder (shop-*.png, chest-*.png).
+// pictures stay in the build folder (shop-*.png, chest-*.png). The open tab is drawn as the chosen one.
 struct Shape {
     const char* name;
     int width, height;
@@ -102,6 +102,32 @@ protected:
         }
     }
 
+    // The colour drawn a few pixels inside the left edge of the named control, clear of its label (RGB,
+    // 0..255).
+    glm::ivec3 colourInside(const std::string& name) {
+        for (Button* b : World::Current().Enabled<Button>()) {
+            if (b->Object().Name() != name)
+                continue;
+            const Rect r = b->GetComponent<RectTransform>()->ScreenRect();
+            const glm::ivec2 size = desktop.Size();
+            const std::vector<uint8_t> rgb = desktop.GetRenderer().ReadPixels(size);
+            const int x = int(r.X) + 10, y = int(r.Y + r.Height / 2);
+            const uint8_t* p = &rgb[size_t((y * size.x + x) * 3)];
+            return {p[0], p[1], p[2]};
+        }
+        ADD_FAILURE() << "no control " << name;
+        return {};
+    }
+
+    // The open tab is drawn in the layout's selected colour (orange), the other in its own dark blue.
+    void expectOpenTab(const std::string& open, const std::string& other) {
+        const glm::ivec3 selected = colourInside(open), plain = colourInside(other);
+        EXPECT_GT(selected.x, 180) << open;
+        EXPECT_LT(selected.z, 90) << open;
+        EXPECT_LT(plain.x, 120) << other;
+        EXPECT_GT(plain.z, plain.x) << other;
+    }
+
     std::unique_ptr<Autopilot> pilot;
     Desktop desktop;
 };
@@ -117,10 +143,12 @@ TEST_P(ShopScreensWindowTest, TheGarageShopAndChestFitTheWindow) {
     Frames(30);
     Keep("shop-store");
     ExpectControlsFit(6);
+    expectOpenTab("StoreTabButton", "ItemsTabButton");
     ShopUI::Show(ShopUI::ShopTab::SingleUse);
     Frames(5);
     Keep("shop-items");
     ExpectControlsFit(6);
+    expectOpenTab("ItemsTabButton", "StoreTabButton");
 
     // Closing the shop with a chest held brings up the popup.
     ProfileManager::AddChests(1);

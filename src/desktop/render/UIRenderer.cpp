@@ -411,7 +411,7 @@ struct UIRenderer::Impl {
             glm::vec4 tint(1, 1, 1, alpha);
             if (auto* button = o.GetComponent<Button>()) {
                 if (!button->IsInteractable())
-                    tint *= glm::vec4(0.75f, 0.75f, 0.75f, 0.6f);
+                    tint *= button->DisabledTint;
                 else if (button->IsHeld())
                     tint *= glm::vec4(0.75f, 0.75f, 0.75f, 1);
             }
