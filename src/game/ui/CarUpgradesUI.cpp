@@ -139,12 +139,7 @@ void CarUpgradesUI::onClick_purchase() {
         return;
     const CarData* car = GameData::Instance().GetCarByID(chosenCarId);
     const Price* price = car ? &car->GetPrice() : nullptr;
-    const MoneyStatus status = ProfileManager::PurchaseCar(chosenCarId, price);
-    if (status == MoneyStatus::NotEnoughMoney && price) {
-        NoMoneyUI::Show(*price);
-        return;
-    }
-    if (status != MoneyStatus::Success)
+    if (!NoMoneyUI::Paid(ProfileManager::PurchaseCar(chosenCarId, price), price))
         return;
     hidePurchaseButtons();
     CarsMenuManager::SpawnCar(chosenCarId);

@@ -19,12 +19,7 @@ void ChestsItemUI::Start() {
 void ChestsItemUI::onClick_purchase() {
     // Packs are sold for coins or for keys alike: whatever currency the pack's price names.
     const ShopItem& pack = GameData::Instance().GetChestsPackProduct(shopItemId);
-    const MoneyStatus status = ProfileManager::SpendMoney(pack.price);
-    if (status == MoneyStatus::NotEnoughMoney) {
-        NoMoneyUI::Show(pack.price);
-        return;
-    }
-    if (status != MoneyStatus::Success)
+    if (!NoMoneyUI::Paid(ProfileManager::SpendMoney(pack.price), &pack.price))
         return;
     for (const Reward& reward : pack.rewards) {
         reward.Take();

@@ -48,6 +48,12 @@ void NoMoneyUI::Awake() {
     Instance = Self<NoMoneyUI>();
 }
 
+bool NoMoneyUI::Paid(MoneyStatus status, const Price* price) {
+    if (status == MoneyStatus::NotEnoughMoney && price)
+        Show(*price);
+    return status == MoneyStatus::Success;
+}
+
 void NoMoneyUI::Show(const Price& price) {
     NoMoneyUI* dialog = Instance->Get();
     if (!dialog)

@@ -2,6 +2,7 @@
 
 #include "engine/PerWorld.h"
 #include "engine/Ref.h"
+#include "game/profile/ProfileManager.h"
 #include "game/ui/PanelUI.h"
 
 namespace wr {
@@ -31,6 +32,10 @@ public:
     // Opens the dialog for the price that could not be paid; nothing without a live dialog. A price of a
     // type that names no currency leaves the message and the offers as they were.
     static void Show(const Price& price);
+    // What a buying control does with the result of spending `price`: true when it was paid; when the
+    // money was not enough the dialog opens for the price (none without one); any other refusal does
+    // nothing more.
+    static bool Paid(MoneyStatus status, const Price* price);
 
     void Awake() override;
 

@@ -18,12 +18,7 @@ void SingleUseItemUI::OnEnable() {
 
 void SingleUseItemUI::onClick_purchase() {
     const Price& price = GameData::Instance().GetSingleUseProduct(ItemName).Prices;
-    const MoneyStatus status = ProfileManager::SpendMoney(price);
-    if (status == MoneyStatus::NotEnoughMoney) {
-        NoMoneyUI::Show(price);
-        return;
-    }
-    if (status != MoneyStatus::Success)
+    if (!NoMoneyUI::Paid(ProfileManager::SpendMoney(price), &price))
         return;
     ProfileManager::AddSingleUse(ItemName, 1);
     std::string lower = ItemName;

@@ -73,12 +73,7 @@ void UpgradesItemUI::onClick_upgrade() {
     if (!ProfileManager::Data() || ProfileManager::IsBonusMaxed(UpgradeName))
         return;
     const Price price = ProfileManager::GetUpgradePrice(UpgradeName);
-    const MoneyStatus status = ProfileManager::SpendMoney(price);
-    if (status == MoneyStatus::NotEnoughMoney) {
-        NoMoneyUI::Show(price);
-        return;
-    }
-    if (status != MoneyStatus::Success)
+    if (!NoMoneyUI::Paid(ProfileManager::SpendMoney(price), &price))
         return;
     ProfileManager::UpgradeDetail(UpgradeName);
     updateInfo();
