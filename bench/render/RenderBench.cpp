@@ -39,12 +39,18 @@ void BM_RenderRun(benchmark::State& state) {
     // target is for.
     wr::QualityManager::updateQualityLevel(int(state.range(0)));
     wr::QualityManager::SetFPS60(true);
-    // One whole frame, as the game runs it and the player waits for it.
+    // One whole frame, as the game runs it and the player waits for it; its time steers the dynamic
+    // resolution as the game's frame loop does. Milliseconds.
     auto frame = [&] {
+        const auto start = std::chrono::steady_clock::now();
         pilot.Frame();
         desktop.Render();
         desktop.UpdateAudio(wr::Autopilot::FrameSeconds);
         glFinish();
+        const double seconds =
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        desktop.GetRenderer().AddFrameTime(seconds);
+        return seconds * 1000;
     };
     // Warm up: shaders, meshes, text textures and the first segments are made, and the dynamic resolution
     // settles from the preset's top to what the machine holds, before timing. The warm-up frames are
@@ -56,10 +62,7 @@ void BM_RenderRun(benchmark::State& state) {
     times.reserve(size_t(state.max_iterations));
     double scaleSum = 0;
     for (auto _ : state) {
-        const auto start = std::chrono::steady_clock::now();
-        frame();
-        times.push_back(
-            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+        times.push_back(frame());
         scaleSum += desktop.GetRenderer().SceneScale();
     }
     std::sort(times.begin(), times.end());

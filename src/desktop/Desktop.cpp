@@ -257,7 +257,8 @@ double Desktop::Pace() {
     while (clock::now() < due)
         std::this_thread::yield();
     const auto now = clock::now();
-    renderer.AddIdleTime(std::chrono::duration<double>(now - waitFrom).count());
+    // The frame's work ran from the last frame's start to the wait.
+    renderer.AddFrameTime(std::chrono::duration<double>(waitFrom - lastFrame).count());
     const double seconds = std::chrono::duration<double>(now - lastFrame).count();
     // On time, frames keep a steady cadence; after a stall (a breakpoint, a dragged window) the clock
     // restarts from now instead of rushing frames to catch up.

@@ -64,8 +64,9 @@ public:
     void UpdateAudio(double realSeconds);
     // Shows the drawn frame.
     void Present();
-    // Sleeps until the frame-rate target's next frame is due; returns the real seconds since the last
-    // call (the next frame's length).
+    // Sleeps until the frame-rate target's next frame is due, reports the frame's working time to the
+    // renderer's dynamic resolution, and returns the real seconds since the last call (the next frame's
+    // length). Frames drawn without it keep the scene at the quality preset's top scale.
     double Pace();
     // Writes the drawn frame as a PNG.
     bool Screenshot(const std::string& path, std::string& error);

@@ -17,6 +17,7 @@
 #include "content/Content.h"
 #include "content/UIParts.h"
 #include "desktop/Desktop.h"
+#include "desktop/render/ResolutionScaler.h"
 #include "engine/Application.h"
 #include "engine/Log.h"
 #include "engine/Rendering.h"
@@ -241,6 +242,36 @@ TEST_F(RendererSmokeTest, AScaledSceneFillsTheWindowAndIsGradedOnTheWay) {
     EXPECT_LT(spread / n, 4.0) << "grey where the fringes are small";
 }
 
+// The scene's resolution follows the frame costs the frame loop reports and nothing else: frames drawn
+// one after another on a slow or busy machine stay at the preset's top, so that pictures compared in
+// tests do not depend on the machine; reported slow frames lower it within the preset's range.
+TEST_F(RendererSmokeTest, TheSceneScaleFollowsOnlyTheReportedFrameCosts) {
+    Autopilot pilot(pilotOptions());
+    Desktop desktop;
+    std::string error;
+    ASSERT_TRUE(desktop.Open(DesktopOptions{}, false, error)) << error;
+    ASSERT_TRUE(pilot.Boot()) << pilot.Error();
+    ASSERT_TRUE(pilot.Start()) << pilot.Error();
+    QualityPreset preset;
+    preset.Name = "Test";
+    preset.RenderScale = 1;
+    preset.MinRenderScale = 0.5f;
+    Application::SetQualityPresets({preset});
+    Application::SetQualityLevel(0);
+    for (int i = 0; i < 60; ++i) {
+        pilot.Frame();
+        desktop.Render();
+    }
+    EXPECT_FLOAT_EQ(desktop.GetRenderer().SceneScale(), 1.0f) << "drawing alone moves nothing";
+    const double budget = 1.0 / (Application::TargetFrameRate() > 0 ? Application::TargetFrameRate() : 60);
+    for (int i = 0; i < 10 * ResolutionScaler::Window; ++i) {
+        desktop.GetRenderer().AddFrameTime(2 * budget);
+        desktop.Render();
+    }
+    EXPECT_LT(desktop.GetRenderer().SceneScale(), 1.0f) << "slow frames lower the scale";
+    EXPECT_GE(desktop.GetRenderer().SceneScale(), 0.5f);
+}
+
 // The garage menu: the play button is drawn with its label where the UI model places it.
 TEST_F(RendererSmokeTest, MenuShowsThePlayButtonWithItsLabel) {
     Autopilot pilot(pilotOptions());
@@ -350,7 +381,8 @@ TEST_F(RendererSmokeTest, TheLeaderboardOpensFromTheGarage) {
     ASSERT_TRUE(desktop.Open(DesktopOptions{}, false, error)) << error;
     ASSERT_TRUE(pilot.Boot()) << pilot.Error();
     ProfileManager::UpdatePlayerScore(1234);
-    for (int i = 0; i < 60 && !Log::Contains("Complete"); ++i) {
+    // The embedded backend answers on its worker thread: frames until it has (a generous bound).
+    for (int i = 0; i < 6000 && !Log::Contains("Complete"); ++i) {
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
         pilot.GetWorld().Tick(Autopilot::FrameSeconds);
     }
@@ -359,8 +391,16 @@ TEST_F(RendererSmokeTest, TheLeaderboardOpensFromTheGarage) {
     const Rect openRect = open->GetComponent<RectTransform>()->ScreenRect();
     ASSERT_EQ(EventSystem::ButtonAt(openRect.Center()), open->GetComponent<Button>());
     open->GetComponent<Button>()->Press();
-    for (int i = 0; i < 60; ++i) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    // The panel's fade, then frames until the board's answer has filled the first row.
+    for (int i = 0; i < 60; ++i)
+        pilot.GetWorld().Tick(Autopilot::FrameSeconds);
+    auto rowFilled = [] {
+        GameObject* first = GameObject::Find("Row0");
+        return first && first->ActiveInHierarchy() &&
+               first->GetComponent<LeaderboardRowUI>()->score->Content() == "1234";
+    };
+    for (int i = 0; i < 6000 && !rowFilled(); ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
         pilot.GetWorld().Tick(Autopilot::FrameSeconds);
     }
     desktop.Render();

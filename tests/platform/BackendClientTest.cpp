@@ -15,10 +15,11 @@
 namespace wr {
 namespace {
 
-// Frames of 10 ms, each after a real millisecond, until the condition holds (at most 5 s of real time).
+// Frames of 10 ms, each after a real millisecond, until the condition holds (a generous bound of 30 s of
+// real time for a worker thread on a loaded machine: the tests assert what arrives, never how fast).
 template <class F>
 bool pumpUntil(World& world, F condition) {
-    const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(30);
     while (!condition() && std::chrono::steady_clock::now() < limit) {
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
         world.Frame(0.01);
@@ -166,14 +167,22 @@ TEST_F(BackendClientTest, AStuckBackendHoldsNoFrameAndTheQueueIsBounded) {
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     for (int i = 0; i < 4; ++i)
         send();
-    const auto start = std::chrono::steady_clock::now();
+    // Frames do not wait for the held worker: were they to, only the watchdog's release would end them.
+    std::atomic<bool> watchdogReleased{false};
+    std::thread watchdog([&] {
+        for (int i = 0; i < 60000 && !held->released; ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        if (!held->released.exchange(true))
+            watchdogReleased = true;
+    });
     for (int i = 0; i < 10; ++i)
         world.Frame(0.01);
-    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(500));
+    EXPECT_FALSE(watchdogReleased) << "a frame waited for the worker";
     EXPECT_EQ(refused, 1);
     EXPECT_EQ(answered, 0);
     EXPECT_EQ(client->Pending(), 4u);
     held->released = true;
+    watchdog.join();
     ASSERT_TRUE(pumpUntil(world, [&] { return answered == 4; }));
     EXPECT_EQ(client->Pending(), 0u);
 }

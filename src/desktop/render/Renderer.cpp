@@ -1,7 +1,6 @@
 #include "desktop/render/Renderer.h"
 
 #include <algorithm>
-#include <chrono>
 
 #include "desktop/render/DrawList.h"
 #include "desktop/render/FrameView.h"
@@ -31,8 +30,6 @@ struct Renderer::Impl {
     UIRenderer UI;
     ResolutionScaler Scaler;
     VertexArrayHandle EmptyVao;
-    std::chrono::steady_clock::time_point LastFrame{};
-    double Idle = 0;
     FrameStats Stats;
     int64_t Frames = 0;
 
@@ -58,8 +55,9 @@ bool Renderer::Init(std::string& error) {
     return impl->UI.Init(error);
 }
 
-void Renderer::AddIdleTime(double seconds) {
-    impl->Idle += seconds;
+void Renderer::AddFrameTime(double workSeconds) {
+    const double fps = Application::TargetFrameRate() > 0 ? Application::TargetFrameRate() : 60;
+    impl->Scaler.AddFrame(workSeconds, 1.0 / fps);
 }
 
 float Renderer::SceneScale() const {
@@ -67,16 +65,6 @@ float Renderer::SceneScale() const {
 }
 
 void Renderer::Render(glm::ivec2 size) {
-    // The last frame's working time: from its start to this one's, less the waits for the frame rate.
-    const auto now = std::chrono::steady_clock::now();
-    if (impl->LastFrame != std::chrono::steady_clock::time_point{}) {
-        const double fps = Application::TargetFrameRate() > 0 ? Application::TargetFrameRate() : 60;
-        const double work = std::chrono::duration<double>(now - impl->LastFrame).count() - impl->Idle;
-        impl->Scaler.AddFrame(work, 1.0 / fps);
-    }
-    impl->LastFrame = now;
-    impl->Idle = 0;
-
     impl->Stats = {};
     if (++impl->Frames % 300 == 0)
         impl->Meshes.Sweep();

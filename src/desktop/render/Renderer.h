@@ -29,12 +29,13 @@ public:
 
     // Needs a current OpenGL 3.3 core context; false with `error` when shaders or fonts fail.
     bool Init(std::string& error);
-    // Draws one frame into the default framebuffer of `size` pixels. The time since the last call, less
-    // the idle time reported in between, is the last frame's cost, which steers the scene's resolution
-    // within the quality preset's range.
+    // Draws one frame into the default framebuffer of `size` pixels, the scene at the scale the frame
+    // costs reported so far chose. Drawing reads no clock: the same world draws the same picture however
+    // long the frames took, until the frame loop reports their cost.
     void Render(glm::ivec2 size);
-    // Time spent waiting for the frame-rate target since the last Render, not counted as frame work.
-    void AddIdleTime(double seconds);
+    // One whole frame's working time in seconds (the wait for the frame-rate target left out), as the
+    // frame loop measured it: it steers the scene's resolution within the quality preset's range.
+    void AddFrameTime(double workSeconds);
     // The share of each axis of the window the scene is drawn at now.
     float SceneScale() const;
     // The default framebuffer as RGB rows, top row first (call after Render, before swapping).

@@ -40,10 +40,10 @@ public:
     ~Device() { GameBackend::SetInstance(nullptr); }
 
     // Frames of 0.1 s of game time, each after a millisecond of real time, until the condition holds
-    // (at most 5 s of real time).
+    // (a generous bound of 30 s of real time: the tests assert what arrives, never how fast).
     template <class F>
     bool Pump(F condition) {
-        const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+        const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(30);
         while (!condition() && std::chrono::steady_clock::now() < limit) {
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
             world.Get().Frame(0.1);
