@@ -35,9 +35,12 @@ Routine InitializationScene::initialize() {
         t += Time::DeltaTime();
     }
     // A new profile, or one that finished the last pack at an earlier launch, gets the pack of its
-    // mission level before the game opens (none while the content has no further pack).
+    // mission level before the game opens (none while the content has no further pack); a pack stored
+    // from an earlier form of the content is made again from the shipped one.
     if (!ProfileManager::GetActiveQuests())
         QuestsManager::GenerateQuests();
+    else
+        QuestsManager::RefreshStoredQuests();
     co_await ActivateWhenReady(game);
 }
 

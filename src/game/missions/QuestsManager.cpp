@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <optional>
 
+#include "engine/Log.h"
 #include "engine/World.h"
 #include "game/car/CarBonusController.h"
 #include "game/car/ScoreCounter.h"
@@ -110,6 +111,31 @@ void QuestsManager::RecreateIfNeeded() {
         return;
     ProfileManager::IncrementCompletedQuestsPack();
     GenerateQuests();
+}
+
+void QuestsManager::RefreshStoredQuests() {
+    const QuestsLevel* stored = ProfileManager::GetActiveQuests();
+    const QuestsLevel* shipped = stored ? ContentData::Instance().GetQuestsForLevel(stored->level) : nullptr;
+    if (!shipped)
+        return;
+    auto same = [](const QuestData& a, const QuestData& b) {
+        return a.type == b.type && a.targetNumber == b.targetNumber && a.idValue == b.idValue &&
+               a.stringValue == b.stringValue && a.under == b.under && a.singleGame == b.singleGame;
+    };
+    QuestsLevel pack = *shipped;
+    std::vector<bool> kept(stored->quests.size(), false);
+    for (QuestData& quest : pack.quests)
+        for (size_t i = 0; i < stored->quests.size(); ++i)
+            if (!kept[i] && same(quest, stored->quests[i])) {
+                quest.counter = stored->quests[i].counter;
+                kept[i] = true;
+                break;
+            }
+    if (pack.quests.size() == stored->quests.size() && std::all_of(kept.begin(), kept.end(), std::identity{}))
+        return;
+    Log::Warning("Missions: the stored pack " + std::to_string(pack.level) +
+                 " is not the shipped one; it is made again, its unchanged missions keeping their progress");
+    ProfileManager::SetActiveQuests(&pack);
 }
 
 void QuestsManager::onChangeGameState(GameState state) {

@@ -46,6 +46,10 @@ public:
     static void GenerateQuests();
     // Moves to the next level and its pack when the active pack has missions and all are complete.
     static void RecreateIfNeeded();
+    // A stored pack made from an earlier form of the content (a mission the shipped pack of its level no
+    // longer has) is made again from the shipped pack, each mission that is still there keeping its
+    // progress; logged once, saved. Nothing when the pack is the shipped one or its level has no pack.
+    static void RefreshStoredQuests();
 
     // The latest reports made in this world, oldest first (older ones are dropped; see RecentList).
     static const std::vector<Report>& Reports();

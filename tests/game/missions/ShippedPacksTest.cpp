@@ -11,6 +11,7 @@
 #include "engine/Resources.h"
 #include "game/GameFixture.h"
 #include "game/missions/QuestData.h"
+#include "game/profile/CarsData.h"
 #include "game/profile/ContentData.h"
 #include "game/profile/GameData.h"
 #include "game/profile/RequiredAsset.h"
@@ -122,6 +123,41 @@ TEST_F(ShippedPacksTest, EveryMissionNeedsOnlyReportsTheGameSends) {
             }
         }
     }
+}
+
+// What the game can still report once a player owns everything that runs out: every car (bought for
+// coins, keys or details) and every upgrade level. A pack holding a mission that such a player can never
+// complete would freeze the mission level for good.
+TEST_F(ShippedPacksTest, EveryMissionStaysCompletableForAPlayerWhoOwnsEveryCar) {
+    std::set<int32_t> owned;
+    for (const CarData& car : CarsData::Instance().Cars)
+        owned.insert(car.id);
+    auto chestDrawsDetails = [&] {
+        for (const ChestItem& item : ContentData::Instance().ChestItems)
+            if (item.Type == RewardType::details && item.Weight > 0 && !owned.count(item.IdValue))
+                return true;
+        return false;
+    };
+    auto shopSellsForCoins = [] {
+        for (const SingleUseProduct& product : GameData::Instance().SingleUseProducts)
+            if (product.Prices.Type == MoneyType::Soft && product.Prices.Count > 0)
+                return true;
+        for (const ShopItem& pack : GameData::Instance().ChestsPacks)
+            if (pack.price.Type == MoneyType::Soft && pack.price.Count > 0)
+                return true;
+        return false;
+    };
+    // The kinds whose reports depend on something a player can run out of; every other kind is reported
+    // whatever the player owns.
+    const std::map<QuestType, std::pair<bool, const char*>> limited{
+        {QuestType::FindDetailsInChest, {chestDrawsDetails(), "chests never draw details of owned cars"}},
+        {QuestType::SpendCoins, {shopSellsForCoins(), "nothing is left to buy for coins"}},
+    };
+    for (const QuestsLevel& pack : Packs())
+        for (size_t i = 0; i < pack.quests.size(); ++i)
+            if (auto kind = limited.find(pack.quests[i].type); kind != limited.end()) {
+                EXPECT_TRUE(kind->second.first) << Where(pack, i) << ": " << kind->second.second;
+            }
 }
 
 // The mission texts of every shipped mission exist in both languages.
