@@ -124,10 +124,10 @@ Reply<Login> BackendService::signIn(const std::string& titleId, const std::strin
         return refuse<Login>(Status::BadRequest, "unknown titleId");
     return guarded<Login>([&]() -> Reply<Login> {
         const int64_t time = now();
-        if (time - lastPurge >= PurgeEverySeconds) {
-            lastPurge = time;
+        // Concurrent sign-ins: the one that moves the mark purges.
+        int64_t last = lastPurge.load();
+        if (time - last >= PurgeEverySeconds && lastPurge.compare_exchange_strong(last, time))
             store.PurgeExpired(time);
-        }
         const std::string credentialHash = Sha256Hex(kind + ":" + credential);
         Login login;
         if (auto player = store.FindPlayer(kind, credentialHash)) {

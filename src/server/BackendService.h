@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -98,7 +99,8 @@ private:
     std::shared_ptr<IBackendStore> storeOwner;
     IBackendStore& store;
     ServiceSettings settings;
-    int64_t lastPurge = 0;
+    // When expired sessions were last purged; sign-ins on the server's threads read and move it.
+    std::atomic<int64_t> lastPurge{0};
 };
 
 } // namespace wr::server

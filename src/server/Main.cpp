@@ -1,6 +1,7 @@
 // wallride-backend: the game's backend service over HTTP + JSON (docs/backend.md).
 #include <pthread.h>
 
+#include <atomic>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -51,8 +52,10 @@ std::mutex logMutex;
 
 void logLine(const std::string& line) {
     const std::time_t now = std::time(nullptr);
+    std::tm utc{};
+    gmtime_r(&now, &utc); // the thread's own broken-down time: lines come from every server thread
     char stamp[32];
-    std::strftime(stamp, sizeof stamp, "%Y-%m-%dT%H:%M:%SZ", std::gmtime(&now));
+    std::strftime(stamp, sizeof stamp, "%Y-%m-%dT%H:%M:%SZ", &utc);
     std::lock_guard lock(logMutex);
     std::fprintf(stderr, "%s %s\n", stamp, line.c_str());
 }
@@ -237,17 +240,24 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "wallride-backend: %s\n", bindError.c_str());
         return 1;
     }
+    // The stopper is joined before the server goes: when the server ends for another reason, a signal
+    // of its own wakes it.
+    std::atomic<bool> running{true};
     std::thread stopper([&] {
         int signal = 0;
         sigwait(&stopSignals, &signal);
+        if (!running)
+            return;
         logLine("stopping");
         api.Stop();
     });
-    stopper.detach();
     const std::string shownHost = host.find(':') != std::string::npos ? "[" + host + "]" : host;
     logLine(std::string("wallride-backend listening on ") + (api.Secure() ? "https://" : "http://") +
             shownHost + ":" + std::to_string(port) + ", database " + path + ", title " + settings.TitleId);
     const bool ok = api.Run();
+    running = false;
+    pthread_kill(stopper.native_handle(), SIGTERM);
+    stopper.join();
     logLine("stopped");
     return ok ? 0 : 1;
 }

@@ -15,6 +15,7 @@
 #include "server/BackendService.h"
 #include "server/PostgresStore.h"
 #include "server/SqliteStore.h"
+#include "server/WriteAllowances.h"
 #include "support/PostgresCluster.h"
 
 namespace wr::server {
@@ -402,6 +403,33 @@ TEST_P(BackendServiceTest, WritesPastThePlayersRateAreRefused) {
     clock += 1;
     EXPECT_TRUE(service->SetUserData(login.SessionTicket, {{"PlayerData", "x"}}).Ok());
     EXPECT_EQ(store->Events(login.PlayerId).size(), 3u);
+}
+
+// The in-memory allowances keep players who wrote lately, never a table that grows with every player
+// ever seen: a million players writing over a few minutes (many in the same second, as the server's
+// clock counts) stay within the bound, a player with a spent allowance is still held back, and one whose
+// bucket has refilled is dropped.
+TEST(WriteAllowancesTest, HoldsOnlyRecentWritersWithinItsBound) {
+    WriteAllowances allowances;
+    size_t largest = 0;
+    for (int i = 0; i < 1000000; ++i) {
+        const double second = double(i / 5000); // 5,000 new players a second
+        EXPECT_TRUE(allowances.Take("p" + std::to_string(i), second, 2, 30));
+        largest = std::max(largest, allowances.Size());
+    }
+    EXPECT_LE(largest, WriteAllowances::Capacity);
+    // A spent allowance stays spent while its player keeps writing, whatever the others do.
+    for (int i = 0; i < 30; ++i)
+        allowances.Take("busy", 200, 2, 30);
+    EXPECT_FALSE(allowances.Take("busy", 200, 2, 30));
+    for (int i = 0; i < 300000; ++i)
+        allowances.Take("q" + std::to_string(i), 199, 2, 30);
+    EXPECT_LE(allowances.Size(), WriteAllowances::Capacity);
+    EXPECT_FALSE(allowances.Take("busy", 200, 2, 30)) << "the busy player was dropped";
+    // Long after, every bucket has refilled: a sweep leaves only those who write then.
+    for (int i = 0; i < 60000; ++i)
+        allowances.Take("r" + std::to_string(i), 1000, 2, 30);
+    EXPECT_LE(allowances.Size(), 60000u);
 }
 
 INSTANTIATE_TEST_SUITE_P(Stores, BackendServiceTest, ::testing::Values("sqlite", "postgresql"),
