@@ -33,6 +33,7 @@
 #include "game/flow/SaveMeUI.h"
 #include "game/missions/QuestsManager.h"
 #include "game/online/AdvController.h"
+#include "game/online/AdvertCard.h"
 #include "game/online/AuthController.h"
 #include "game/online/WaitForAdv.h"
 #include "game/profile/ConfigError.h"
@@ -298,12 +299,30 @@ bool Autopilot::press(Button* control) {
     return PressControl(control, [this] { world->Tick(FrameSeconds); });
 }
 
+namespace {
+
+bool advertPlaying() {
+    const AdvertCard* card = FindObjectOfType<AdvertCard>();
+    return card && card->IsPlaying();
+}
+
+// What keeps a control from being pressed, for an error: the open screen over it, if any.
+std::string coveredBy() {
+    const GameObject* modal = EventSystem::TopModal();
+    if (!modal)
+        return "";
+    const Transform* panel = modal->GetTransform().Parent();
+    return " (under " + (panel ? panel->Object().Name() : modal->Name()) + ")";
+}
+
+} // namespace
+
 bool Autopilot::pressPlay() {
     // Chests held bring their popup up over the garage: they are opened first, as a player must.
     openChests();
     const GarageUI* garage = FindObjectOfType<GarageUI>();
     if (!press(garage ? garage->playButton.Get() : nullptr)) {
-        error = "the garage's play control cannot be pressed";
+        error = "the garage's play control cannot be pressed" + coveredBy();
         return false;
     }
     return true;
@@ -311,7 +330,7 @@ bool Autopilot::pressPlay() {
 
 bool Autopilot::pressOn(const Component* screen, std::string_view control) {
     if (!screen || !press(FindControl(screen->Object(), control))) {
-        error = "the " + std::string(control) + " control cannot be pressed";
+        error = "the " + std::string(control) + " control cannot be pressed" + coveredBy();
         return false;
     }
     return true;
@@ -320,7 +339,7 @@ bool Autopilot::pressOn(const Component* screen, std::string_view control) {
 bool Autopilot::pause() {
     const PauseUI* pause = PauseUI::Instance->Get();
     if (!pause || !press(pause->pauseButton.Get())) {
-        error = "the run cannot be paused";
+        error = "the run cannot be paused" + coveredBy();
         return false;
     }
     return true;
@@ -409,12 +428,13 @@ bool Autopilot::GoToGarage() {
         if (!pause() || !pressOn(PauseUI::Instance->Get(), "GarageButton"))
             return false;
     }
-    // The garage car stands on the carousel again; an interstitial advert may show on the way.
+    // The garage car stands on the carousel again; an interstitial advert may show on the way, and its
+    // card covers the garage until it ends, as a player watches it.
     const double limit = Time::GameTime() + StartSecondsLimit;
     while (Time::GameTime() < limit) {
         world->Tick(FrameSeconds);
         if (GameManager::GameState() == GameState::Menu && Car() && Car()->modelOnly &&
-            !WaitForAdv::IsShowing())
+            !WaitForAdv::IsShowing() && !advertPlaying())
             break;
     }
     if (GameManager::GameState() != GameState::Menu) {
