@@ -295,8 +295,13 @@ bool Autopilot::Start() {
     return awaitRelease();
 }
 
+void Autopilot::WaitFrame() {
+    waitForBackend();
+    world->Tick(FrameSeconds);
+}
+
 bool Autopilot::press(Button* control) {
-    return PressControl(control, [this] { world->Tick(FrameSeconds); });
+    return PressControl(control, [this] { WaitFrame(); });
 }
 
 namespace {
@@ -804,8 +809,7 @@ std::vector<AutopilotReport> RunAutopilot(const AutopilotOptions& options) {
             AutopilotReport& report = reports.back();
             if (pilot.GoToGarage()) {
                 report.ChestsOpened = pilot.ChestsOpened();
-                report.Purchases =
-                    Shopper([&pilot] { pilot.GetWorld().Tick(Autopilot::FrameSeconds); }).Shop();
+                report.Purchases = Shopper([&pilot] { pilot.WaitFrame(); }).Shop();
             } else
                 report = pilot.Report();
             report.MoneyHeld = Money::Held();

@@ -191,6 +191,9 @@ public:
     // Leaves the run for the garage: the finish screen's garage button, or the pause screen's when the
     // run has not ended; runs frames until the garage is up, then opens the chests held in its popup.
     bool GoToGarage();
+    // One frame while a control comes up (a panel opening, the shopping): the backend's answers are
+    // awaited first, so that they land on the same frame on every run of a seed.
+    void WaitFrame();
     // One frame: the answer to an open continue offer, the steering decision, then the world's frame
     // with its physics steps.
     void Frame();
