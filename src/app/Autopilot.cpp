@@ -11,6 +11,7 @@
 #include <nlohmann/json.hpp>
 
 #include "app/Boot.h"
+#include "app/ControlPress.h"
 #include "app/Online.h"
 #include "app/PlannerPilot.h"
 #include "content/Content.h"
@@ -22,7 +23,6 @@
 #include "engine/UI.h"
 #include "engine/World.h"
 #include "game/car/CarBonusController.h"
-#include "game/car/InputController.h"
 #include "game/car/ScoreCounter.h"
 #include "game/car/SingleUseManager.h"
 #include "game/car/TubeCarController.h"
@@ -33,6 +33,7 @@
 #include "game/flow/SaveMeUI.h"
 #include "game/missions/QuestsManager.h"
 #include "game/online/AdvController.h"
+#include "game/online/AdvertCard.h"
 #include "game/online/AuthController.h"
 #include "game/online/WaitForAdv.h"
 #include "game/profile/ConfigError.h"
@@ -42,6 +43,7 @@
 #include "game/track/PoolsManager.h"
 #include "game/track/TubeLevelGenerator.h"
 #include "game/track/TubesData.h"
+#include "game/ui/GarageUI.h"
 #include "game/ui/OpenChestUI.h"
 #include "game/ui/PanelUI.h"
 #include "game/ui/ProfileInfo.h"
@@ -268,6 +270,12 @@ bool Autopilot::Boot() {
             if (TubeLevelGenerator* ring = FindObjectOfType<TubeLevelGenerator>())
                 ringSize = static_cast<int>(ring->tubes.size());
             clock = GameObject::Create("DriveClock").AddComponent<DriveClock>().Self<DriveClock>();
+            if (const MenuUI* menu = FindObjectOfType<MenuUI>()) {
+                Button* left = FindControl(menu->Object(), "SteerLeft");
+                Button* right = FindControl(menu->Object(), "SteerRight");
+                steerLeft = left ? left->Self<Button>() : Ref<Button>();
+                steerRight = right ? right->Self<Button>() : Ref<Button>();
+            }
             return true;
         }
     }
@@ -282,8 +290,64 @@ bool Autopilot::Start() {
         return false;
     }
     missionsAtStart = QuestsManager::CompletedCount();
-    menu->onClick_play();
+    if (!pressPlay())
+        return false;
     return awaitRelease();
+}
+
+void Autopilot::WaitFrame() {
+    waitForBackend();
+    world->Tick(FrameSeconds);
+}
+
+bool Autopilot::press(Button* control) {
+    return PressControl(control, [this] { WaitFrame(); });
+}
+
+namespace {
+
+bool advertPlaying() {
+    const AdvertCard* card = FindObjectOfType<AdvertCard>();
+    return card && card->IsPlaying();
+}
+
+// What keeps a control from being pressed, for an error: the open screen over it, if any.
+std::string coveredBy() {
+    const GameObject* modal = EventSystem::TopModal();
+    if (!modal)
+        return "";
+    const Transform* panel = modal->GetTransform().Parent();
+    return " (under " + (panel ? panel->Object().Name() : modal->Name()) + ")";
+}
+
+} // namespace
+
+bool Autopilot::pressPlay() {
+    // Chests held bring their popup up over the garage: they are opened first, as a player must.
+    openChests();
+    const GarageUI* garage = FindObjectOfType<GarageUI>();
+    if (!press(garage ? garage->playButton.Get() : nullptr)) {
+        error = "the garage's play control cannot be pressed" + coveredBy();
+        return false;
+    }
+    return true;
+}
+
+bool Autopilot::pressOn(const Component* screen, std::string_view control) {
+    if (!screen || !press(FindControl(screen->Object(), control))) {
+        error = "the " + std::string(control) + " control cannot be pressed" + coveredBy();
+        return false;
+    }
+    return true;
+}
+
+bool Autopilot::pause() {
+    const PauseUI* pause = PauseUI::Instance->Get();
+    if (!pause || !press(pause->pauseButton.Get())) {
+        error = "the run cannot be paused" + coveredBy();
+        return false;
+    }
+    return true;
 }
 
 bool Autopilot::awaitRelease() {
@@ -310,13 +374,14 @@ void Autopilot::takeChests() {
     if (!OpenChestUI::IsShowing()) {
         // A pending restart keeps the popup from coming back by itself: the header's chest button opens it.
         if (ProfileManager::GetChestsNumber() > 0 && GameManager::GameState() == GameState::Menu)
-            ProfileInfo::OpenChest();
+            if (const ProfileInfo* header = ProfileInfo::Instance->Get())
+                if (Button* open = header->openChest.Get())
+                    EventSystem::Tap(*open);
         return;
     }
-    if (!popup->Opened())
-        popup->onClick_open();
-    else
-        popup->onClick_take();
+    // One tap a frame: the controls come up with the popup's animation.
+    if (Button* control = FindControl(popup->Object(), popup->Opened() ? "TakeButton" : "OpenChestButton"))
+        EventSystem::Tap(*control);
 }
 
 void Autopilot::beginRun() {
@@ -334,49 +399,47 @@ void Autopilot::beginRun() {
     chestsOpened = 0;
 }
 
-void Autopilot::useBoosters() {
+bool Autopilot::useBoosters() {
     std::vector<Ref<Button>> offered;
     for (const auto& object : world->Objects())
         if (object->ActiveInHierarchy() && object->GetComponent<SingleUseManager>())
             if (Button* button = object->GetComponent<Button>())
                 offered.push_back(button->Self<Button>());
+    bool done = true;
     for (const Ref<Button>& ref : offered) {
         const std::string item = ref.Get()->GetComponent<SingleUseManager>()->SingleUseName;
         // A button leaves once its item is used up or its uses in a run are taken.
         for (Button* button = ref.Get(); button && button->IsInteractable(); button = ref.Get()) {
             const int held = ProfileManager::GetSingleUse(item);
-            button->Press();
+            if (!EventSystem::Tap(*button)) {
+                // Not tappable yet: the panel is still fading in.
+                done = false;
+                break;
+            }
             if (ProfileManager::GetSingleUse(item) == held)
                 break;
             ++boostersUsed[item];
         }
     }
+    return done;
 }
 
 bool Autopilot::GoToGarage() {
-    if (Finished()) {
-        FinishUI* screen = FinishUI::Instance->Get();
-        if (!screen) {
-            error = "no finish screen";
-            return false;
-        }
-        screen->onClick_Garage();
-    } else if (GameManager::GameState() == GameState::Playing) {
-        PauseUI* pause = PauseUI::Instance->Get();
-        if (!pause) {
-            error = "no pause screen";
-            return false;
-        }
-        pause->Show();
-        pause->onClick_Garage();
-    }
     setSteering(Steering::Straight);
-    // The garage car stands on the carousel again; an interstitial advert may show on the way.
+    if (Finished()) {
+        if (!pressOn(FinishUI::Instance->Get(), "GarageButton"))
+            return false;
+    } else if (GameManager::GameState() == GameState::Playing) {
+        if (!pause() || !pressOn(PauseUI::Instance->Get(), "GarageButton"))
+            return false;
+    }
+    // The garage car stands on the carousel again; an interstitial advert may show on the way, and its
+    // card covers the garage until it ends, as a player watches it.
     const double limit = Time::GameTime() + StartSecondsLimit;
     while (Time::GameTime() < limit) {
         world->Tick(FrameSeconds);
         if (GameManager::GameState() == GameState::Menu && Car() && Car()->modelOnly &&
-            !WaitForAdv::IsShowing())
+            !WaitForAdv::IsShowing() && !advertPlaying())
             break;
     }
     if (GameManager::GameState() != GameState::Menu) {
@@ -385,6 +448,12 @@ bool Autopilot::GoToGarage() {
     }
     // The chests held are opened in the garage's popup, one step a frame, before the shopping.
     const int held = ProfileManager::GetChestsNumber();
+    openChests();
+    chestsOpened = held - ProfileManager::GetChestsNumber();
+    return true;
+}
+
+void Autopilot::openChests() {
     const double chestsBy = Time::GameTime() + ChestsSecondsLimit;
     while (OpenChestUI::CanOpenChests() &&
            (ProfileManager::GetChestsNumber() > 0 || OpenChestUI::IsShowing()) &&
@@ -392,36 +461,20 @@ bool Autopilot::GoToGarage() {
         world->Tick(FrameSeconds);
         takeChests();
     }
-    chestsOpened = held - ProfileManager::GetChestsNumber();
-    return true;
 }
 
 bool Autopilot::PlayAgain() {
     missionsAtStart = QuestsManager::CompletedCount();
-    if (GameManager::GameState() == GameState::Menu) {
-        MenuUI* menu = FindObjectOfType<MenuUI>();
-        if (!menu) {
-            error = "no main menu";
-            return false;
-        }
-        menu->onClick_play();
-    } else if (Finished()) {
-        FinishUI* screen = FinishUI::Instance->Get();
-        if (!screen) {
-            error = "no finish screen";
-            return false;
-        }
-        screen->onClick_Play();
-    } else {
-        PauseUI* pause = PauseUI::Instance->Get();
-        if (!pause) {
-            error = "no pause screen";
-            return false;
-        }
-        pause->Show();
-        pause->onClick_Restart();
-    }
     setSteering(Steering::Straight);
+    if (GameManager::GameState() == GameState::Menu) {
+        if (!pressPlay())
+            return false;
+    } else if (Finished()) {
+        if (!pressOn(FinishUI::Instance->Get(), "PlayButton"))
+            return false;
+    } else if (!pause() || !pressOn(PauseUI::Instance->Get(), "RestartButton")) {
+        return false;
+    }
     return awaitRelease();
 }
 
@@ -457,7 +510,7 @@ void Autopilot::SettleFinish() {
             world->Tick(FrameSeconds);
         bool watched = false;
         EventToken shown = AdvController::onShown.Subscribe([&watched] { watched = true; });
-        screen->onClick_DoubleReward();
+        press(screen->doubleRewardButton.Get());
         const double limit = Time::GameTime() + AdvertSecondsLimit;
         while (!watched && Time::GameTime() < limit)
             world->Tick(FrameSeconds);
@@ -475,32 +528,41 @@ void Autopilot::answerOffer() {
     }
     if (offerAnswered)
         return;
-    offerAnswered = true;
     const GameObject* free = offer->saveAdvContainer.Get();
     const bool freeOffered = free && free->ActiveSelf();
     const bool affordable = ProfileManager::GetKeysNumber() >= offer->KeyPrice();
     const ContinueChoice choice = options.Continue;
+    // The offer's controls come up with its panel: a tap that does not land yet is tried next frame.
     if (freeOffered && (choice == ContinueChoice::Free || choice == ContinueChoice::Any)) {
-        offer->onClick_SaveAdv();
+        Button* control = FindControl(offer->Object(), "SaveAdvButton");
+        offerAnswered = control && EventSystem::Tap(*control);
     } else if (affordable && (choice == ContinueChoice::Keys || choice == ContinueChoice::Any)) {
         const int before = ProfileManager::GetKeysNumber();
-        offer->onClick_Save();
+        Button* control = FindControl(offer->Object(), "SaveButton");
+        offerAnswered = control && EventSystem::Tap(*control);
         keysSpent += before - ProfileManager::GetKeysNumber();
+    } else {
+        offerAnswered = true;
     }
 }
 
 void Autopilot::setSteering(Steering next) {
-    if (next == steering)
+    // The steering controls are held through their keys, as a player holds the arrows; a key that no
+    // control took (a screen over the run) is pressed again on the next call.
+    const Button* held = steering == Steering::Left    ? steerLeft.Get()
+                         : steering == Steering::Right ? steerRight.Get()
+                                                       : nullptr;
+    if (next == steering && (next == Steering::Straight || (held && held->IsHeld())))
         return;
     if (steering == Steering::Left)
-        InputController::onReleaseLeft();
+        EventSystem::KeyUp("Left");
     if (steering == Steering::Right)
-        InputController::onReleaseRight();
+        EventSystem::KeyUp("Right");
     steering = next;
     if (steering == Steering::Left)
-        InputController::onPressLeft();
+        EventSystem::KeyDown("Left");
     if (steering == Steering::Right)
-        InputController::onPressRight();
+        EventSystem::KeyDown("Right");
 }
 
 bool Autopilot::Finished() const {
@@ -624,12 +686,13 @@ void Autopilot::Steer(double /*seconds*/) {
 
 void Autopilot::Frame() {
     answerOffer();
-    // The boosters are offered once the run's panel shows, a moment after the release.
+    // The boosters are offered once the run's panel shows, a moment after the release; each is tapped as
+    // soon as it takes taps.
     if (options.Spend && !boostersOffered)
         if (const MenuUI* menu = FindObjectOfType<MenuUI>();
-            menu && menu->inGamePanel.Get() && menu->inGamePanel.Get()->IsShowing()) {
-            boostersOffered = true;
-            useBoosters();
+            menu && menu->inGamePanel.Get() && menu->inGamePanel.Get()->IsShowing() &&
+            GroupInteractable(menu->inGamePanel.Get()->Object())) {
+            boostersOffered = useBoosters();
         }
     Steer(FrameSeconds);
     world->Tick(FrameSeconds);
@@ -746,7 +809,7 @@ std::vector<AutopilotReport> RunAutopilot(const AutopilotOptions& options) {
             AutopilotReport& report = reports.back();
             if (pilot.GoToGarage()) {
                 report.ChestsOpened = pilot.ChestsOpened();
-                report.Purchases = Shopper().Shop();
+                report.Purchases = Shopper([&pilot] { pilot.WaitFrame(); }).Shop();
             } else
                 report = pilot.Report();
             report.MoneyHeld = Money::Held();

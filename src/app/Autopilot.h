@@ -5,6 +5,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include <glm/glm.hpp>
@@ -19,6 +20,8 @@
 
 namespace wr {
 
+class Button;
+class Component;
 class PlannerPilot;
 class TubeCarController;
 
@@ -188,6 +191,9 @@ public:
     // Leaves the run for the garage: the finish screen's garage button, or the pause screen's when the
     // run has not ended; runs frames until the garage is up, then opens the chests held in its popup.
     bool GoToGarage();
+    // One frame while a control comes up (a panel opening, the shopping): the backend's answers are
+    // awaited first, so that they land on the same frame on every run of a seed.
+    void WaitFrame();
     // One frame: the answer to an open continue offer, the steering decision, then the world's frame
     // with its physics steps.
     void Frame();
@@ -217,6 +223,16 @@ public:
 
 private:
     enum class Steering { Straight, Left, Right };
+    // Presses a control as a player does (PressControl), running frames while it comes up.
+    bool press(Button* control);
+    // The named control of a screen, pressed; an error names it when it cannot be pressed.
+    bool pressOn(const Component* screen, std::string_view control);
+    // The garage's play control, once the chests held are opened.
+    bool pressPlay();
+    // The run's pause control.
+    bool pause();
+    // Opens the chests held in the garage's popup, one step a frame (at most ChestsSecondsLimit).
+    void openChests();
     class DriveClock;
     void setSteering(Steering next);
     // Waits, in real time, until the backend client has answered what it was asked (at most 10 s).
@@ -224,8 +240,9 @@ private:
     // Runs frames until the player's car is released onto the track, then starts counting a run.
     bool awaitRelease();
     void beginRun();
-    // Presses every booster button the run offers, as often as it takes them.
-    void useBoosters();
+    // Presses every booster button the run offers, as often as it takes them; false while one of them
+    // cannot be tapped yet.
+    bool useBoosters();
     // Opens and takes the chest the garage's popup shows, one step a frame.
     void takeChests();
     void answerOffer();
@@ -239,6 +256,8 @@ private:
     std::unique_ptr<World> world;
     std::unique_ptr<PlannerPilot> planner;
     Steering steering = Steering::Straight;
+    // The run's steering controls, held through their keys.
+    Ref<Button> steerLeft, steerRight;
     int targetLane = -1;
     // Where each lane's ray starts across the tube, and the rays of the current look-ahead.
     std::array<glm::vec2, Lanes> laneCircle{};

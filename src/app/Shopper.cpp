@@ -3,6 +3,8 @@
 #include <tuple>
 #include <utility>
 
+#include "app/ControlPress.h"
+#include "engine/UI.h"
 #include "engine/World.h"
 #include "game/flow/MenuUI.h"
 #include "game/profile/CarsData.h"
@@ -10,6 +12,7 @@
 #include "game/profile/ProfileManager.h"
 #include "game/ui/CarUpgradesUI.h"
 #include "game/ui/CarsMenuManager.h"
+#include "game/ui/ProfileInfo.h"
 #include "game/ui/ShopUI.h"
 #include "game/ui/SingleUseItemUI.h"
 #include "game/ui/UpgradesItemUI.h"
@@ -38,6 +41,10 @@ bool affordable(const Price& price) {
 
 } // namespace
 
+bool Shopper::press(Button* control) {
+    return PressControl(control, frame);
+}
+
 std::vector<Purchase> Shopper::Shop() {
     std::vector<Purchase> bought;
     if (!ProfileManager::Data() || !CarsMenuManager::Instance.Get())
@@ -45,9 +52,7 @@ std::vector<Purchase> Shopper::Shop() {
     buyCar(bought);
     buyUpgrade(bought);
     buyBooster(bought);
-    // A car browsed to and not bought would stand on display: the run drives the current car.
-    if (!ProfileManager::IsCarPurchased(CarsMenuManager::Instance.Get()->ChosenCarId()))
-        CarsMenuManager::SpawnCar(ProfileManager::GetCurrentCarId());
+    showCurrentCar();
     return bought;
 }
 
@@ -72,12 +77,20 @@ void Shopper::buyCar(std::vector<Purchase>& bought) {
     }
     if (!target)
         return;
+    Button* next = FindControl(menu->Object(), "RightCarButton");
     for (size_t i = 0; i < steps && CarsMenuManager::Instance.Get()->ChosenCarId() != target; ++i)
-        menu->onClick_rightCar();
+        if (!press(next))
+            return;
     if (CarsMenuManager::Instance.Get()->ChosenCarId() != target || widget->ChosenCarId() != target)
         return;
     const Price price = cars.GetCarByID(target)->GetPrice();
-    widget->onClick_purchase();
+    // The purchase control shown is the one of the car's currency.
+    for (const Ref<Button>& purchase :
+         {widget->purchaseCarSoftButton, widget->purchaseCarDetailsButton, widget->purchaseCarKeysButton})
+        if (Button* control = purchase.Get(); control && control->Object().ActiveInHierarchy()) {
+            press(control);
+            break;
+        }
     if (ProfileManager::IsCarPurchased(target))
         bought.push_back({"car", target, {}, 0, price});
 }
@@ -96,12 +109,18 @@ void Shopper::buyUpgrade(std::vector<Purchase>& bought) {
             best = cost;
         }
     }
-    if (!cheapest)
+    MenuUI* menu = FindObjectOfType<MenuUI>();
+    if (!cheapest || !menu)
         return;
     const std::string name = cheapest->UpgradeName;
     const int level = ProfileManager::GetUpgradeInfo(name).Level;
     const Price price = ProfileManager::GetUpgradePrice(name);
-    cheapest->onClick_upgrade();
+    // The rows stand in the upgrades panel: opened from the garage, closed again after the purchase.
+    const GameObject& panel = cheapest->GetTransform().Root().Object();
+    if (!press(FindControl(menu->Object(), "UpgradesButton")))
+        return;
+    press(cheapest->UpgradeButton.Get());
+    press(FindControl(panel, "UpgradesCloseButton"));
     if (ProfileManager::GetUpgradeInfo(name).Level > level)
         bought.push_back({"upgrade", 0, name, level + 1, price});
 }
@@ -111,7 +130,8 @@ void Shopper::buyBooster(std::vector<Purchase>& bought) {
     constexpr std::pair<const char*, int> used[] = {
         {"start_nitro", 1}, {"score_multiplayer", 3}, {"random", 1}};
     const ShopUI* shop = ShopUI::Instance->Get();
-    if (!shop)
+    const ProfileInfo* header = ProfileInfo::Instance->Get();
+    if (!shop || !header)
         return;
     for (const auto& [name, perRun] : used) {
         SingleUseItemUI* widget = shop->SingleUseItem(name);
@@ -121,11 +141,31 @@ void Shopper::buyBooster(std::vector<Purchase>& bought) {
         if (!affordable(price))
             continue;
         const int held = ProfileManager::GetSingleUse(name);
-        widget->onClick_purchase();
+        // The header's shop control, the shop's boosters tab, the booster's buy control; then the shop
+        // closes again.
+        if (press(FindControl(header->Object(), "ShopButton")) &&
+            press(FindControl(shop->Object(), "ItemsTabButton")))
+            press(widget->GetComponentInChildren<Button>(true));
+        press(FindControl(shop->Object(), "ShopCloseButton"));
         if (ProfileManager::GetSingleUse(name) > held)
             bought.push_back({"booster", 0, name, 0, price});
         return;
     }
+}
+
+void Shopper::showCurrentCar() {
+    // A car browsed to and not bought would stand on display: the run drives the current car, the last
+    // owned car the arrow passed. Back with the other arrow, as a player goes back to it.
+    MenuUI* menu = FindObjectOfType<MenuUI>();
+    if (!menu)
+        return;
+    Button* previous = FindControl(menu->Object(), "LeftCarButton");
+    const size_t cars = CarsData::Instance().CarsOrder.size();
+    for (size_t i = 0; i < cars && CarsMenuManager::Instance.Get() &&
+                       !ProfileManager::IsCarPurchased(CarsMenuManager::Instance.Get()->ChosenCarId());
+         ++i)
+        if (!press(previous))
+            return;
 }
 
 } // namespace wr

@@ -16,6 +16,8 @@ constexpr int advertCanvasOrder = 10;
 void buildWaitPanel(GameObject& canvas, const UiLayout::AdvertLayout& layout) {
     GameObject* content = nullptr;
     PanelUI& panel = AddPanel(canvas, "WaitForAdvPanel", content);
+    // While an advert is awaited nothing below takes input.
+    content->AddComponent<Modal>();
     AddVeil(*content, layout.WaitVeil);
     Text& label = AddLabel(*content, "Label", layout.WaitLabel, TextAnchor::MiddleCenter);
     TranslateText(label, "advert_wait");
@@ -28,6 +30,7 @@ void buildWaitPanel(GameObject& canvas, const UiLayout::AdvertLayout& layout) {
 void buildAdvertCard(GameObject& canvas, const UiLayout::AdvertLayout& layout) {
     GameObject* content = nullptr;
     PanelUI& panel = AddPanel(canvas, "AdvertCard", content);
+    content->AddComponent<Modal>();
     AddVeil(*content, layout.CardBackground);
     Text& title = AddLabel(*content, "Title", layout.Title, TextAnchor::MiddleCenter);
     TranslateText(title, "advert_title");

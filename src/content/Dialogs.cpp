@@ -15,6 +15,7 @@ constexpr int dialogsCanvasOrder = 5;
 void buildBank(GameObject& canvas, const UiLayout::DialogsLayout& layout) {
     GameObject* content = nullptr;
     BankUI& bank = AddPanel<BankUI>(canvas, "BankPanel", content);
+    content->AddComponent<Modal>();
     AddVeil(*content, layout.Veil);
     GameObject& box = AddBox(*content, "Box", layout.BankBox);
     TranslateText(AddLabel(box, "Title", layout.BankTitle, TextAnchor::MiddleCenter), "bank_title");
@@ -35,6 +36,7 @@ void buildBank(GameObject& canvas, const UiLayout::DialogsLayout& layout) {
 void buildPurchase(GameObject& canvas, const UiLayout::DialogsLayout& layout) {
     GameObject* content = nullptr;
     PurchaseUI& dialog = AddPanel<PurchaseUI>(canvas, "PurchasePanel", content);
+    content->AddComponent<Modal>();
     AddVeil(*content, layout.Veil);
     GameObject& box = AddBox(*content, "Box", layout.PurchaseBox);
     TranslateText(AddLabel(box, "Question", layout.PurchaseQuestion, TextAnchor::MiddleCenter),

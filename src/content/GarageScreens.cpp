@@ -23,8 +23,7 @@ namespace wr::content {
 
 namespace {
 
-// Above the menu canvas (0), below the run screens (3) and the dialogs (5): its keys keep the garage's
-// from acting while it is open.
+// Above the menu canvas (0), below the run screens (3) and the dialogs (5).
 constexpr int upgradesCanvasOrder = 1;
 
 // The camera's anchors: the main view from behind and beside the car, the side view from its left.
@@ -45,7 +44,7 @@ Image& addIcon(GameObject& parent, std::string name, const UiLayout::Place& plac
 Button& addPurchaseButton(GameObject& panel, std::string name, const std::string& currency,
                           const UiLayout::GarageCarLayout& layout, CarUpgradesUI& widget, Text*& price) {
     Button& button = AddButton(panel, std::move(name), "", layout.Purchase);
-    button.Keys = {"Return", "B"};
+    button.Keys = {"Return"};
     addIcon(button.Object(), "Currency", layout.PurchaseIcon).Sprite = SpriteName(currency);
     price = button.Object().GetTransform().Find("Label")->Object().GetComponent<Text>();
     widget.Hold(button.OnClick.Subscribe([&widget] { widget.onClick_purchase(); }));
@@ -144,6 +143,7 @@ void buildUpgradesPanel(GameObject& content, const UiLayout::UpgradesLayout& lay
     canvasObject.AddComponent<Canvas>().SortingOrder = upgradesCanvasOrder;
     GameObject* panelContent = nullptr;
     PanelUI& panel = AddPanel(canvasObject, "UpgradesPanel", panelContent);
+    panelContent->AddComponent<Modal>();
     AddVeil(*panelContent, layout.Veil);
     GameObject& card = AddBox(*panelContent, "Card", layout.Card);
     TranslateText(AddLabel(card, "Title", layout.Title, TextAnchor::MiddleCenter), "upgrades_title");

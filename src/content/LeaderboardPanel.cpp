@@ -24,6 +24,7 @@ void BuildLeaderboardPanel(GameObject& canvas, GameObject& garageContent,
                            const UiLayout::LeaderboardLayout& layout) {
     GameObject* content = nullptr;
     PanelUI& panel = AddPanel(canvas, "LeaderboardPanel", content);
+    content->AddComponent<Modal>();
     // The backdrop covers the garage, so that its buttons take no clicks while the board is open.
     Image& backdrop = content->AddComponent<Image>();
     backdrop.Color = layout.BackdropColor;

@@ -109,6 +109,7 @@ QuestsUI& BuildGarageMissions(GameObject& garageContent) {
     const GaragePanel& garage = layout().Garage;
     GameObject* content = nullptr;
     PanelUI& panel = AddPanel(garageContent.GetTransform().Root().Object(), "MissionsPanel", content);
+    content->AddComponent<Modal>();
     // The backdrop covers the garage, so that its buttons take no clicks while the list is open.
     content->AddComponent<Image>().Color = garage.Backdrop;
     QuestsUI& list = buildList(*content, garage.Missions);

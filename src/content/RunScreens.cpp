@@ -34,6 +34,7 @@ Text& addTranslated(GameObject& parent, std::string name, const UiLayout::Label&
 void buildSaveMe(GameObject& canvas, const UiLayout::SaveMeLayout& layout) {
     GameObject* content = nullptr;
     PanelUI& panel = AddPanel(canvas, "SaveMePanel", content);
+    content->AddComponent<Modal>();
     // The layout places the card's parts from the screen's centre.
     addCard(*content, layout.Veil, layout.Card);
     addTranslated(*content, "Title", layout.Title, TextAnchor::MiddleCenter, "save_me_title");
@@ -62,6 +63,7 @@ void buildSaveMe(GameObject& canvas, const UiLayout::SaveMeLayout& layout) {
 void buildFinish(GameObject& canvas, const UiLayout::FinishLayout& layout) {
     GameObject* content = nullptr;
     FinishUI& finish = AddPanel<FinishUI>(canvas, "FinishPanel", content);
+    content->AddComponent<Modal>();
     addCard(*content, layout.Veil, layout.Card);
     addTranslated(*content, "Title", layout.Title, TextAnchor::MiddleCenter, "finish_title");
     addTranslated(*content, "ScoreCaption", layout.ScoreCaption, TextAnchor::MiddleRight, "finish_score");
@@ -98,6 +100,7 @@ PauseUI& buildPause(GameObject& canvas, const UiLayout::PauseLayout& layout) {
 
     GameObject* content = nullptr;
     PanelUI& panel = AddPanel(canvas, "PausePanel", content);
+    content->AddComponent<Modal>();
     addCard(*content, layout.Veil, layout.Card);
     addTranslated(*content, "Title", layout.Title, TextAnchor::MiddleCenter, "pause_title");
     Button& resume = AddButton(*content, "ContinueButton", "pause_continue", layout.Continue);

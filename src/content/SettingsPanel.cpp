@@ -42,6 +42,7 @@ void BuildSettingsPanel(GameObject& garageContent, const UiLayout::SettingsLayou
     canvasObject.AddComponent<Canvas>().SortingOrder = settingsCanvasOrder;
     GameObject* content = nullptr;
     SettingsUI& settings = AddPanel<SettingsUI>(canvasObject, "SettingsPanel", content);
+    content->AddComponent<Modal>();
     AddVeil(*content, layout.Veil);
     GameObject& card = AddBox(*content, "Card", layout.Card);
     TranslateText(AddLabel(card, "Title", layout.Title, TextAnchor::MiddleCenter), "settings_title");

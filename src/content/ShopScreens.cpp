@@ -28,8 +28,7 @@ namespace wr::content {
 namespace {
 
 // Above the dialogs (5), below the advert screens (10): an offer's advert plays over the shop. The
-// popups that open from the shop (the chest popup, the not-enough-money dialog) sit one above it, so
-// that their keys are theirs alone.
+// popups that open from the shop (the chest popup, the not-enough-money dialog) sit one above it.
 constexpr int shopCanvasOrder = 6;
 constexpr int popupsCanvasOrder = 7;
 
@@ -132,6 +131,7 @@ std::string packCaption(const ShopItem& pack) {
 void buildShop(GameObject& canvas, const UiLayout::ShopLayout& layout) {
     GameObject* content = nullptr;
     GameObject& panelObject = addPanelObject(canvas, "ShopPanel", content);
+    content->AddComponent<Modal>();
     AddVeil(*content, layout.Veil);
     GameObject& card = AddBox(*content, "Card", layout.Card);
     TranslateText(AddLabel(card, "Title", layout.Title, TextAnchor::MiddleCenter), "shop_title");
@@ -220,6 +220,7 @@ void addPopupAnimation(Animator& animator, GameObject& open, GameObject& reward,
 void buildChestPopup(GameObject& canvas, const UiLayout::ChestPopupLayout& layout) {
     GameObject* content = nullptr;
     GameObject& panelObject = addPanelObject(canvas, "ChestPanel", content);
+    content->AddComponent<Modal>();
     AddVeil(*content, layout.Veil);
     TranslateText(AddLabel(*content, "Title", layout.Title, TextAnchor::MiddleCenter), "chest_title");
 
@@ -251,6 +252,7 @@ void buildChestPopup(GameObject& canvas, const UiLayout::ChestPopupLayout& layou
 void buildNoMoney(GameObject& canvas, const UiLayout::NoMoneyLayout& layout) {
     GameObject* content = nullptr;
     NoMoneyUI& dialog = AddPanel<NoMoneyUI>(canvas, "NoMoneyPanel", content);
+    content->AddComponent<Modal>();
     AddVeil(*content, layout.Veil);
     GameObject& card = AddBox(*content, "Card", layout.Card);
     Text& message = AddLabel(card, "Message", layout.Message, TextAnchor::MiddleCenter);

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <limits>
 #include <map>
+#include <set>
 
 #include "engine/PerWorld.h"
 #include "engine/Rendering.h"
@@ -386,35 +387,69 @@ std::string lowered(std::string_view key) {
     return out;
 }
 
-// Depth-first in drawing order; `hit` ends as the last element drawn under the point.
-void raycastWalk(GameObject& object, glm::vec2 point, float scale, GameObject*& hit) {
+// Visits the object and, while `visit` returns true for one, its children: active objects only,
+// depth-first in child order, as they are drawn.
+template <class F>
+void walkDrawn(GameObject& object, F& visit) {
     if (!object.ActiveSelf() || object.IsDestroying())
         return;
-    if (!GroupBlocksRaycasts(object))
+    if (!visit(object))
         return;
-    if (auto* graphic = object.GetComponent<Graphic>();
-        graphic && graphic->Enabled() && graphic->RaycastTarget) {
-        if (auto* rt = object.GetComponent<RectTransform>(); rt && GroupAlpha(object) > 0.001f) {
-            Rect r = rt->CanvasRect();
-            if (r.Contains(point / scale))
-                hit = &object;
-        }
-    }
     for (Transform* child : object.GetTransform().Children())
-        raycastWalk(child->Object(), point, scale, hit);
+        walkDrawn(child->Object(), visit);
+}
+
+// Every active object of every root canvas in drawing order (the canvases in sorting order); `visit`
+// returns whether to go on into the object's children.
+template <class F>
+void forEachDrawn(F visit) {
+    for (Canvas* canvas : Canvas::All())
+        walkDrawn(canvas->Object(), visit);
 }
 
 } // namespace
 
+bool Modal::IsOpen() const {
+    return IsActiveAndEnabled() && !Object().IsDestroying() && GroupBlocksRaycasts(Object());
+}
+
+GameObject* EventSystem::TopModal() {
+    GameObject* top = nullptr;
+    forEachDrawn([&top](GameObject& object) {
+        if (auto* modal = object.GetComponent<Modal>(); modal && modal->IsOpen())
+            top = &object;
+        return true;
+    });
+    return top;
+}
+
 GameObject* EventSystem::Raycast(glm::vec2 screenPoint) {
-    std::vector<Canvas*> canvases = Canvas::All();
-    for (auto it = canvases.rbegin(); it != canvases.rend(); ++it) {
-        GameObject* hit = nullptr;
-        raycastWalk((*it)->Object(), screenPoint, (*it)->ScaleFactor(), hit);
-        if (hit)
-            return hit;
+    // The last element drawn under the point, from the top-most open modal element onward.
+    GameObject* const modal = TopModal();
+    bool reached = modal == nullptr;
+    GameObject* hit = nullptr;
+    float scale = 1;
+    for (Canvas* canvas : Canvas::All()) {
+        scale = canvas->ScaleFactor();
+        auto visit = [&](GameObject& object) {
+            if (&object == modal)
+                reached = true;
+            if (!GroupBlocksRaycasts(object))
+                return false;
+            if (!reached)
+                return true;
+            if (auto* graphic = object.GetComponent<Graphic>();
+                graphic && graphic->Enabled() && graphic->RaycastTarget) {
+                if (auto* rt = object.GetComponent<RectTransform>(); rt && GroupAlpha(object) > 0.001f) {
+                    if (rt->CanvasRect().Contains(screenPoint / scale))
+                        hit = &object;
+                }
+            }
+            return true;
+        };
+        walkDrawn(canvas->Object(), visit);
     }
-    return nullptr;
+    return hit;
 }
 
 Button* EventSystem::ButtonAt(glm::vec2 screenPoint) {
@@ -423,6 +458,21 @@ Button* EventSystem::ButtonAt(glm::vec2 screenPoint) {
         return nullptr;
     Button* button = hit->GetComponentInParent<Button>();
     return button && button->IsInteractable() ? button : nullptr;
+}
+
+bool EventSystem::Tap(Button& control) {
+    const RectTransform* rect = control.GetComponent<RectTransform>();
+    if (!rect || !control.IsInteractable())
+        return false;
+    const glm::vec2 at = rect->ScreenRect().Center();
+    if (ButtonAt(at) != &control)
+        return false;
+    bool clicked = false;
+    EventToken token = control.OnClick.Subscribe([&clicked] { clicked = true; });
+    if (!PointerDown(TapPointer, at))
+        return false;
+    PointerUp(TapPointer, at);
+    return clicked;
 }
 
 bool EventSystem::PointerDown(int pointerId, glm::vec2 screenPoint) {
@@ -449,13 +499,26 @@ bool EventSystem::KeyDown(std::string_view key) {
     if (!w || dispatch->Keys.contains(lowered(key)))
         return false;
     // Pressing raises events that may enable or disable components: the bound buttons are taken first.
-    // Only the usable controls of the top-most canvas that has any take the key: a screen drawn over
-    // others (a dialog, an advert) keeps their keys from the screens below it.
+    // Under an open modal element only the controls drawn from it onward may take the key; of those, the
+    // usable controls of the top-most canvas that has any take it.
+    std::set<const Button*> aboveModal;
+    GameObject* const modal = TopModal();
+    if (modal) {
+        bool reached = false;
+        forEachDrawn([&](GameObject& object) {
+            reached = reached || &object == modal;
+            if (const Button* b = reached ? object.GetComponent<Button>() : nullptr)
+                aboveModal.insert(b);
+            return true;
+        });
+    }
     std::vector<Ref<Button>> bound;
     int top = std::numeric_limits<int>::min();
     for (Button* b : w->Enabled<Button>()) {
         if (!b->IsInteractable() || std::none_of(b->Keys.begin(), b->Keys.end(),
                                                  [&](const std::string& k) { return sameKey(k, key); }))
+            continue;
+        if (modal && !aboveModal.contains(b))
             continue;
         const RectTransform* rect = b->GetComponent<RectTransform>();
         const Canvas* canvas = rect ? rect->GetCanvas() : nullptr;

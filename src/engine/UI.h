@@ -247,9 +247,22 @@ private:
     std::vector<Item> items; // reused by every Apply
 };
 
+// An element that owns the keyboard and the pointers while it is open (active, and catching pointers:
+// a closing panel that no longer catches them lets go at once): keys and pointers then reach only the
+// controls of the top-most open modal element and of whatever is drawn above it. Everything drawn below
+// it, on its own canvas or on lower ones, takes nothing, whether or not the modal element uses that key
+// or covers that point.
+class Modal : public Component {
+public:
+    bool IsOpen() const;
+};
+
 // Pointer and key input for the UI. The front end reports pointers in screen pixels.
 class EventSystem {
 public:
+    // The pointer id of taps made by code (Tap); the front end's pointers are 0 and up.
+    static constexpr int TapPointer = -1;
+
     // The top-most element under a screen point that catches pointers, or null.
     static GameObject* Raycast(glm::vec2 screenPoint);
     // The button (or toggle) that a pointer at that point would press, or null.
@@ -261,6 +274,12 @@ public:
     // took it.
     static bool KeyDown(std::string_view key);
     static void KeyUp(std::string_view key);
+    // A tap on the control as a player's finger makes it: a press and a release at the centre of its
+    // screen rectangle through PointerDown / PointerUp. It lands only when the control is what a pointer
+    // there presses (shown, not covered, usable, not below an open modal element); true when it clicked.
+    static bool Tap(Button& control);
+    // The top-most open modal element (Modal), or null when none is open.
+    static GameObject* TopModal();
     // Drops every hold without clicks (focus lost).
     static void ReleaseAll();
 };

@@ -22,6 +22,11 @@
 #include "game/flow/GameManager.h"
 #include "game/flow/PauseUI.h"
 #include "game/flow/SaveMeUI.h"
+#include "game/profile/ProfileManager.h"
+#include "game/ui/BankUI.h"
+#include "game/ui/CarsMenuManager.h"
+#include "game/ui/GarageUI.h"
+#include "game/ui/ShopUI.h"
 
 namespace wr::desktop {
 namespace {
@@ -235,6 +240,49 @@ TEST(WindowInput, AHandlerThatLoadsASceneLeavesTheOtherSubscribersOfTheClickAliv
     EXPECT_EQ(counted, 1) << "the second subscriber ran on its live object";
     EXPECT_EQ(world.Scenes().ActiveScene(), "InputTestRun");
     EXPECT_FALSE(FindObjectOfType<ClickCounter>());
+}
+
+// The window's keys and clicks under the shop reach none of the garage's controls: Enter neither plays
+// nor buys, B opens no bank, the arrows browse no cars; Esc closes the shop and Enter plays again.
+TEST(WindowInput, TheShopOwnsTheKeysAndTheMouseWhileItIsOpen) {
+    WindowGame game;
+    ASSERT_TRUE(game.Open()) << game.error << game.pilot.Error();
+    auto frame = [&] { game.Frame(); };
+    auto tap = [&](SDL_Keycode key) {
+        PushKey(key, true);
+        frame();
+        PushKey(key, false);
+        frame();
+    };
+    tap(SDLK_s);
+    for (int i = 0; i < 30; ++i)
+        frame();
+    ASSERT_TRUE(ShopUI::IsShowing());
+    const int car = ProfileManager::GetCurrentCarId();
+    const std::string profile = ProfileManager::Data()->ToJson();
+    for (SDL_Keycode key : {SDLK_RETURN, SDLK_SPACE, SDLK_KP_ENTER, SDLK_b, SDLK_RIGHT, SDLK_LEFT, SDLK_u,
+                            SDLK_1, SDLK_c, SDLK_o})
+        tap(key);
+    // A click where the garage's play control stands.
+    const Button* play = FindObjectOfType<GarageUI>()->playButton.Get();
+    const Rect r = play->GetComponent<RectTransform>()->ScreenRect();
+    const glm::ivec2 at{int(r.Center().x), int(r.Center().y)};
+    PushMouse(at, true);
+    frame();
+    PushMouse(at, false);
+    frame();
+    EXPECT_EQ(GameManager::GameState(), GameState::Menu);
+    EXPECT_TRUE(ShopUI::IsShowing());
+    EXPECT_FALSE(BankUI::Instance->Get()->IsShowing());
+    EXPECT_EQ(CarsMenuManager::Instance.Get()->ChosenCarId(), car);
+    EXPECT_EQ(ProfileManager::Data()->ToJson(), profile);
+
+    tap(SDLK_ESCAPE);
+    for (int i = 0; i < 30; ++i)
+        frame();
+    EXPECT_FALSE(ShopUI::IsShowing());
+    tap(SDLK_RETURN);
+    EXPECT_EQ(GameManager::GameState(), GameState::Playing) << "Enter plays once the shop is closed";
 }
 
 } // namespace

@@ -230,6 +230,88 @@ TEST_F(UITest, AKeyGoesToTheTopMostCanvasThatTakesIt) {
     EXPECT_EQ(aboveClicks, 1);
 }
 
+// An open modal element takes the keys and the pointers from everything drawn below it, on its own
+// canvas and on lower ones, whether or not it uses that key or covers that point; what is drawn above it
+// keeps them. A modal element that takes no pointers (closing) or is inactive lets go.
+TEST_F(UITest, AnOpenModalElementOwnsTheKeysAndPointersOfEverythingBelowIt) {
+    Button& garage = makeButton("garage", {0, 0}, {100, 100});
+    garage.Keys = {"Return", "B"};
+    GameObject& dialogCanvas = GameObject::Create("dialogs");
+    dialogCanvas.AddComponent<RectTransform>();
+    dialogCanvas.AddComponent<Canvas>().SortingOrder = 5;
+    Button& sibling = makeButton("sibling", {300, 0}, {100, 100}, &dialogCanvas.GetTransform());
+    sibling.Keys = {"S"};
+    GameObject& dialog = GameObject::Create("dialog", &dialogCanvas.GetTransform());
+    dialog.AddComponent<RectTransform>().Place({0, 0}, {0, 0}, {600, 0}, {200, 200});
+    dialog.AddComponent<Modal>();
+    CanvasGroup& group = dialog.AddComponent<CanvasGroup>();
+    Button& close = makeButton("close", {0, 0}, {50, 50}, &dialog.GetTransform()); // at 600, 0
+    close.Keys = {"Escape"};
+    GameObject& overlayCanvas = GameObject::Create("overlay");
+    overlayCanvas.AddComponent<RectTransform>();
+    overlayCanvas.AddComponent<Canvas>().SortingOrder = 100;
+    Button& overlay = makeButton("overlay", {1000, 0}, {50, 50}, &overlayCanvas.GetTransform());
+    overlay.Keys = {"F3"};
+    std::vector<std::string> clicks;
+    for (Button* b : {&garage, &sibling, &close, &overlay})
+        b->Hold(b->OnClick.Subscribe([&clicks, b] { clicks.push_back(b->Object().Name()); }));
+    auto press = [](const char* key) {
+        const bool taken = EventSystem::KeyDown(key);
+        EventSystem::KeyUp(key);
+        return taken;
+    };
+    auto tap = [](glm::vec2 at) {
+        const bool taken = EventSystem::PointerDown(0, at);
+        EventSystem::PointerUp(0, at);
+        return taken;
+    };
+
+    ASSERT_EQ(EventSystem::TopModal(), &dialog);
+    EXPECT_FALSE(press("Return")) << "the dialog does not use Return, and nothing below gets it";
+    EXPECT_FALSE(press("B"));
+    EXPECT_FALSE(press("S")) << "a control drawn before the dialog on its own canvas is below it";
+    EXPECT_FALSE(tap({50, 50})) << "a point the dialog does not cover";
+    EXPECT_FALSE(EventSystem::Tap(garage));
+    EXPECT_TRUE(press("F3")) << "a canvas drawn above the dialog keeps its keys";
+    EXPECT_TRUE(press("Escape"));
+    EXPECT_TRUE(tap({625, 25}));
+    EXPECT_EQ(clicks, (std::vector<std::string>{"overlay", "close", "close"}));
+
+    // Closing (no pointers taken) or closed (inactive): the screens below have their input back.
+    clicks.clear();
+    group.BlocksRaycasts = false;
+    EXPECT_EQ(EventSystem::TopModal(), nullptr);
+    EXPECT_TRUE(press("Return"));
+    group.BlocksRaycasts = true;
+    dialog.SetActive(false);
+    EXPECT_TRUE(press("S"));
+    EXPECT_TRUE(tap({50, 50}));
+    EXPECT_EQ(clicks, (std::vector<std::string>{"garage", "sibling", "garage"}));
+}
+
+// A tap made by code lands as a player's would: only on a control that a pointer at its centre presses.
+TEST_F(UITest, ATapPressesOnlyAControlAPointerCouldReach) {
+    Button& button = makeButton("button", {0, 0}, {100, 100});
+    int clicks = 0;
+    button.Hold(button.OnClick.Subscribe([&clicks] { ++clicks; }));
+    EXPECT_TRUE(EventSystem::Tap(button));
+    EXPECT_EQ(clicks, 1);
+
+    Button& cover = makeButton("cover", {0, 0}, {200, 200});
+    EXPECT_FALSE(EventSystem::Tap(button)) << "covered";
+    cover.Object().SetActive(false);
+    button.Interactable = false;
+    EXPECT_FALSE(EventSystem::Tap(button)) << "not usable";
+    button.Interactable = true;
+    button.Object().AddComponent<CanvasGroup>().Alpha = 0;
+    EXPECT_FALSE(EventSystem::Tap(button)) << "invisible";
+    button.Object().GetComponent<CanvasGroup>()->Alpha = 1;
+    button.Object().SetActive(false);
+    EXPECT_FALSE(EventSystem::Tap(button)) << "hidden";
+    EXPECT_EQ(clicks, 1);
+    EXPECT_FALSE(button.IsHeld()) << "a refused tap leaves nothing held";
+}
+
 TEST_F(UITest, TogglesFlipOnClickAndShowTheirCheckmark) {
     GameObject& o = GameObject::Create("toggle", &canvasObject->GetTransform());
     o.AddComponent<RectTransform>().Place({0, 0}, {0, 0}, {0, 0}, {50, 50});

@@ -42,7 +42,7 @@ public:
     void onClick_items();
 
     // The widget that sells the single-use item / the chest pack, open or not, or null: code that buys
-    // as a player would (the autopilot) calls its onClick_purchase.
+    // as a player would (the autopilot) presses its buy control.
     SingleUseItemUI* SingleUseItem(std::string_view itemName) const;
     ChestsItemUI* ChestsPack(int shopItemId) const;
 

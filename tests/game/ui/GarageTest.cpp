@@ -22,6 +22,8 @@
 #include "game/ui/GarageUI.h"
 #include "game/ui/Localizator.h"
 #include "game/ui/NoMoneyUI.h"
+#include "game/ui/SettingsUI.h"
+#include "game/ui/ShopUI.h"
 #include "game/ui/UpgradesItemUI.h"
 
 namespace wr {
@@ -321,7 +323,8 @@ TEST_F(GarageTest, TheAutopilotsShoppingBuysTheNextAffordableCarTheCheapestUpgra
     // 2750 coins: car 2 (2500), then the cheapest level of all, a first level at 250; then with the coins
     // gone, the one booster it uses that keys pay for.
     ProfileManager::AddMoney(2650, MoneyType::Soft);
-    const std::vector<Purchase> bought = Shopper().Shop();
+    Shopper shopper([this] { Run(1.0 / 60); });
+    const std::vector<Purchase> bought = shopper.Shop();
     ASSERT_EQ(bought.size(), 3u);
     EXPECT_EQ(bought[0].Item, "car");
     EXPECT_EQ(bought[0].CarId, 2);
@@ -338,7 +341,31 @@ TEST_F(GarageTest, TheAutopilotsShoppingBuysTheNextAffordableCarTheCheapestUpgra
     EXPECT_EQ(ProfileManager::GetCurrentCarId(), 2);
     EXPECT_EQ(DisplayedCarId(), 2) << "the next run drives it";
     ExpectState(true);
-    EXPECT_TRUE(Shopper().Shop().empty()) << "a run takes one random booster, and no coins are left";
+    EXPECT_TRUE(shopper.Shop().empty()) << "a run takes one random booster, and no coins are left";
+    Run(0.3);
+    EXPECT_FALSE(ShopUI::IsShowing()) << "the shop was closed again";
+}
+
+TEST_F(GarageTest, TheAutopilotsShoppingPressesOnlyWhatAPlayerCouldPress) {
+    // The shopper goes through the players' pointer input: with a screen open over the garage, none of
+    // the garage's controls can be reached, so nothing is bought however much money there is.
+    ProfileManager::AddMoney(100000, MoneyType::Soft);
+    ProfileManager::AddKeys(100);
+    const int coins = ProfileManager::GetMoney(MoneyType::Soft);
+    Shopper shopper([this] { Run(1.0 / 60); });
+    PressKey("O");
+    Run(0.3);
+    ASSERT_TRUE(FindObjectOfType<SettingsUI>()->IsShowing());
+    EXPECT_TRUE(shopper.Shop().empty());
+    EXPECT_EQ(ProfileManager::GetMoney(MoneyType::Soft), coins);
+    EXPECT_EQ(ProfileManager::GetCurrentCarId(), 1);
+    EXPECT_EQ(ProfileManager::GetSingleUse("random"), 0);
+
+    // Closed, the same shopping goes through.
+    PressKey("Escape");
+    Run(0.3);
+    EXPECT_FALSE(shopper.Shop().empty());
+    EXPECT_NE(ProfileManager::GetCurrentCarId(), 1);
 }
 
 } // namespace
