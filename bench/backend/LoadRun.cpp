@@ -31,12 +31,14 @@
 #include <mutex>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 #include <thread>
 #include <vector>
 
 #include <nlohmann/json.hpp>
 
 #include "Seed.h"
+#include "cli/Flags.h"
 #include "engine/TempDir.h"
 #include "support/PostgresCluster.h"
 
@@ -250,28 +252,46 @@ int main(int argc, char** argv) {
     std::string store, balancer = "haproxy";
     int clients = 50, instances = 1, players = 100'000, maxRequests = 1'000'000;
     double seconds = 60;
-    for (int i = 1; i + 1 < argc; i += 2) {
-        const std::string flag = argv[i], value = argv[i + 1];
-        if (flag == "--url")
-            url = value;
-        else if (flag == "--store")
-            store = value;
-        else if (flag == "--balancer")
-            balancer = value;
-        else if (flag == "--clients")
-            clients = std::clamp(std::atoi(value.c_str()), 1, 500);
-        else if (flag == "--seconds")
-            seconds = std::clamp(std::atof(value.c_str()), 1.0, 600.0);
-        else if (flag == "--requests")
-            maxRequests = std::clamp(std::atoi(value.c_str()), 1, 1'000'000);
-        else if (flag == "--instances")
-            instances = std::clamp(std::atoi(value.c_str()), 1, 16);
-        else if (flag == "--players")
-            players = std::clamp(std::atoi(value.c_str()), 1, 2'000'000);
-        else {
-            std::fprintf(stderr, "wallride_backend_load: unknown flag %s\n", flag.c_str());
-            return 2;
-        }
+    CLI::App app("A bounded load run against wallride-backend: against a running server (--url), or on "
+                 "loopback servers it starts itself over a seeded database (--store).",
+                 "wallride_backend_load");
+    app.set_help_flag("-h,--help", "show this text and exit");
+    app.add_option("--url", url, "the server to load (default http://127.0.0.1:8787)")
+        ->check(wr::cli::NotEmpty("a URL"))
+        ->option_text("URL");
+    app.add_option("--store", store,
+                   "start the servers here, over a database of this kind seeded with --players players")
+        ->check(wr::cli::OneOf({"sqlite", "postgresql"}))
+        ->option_text("sqlite|postgresql");
+    app.add_option("--balancer", balancer,
+                   "with several instances: haproxy in front of them (the default, when installed) or the "
+                   "clients spread round robin")
+        ->check(wr::cli::OneOf({"haproxy", "clients"}))
+        ->option_text("haproxy|clients");
+    app.add_option("--clients", clients, "clients, each its own player on its own connection (default 50)")
+        ->check(wr::cli::Number(1, 500, "a number of clients"))
+        ->option_text("N");
+    app.add_option("--seconds", seconds, "seconds the run lasts at most (default 60)")
+        ->check(wr::cli::Number(1, 600, "a number of seconds", false))
+        ->option_text("S");
+    app.add_option("--requests", maxRequests, "requests each client makes at most (default 1000000)")
+        ->check(wr::cli::Number(1, 1'000'000, "a number of requests"))
+        ->option_text("R");
+    app.add_option("--instances", instances, "servers started with --store (default 1)")
+        ->check(wr::cli::Number(1, 16, "a number of servers"))
+        ->option_text("I");
+    app.add_option("--players", players, "players seeded with --store (default 100000)")
+        ->check(wr::cli::Number(1, 2'000'000, "a number of players"))
+        ->option_text("P");
+    const std::vector<std::string_view> arguments(argv + 1, argv + argc);
+    const wr::cli::Outcome outcome = wr::cli::Parse(app, arguments);
+    if (outcome.Help) {
+        std::fputs(wr::cli::Help(app).c_str(), stdout);
+        return 0;
+    }
+    if (!outcome.Ok) {
+        std::fprintf(stderr, "wallride_backend_load: %s\n", outcome.Error.c_str());
+        return 2;
     }
     std::unique_ptr<Fleet> fleet;
     std::vector<std::string> urls{url};

@@ -6,6 +6,10 @@
 #include <string>
 #include <string_view>
 
+namespace CLI {
+class App;
+}
+
 namespace wr {
 
 // The program's flags.
@@ -44,11 +48,15 @@ struct CommandLine {
     bool Help = false;
 };
 
-// Parses the arguments after the program name. None, with `error` saying why, for an unknown flag, a
-// missing value or a value that is not a number in range.
+// Declares the game's flags on the program's command line, each value checked where it is declared; the
+// front end adds its window flags to the same one.
+void AddCommandLineOptions(CLI::App& app, CommandLine& options);
+
+// Parses the arguments after the program name (the game's flags alone). None, with `error` saying why, for
+// an unknown flag, a missing value or a value out of its range; `options.Help` for --help.
 std::optional<CommandLine> ParseCommandLine(std::span<const std::string_view> arguments, std::string& error);
 
-// The usage text.
+// The usage text of the game's flags.
 std::string Usage(std::string_view program);
 
 } // namespace wr

@@ -1,7 +1,8 @@
 #include "app/LayoutCheck.h"
 
+#include "cli/Flags.h"
+
 #include <algorithm>
-#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <fstream>
@@ -58,17 +59,7 @@ std::string FormatVerdicts(const std::vector<LayoutVerdict>& verdicts) {
     return text;
 }
 
-namespace {
-
-constexpr const char* Usage =
-    "usage: wallride-layouts [--tubes FILE] [--layout ID] [--speed S] [--threads N]\n";
-
-bool number(std::string_view text, int& value) {
-    const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
-    return ec == std::errc() && end == text.data() + text.size();
-}
-
-} // namespace
+namespace {} // namespace
 
 int RunLayoutCheck(std::span<const std::string_view> arguments, std::ostream& out, std::ostream& err) {
     std::string tubesFile;
@@ -76,26 +67,38 @@ int RunLayoutCheck(std::span<const std::string_view> arguments, std::ostream& ou
     int drive = 0;
     std::vector<float> speeds;
     int threads = static_cast<int>(std::clamp(std::thread::hardware_concurrency(), 1u, 4u));
-    for (size_t i = 0; i < arguments.size(); ++i) {
-        const std::string_view a = arguments[i];
-        const bool hasValue = i + 1 < arguments.size();
-        if (a == "--tubes" && hasValue) {
-            tubesFile = arguments[++i];
-        } else if (a == "--layout" && hasValue && number(arguments[i + 1], only)) {
-            ++i;
-        } else if (int speed = 0;
-                   a == "--speed" && hasValue && number(arguments[i + 1], speed) && speed > 0) {
-            speeds.push_back(static_cast<float>(speed));
-            ++i;
-        } else if (a == "--drive-hardest" && hasValue && number(arguments[i + 1], drive) && drive > 0) {
-            ++i;
-        } else if (a == "--threads" && hasValue && number(arguments[i + 1], threads) && threads > 0) {
-            ++i;
-        } else {
-            err << Usage;
-            return 2;
-        }
+    std::vector<int> speedSteps;
+    CLI::App app("Checks that every layout of the tube catalogue has a steering plan at every driving speed, "
+                 "entry angle and phase, and prints each layout's clearance.",
+                 "wallride-layouts");
+    app.set_help_flag("-h,--help", "show this text and exit");
+    app.add_option("--tubes", tubesFile, "the catalogue to check (default: the game's Data/Tubes)")
+        ->check(cli::NotEmpty("a file"))
+        ->option_text("FILE");
+    app.add_option("--layout", only, "check this layout alone")
+        ->check(cli::Number(1, 1'000'000, "a layout id"))
+        ->option_text("ID");
+    app.add_option("--speed", speedSteps, "check at this driving speed alone (may be repeated)")
+        ->check(cli::Number(1, 1000, "a speed"))
+        ->option_text("S");
+    app.add_option("--drive-hardest", drive,
+                   "also drive the hardest layout in the game for this many seconds with the planner")
+        ->check(cli::Number(1, 100'000, "a number of seconds"))
+        ->option_text("S");
+    app.add_option("--threads", threads, "threads the check runs on (default: up to 4)")
+        ->check(cli::Number(1, 256, "a number of threads"))
+        ->option_text("N");
+    const cli::Outcome outcome = cli::Parse(app, arguments);
+    if (outcome.Help) {
+        out << cli::Help(app);
+        return 0;
     }
+    if (!outcome.Ok) {
+        err << "wallride-layouts: " << outcome.Error << "\n";
+        return 2;
+    }
+    for (int speed : speedSteps)
+        speeds.push_back(static_cast<float>(speed));
 
     std::vector<TubeData> layouts;
     std::vector<LayoutVerdict> verdicts;

@@ -1,10 +1,10 @@
 #include "desktop/Desktop.h"
 
-#include <charconv>
 #include <thread>
 
 #include <SDL.h>
 
+#include "cli/Flags.h"
 #include "desktop/Png.h"
 #include "engine/Application.h"
 #include "engine/Audio.h"
@@ -18,15 +18,6 @@ namespace wr::desktop {
 
 namespace {
 
-bool parseInt(std::string_view text, int low, int high, int& out) {
-    int value = 0;
-    auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
-    if (ec != std::errc() || end != text.data() + text.size() || value < low || value > high)
-        return false;
-    out = value;
-    return true;
-}
-
 // Pointer ids: the mouse is 0, fingers follow from 1.
 int fingerPointer(SDL_FingerID finger) {
     return 1 + int(uint32_t(finger) & 0x3fffffff);
@@ -34,63 +25,59 @@ int fingerPointer(SDL_FingerID finger) {
 
 } // namespace
 
-std::optional<DesktopOptions> TakeDesktopFlags(std::vector<std::string_view>& arguments, std::string& error) {
-    DesktopOptions options;
-    std::vector<std::string_view> rest;
-    for (size_t i = 0; i < arguments.size(); ++i) {
-        const std::string_view a = arguments[i];
-        auto value = [&](std::string_view& out) {
-            if (i + 1 >= arguments.size()) {
-                error = std::string(a) + " needs a value";
-                return false;
-            }
-            out = arguments[++i];
-            return true;
-        };
-        std::string_view v;
-        if (a == "--fullscreen") {
-            options.Fullscreen = true;
-        } else if (a == "--exit-at-garage") {
-            options.ExitAtGarage = true;
-        } else if (a == "--width" || a == "--height") {
-            if (!value(v))
-                return std::nullopt;
-            int& target = a == "--width" ? options.Width : options.Height;
-            if (!parseInt(v, 64, 16384, target)) {
-                error = std::string(a) + " takes a number of pixels from 64 to 16384, not " + std::string(v);
-                return std::nullopt;
-            }
-        } else if (a == "--frames") {
-            if (!value(v))
-                return std::nullopt;
-            if (!parseInt(v, 1, 1000000, options.Frames)) {
-                error = "--frames takes a number from 1, not " + std::string(v);
-                return std::nullopt;
-            }
-        } else if (a == "--screenshot") {
-            if (!value(v))
-                return std::nullopt;
-            if (v.empty()) {
-                error = "--screenshot needs a file name";
-                return std::nullopt;
-            }
-            options.Screenshot = std::string(v);
-        } else {
-            rest.push_back(a);
-        }
-    }
-    arguments = std::move(rest);
-    return options;
+void AddDesktopOptions(CLI::App& app, DesktopOptions& options) {
+    app.add_option("--width", options.Width, "window width in pixels (default 1280)")
+        ->check(cli::Number(64, 16384, "a number of pixels"))
+        ->option_text("N");
+    app.add_option("--height", options.Height, "window height in pixels (default 720)")
+        ->check(cli::Number(64, 16384, "a number of pixels"))
+        ->option_text("N");
+    app.add_flag("--fullscreen", options.Fullscreen, "start in fullscreen (F11 switches)");
+    app.add_option("--screenshot", options.Screenshot,
+                   "render --frames N frames, write FILE as PNG and exit; without a display set "
+                   "SDL_VIDEODRIVER=offscreen")
+        ->check(cli::NotEmpty("a file name"))
+        ->option_text("FILE");
+    app.add_option("--frames", options.Frames, "frames --screenshot renders (default 120)")
+        ->check(cli::Number(1, 1000000, "a number of frames"))
+        ->option_text("N");
+    app.add_flag("--exit-at-garage", options.ExitAtGarage,
+                 "exit once the garage takes input, printing the seconds since the process started (the "
+                 "boot's time)");
 }
 
-std::string DesktopUsage() {
-    return "Window:\n"
-           "  --width N --height N    window size in pixels (default 1280x720)\n"
-           "  --fullscreen            start in fullscreen (F11 switches)\n"
-           "  --screenshot FILE       render --frames N frames (default 120), write FILE as PNG, exit;\n"
-           "                          without a display set SDL_VIDEODRIVER=offscreen\n"
-           "  --exit-at-garage        exit once the garage takes input, printing the seconds since the\n"
-           "                          process started (the boot's time)\n";
+namespace {
+
+void declareProgram(CLI::App& app, ProgramFlags& flags) {
+    app.name("wallride");
+    app.description("Wallride: a car races along the inside wall of an endless tube.");
+    app.set_help_flag("-h,--help", "show this text and exit");
+    AddCommandLineOptions(app, flags.Game);
+    AddDesktopOptions(app, flags.Window);
+}
+
+} // namespace
+
+std::optional<ProgramFlags> ParseProgramFlags(std::span<const std::string_view> arguments,
+                                              std::string& error) {
+    ProgramFlags flags;
+    CLI::App app;
+    declareProgram(app, flags);
+    const cli::Outcome outcome = cli::Parse(app, arguments);
+    if (outcome.Help) {
+        flags.Game.Help = true;
+    } else if (!outcome.Ok) {
+        error = outcome.Error;
+        return std::nullopt;
+    }
+    return flags;
+}
+
+std::string ProgramUsage() {
+    ProgramFlags flags;
+    CLI::App app;
+    declareProgram(app, flags);
+    return cli::Help(app);
 }
 
 Desktop::Desktop() = default;

@@ -4,12 +4,14 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include <glm/glm.hpp>
 
+#include "app/CommandLine.h"
 #include "desktop/AudioDevice.h"
 #include "desktop/TouchTracker.h"
 #include "desktop/Window.h"
@@ -33,12 +35,22 @@ struct DesktopOptions {
     bool ExitAtGarage = false;
 };
 
-// Takes the front end's flags (--width N, --height N, --fullscreen, --screenshot FILE, --frames N,
-// --exit-at-garage) out
-// of `arguments`, leaving the rest for the game's own parser. None, with `error`, for a bad value.
-std::optional<DesktopOptions> TakeDesktopFlags(std::vector<std::string_view>& arguments, std::string& error);
-// Usage lines of those flags.
-std::string DesktopUsage();
+// Declares the front end's flags (--width N, --height N, --fullscreen, --screenshot FILE, --frames N,
+// --exit-at-garage) on the program's command line.
+void AddDesktopOptions(CLI::App& app, DesktopOptions& options);
+
+// The wallride program's flags: the game's and the window's, read together in one pass, so that a flag is
+// never taken for another flag's value.
+struct ProgramFlags {
+    CommandLine Game;
+    DesktopOptions Window;
+};
+// Parses the arguments after the program name. None, with `error`, for an unknown flag, a missing value or
+// a value out of its range; `Game.Help` for --help.
+std::optional<ProgramFlags> ParseProgramFlags(std::span<const std::string_view> arguments,
+                                              std::string& error);
+// The program's help: every flag of the game and of the window.
+std::string ProgramUsage();
 
 // The window, renderer, audio and input of one program run, driving the running engine world.
 class Desktop {

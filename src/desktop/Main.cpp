@@ -25,7 +25,7 @@ namespace {
 constexpr const char* LogFileName = "wallride.log";
 
 std::string usage() {
-    return wr::Usage("wallride") + wr::desktop::DesktopUsage();
+    return wr::desktop::ProgramUsage();
 }
 
 // A display to open a window on: X11, Wayland, or a video driver chosen by hand (offscreen).
@@ -221,12 +221,13 @@ int runWindow(const wr::CommandLine& options, const wr::desktop::DesktopOptions&
 int main(int argc, char** argv) {
     std::vector<std::string_view> arguments(argv + 1, argv + argc);
     std::string error;
-    auto window = wr::desktop::TakeDesktopFlags(arguments, error);
-    auto options = window ? wr::ParseCommandLine(arguments, error) : std::nullopt;
-    if (!options) {
-        std::fprintf(stderr, "wallride: %s\n%s", error.c_str(), usage().c_str());
+    auto flags = wr::desktop::ParseProgramFlags(arguments, error);
+    if (!flags) {
+        std::fprintf(stderr, "wallride: %s\nwallride --help lists the flags.\n", error.c_str());
         return 2;
     }
+    const wr::CommandLine* options = &flags->Game;
+    const wr::desktop::DesktopOptions* window = &flags->Window;
     if (options->Help) {
         std::fputs(usage().c_str(), stdout);
         return 0;

@@ -2,6 +2,7 @@
 #include <pthread.h>
 
 #include <atomic>
+#include <charconv>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -12,6 +13,7 @@
 #include <mutex>
 #include <sstream>
 #include <string>
+#include <string_view>
 #include <thread>
 #include <vector>
 
@@ -20,33 +22,11 @@
 #include "server/PostgresStore.h"
 #include "server/SqliteStore.h"
 
+#include "cli/Flags.h"
+
 namespace {
 
 using namespace wr::server;
-
-const char* const UsageText =
-    "Usage: wallride-backend [serve] [--listen HOST:PORT] [--database DATABASE] [options]\n"
-    "       wallride-backend --database DATABASE set-title-data KEY FILE\n"
-    "       wallride-backend --database DATABASE get-title-data [KEY]\n"
-    "  --listen HOST:PORT        address to answer on (default 127.0.0.1:8787); plain HTTP is served on\n"
-    "                            loopback only, any other address needs --tls-cert and --tls-key\n"
-    "  --tls-cert FILE           PEM certificate chain (the server's own first): serve HTTPS\n"
-    "  --tls-key FILE            PEM private key of that certificate\n"
-    "  --database sqlite:PATH    the database file (default sqlite:backend.db)\n"
-    "  --database postgresql://USER@HOST:PORT/NAME\n"
-    "                            a PostgreSQL database that several servers may share (libpq's\n"
-    "                            connection URI; the password from PGPASSWORD or ~/.pgpass)\n"
-    "  --db-connections N        connections to PostgreSQL each server keeps (default 8)\n"
-    "  --title-id ID             the game's title id (default wallride)\n"
-    "  --ticket-hours H          hours a session ticket stays valid (default 24)\n"
-    "  --write-rate N            writes a second each player may make, sustained (default 2)\n"
-    "  --write-burst N           writes each player may make at once (default 30)\n"
-    "  --threads N               threads answering requests, one per open connection (default 64)\n"
-    "  --sync full|normal        full: every write is on disk before it is answered (the default);\n"
-    "                            normal: writes survive a killed server, the last ones not a power cut\n"
-    "  --auth-code-secret-file F file holding the secret shared with the games service; without it\n"
-    "                            WALLRIDE_AUTH_CODE_SECRET, and without that server auth codes are refused\n"
-    "  --help                    show this text\n";
 
 std::mutex logMutex;
 
@@ -61,7 +41,7 @@ void logLine(const std::string& line) {
 }
 
 int fail(const std::string& message) {
-    std::fprintf(stderr, "wallride-backend: %s\n%s", message.c_str(), UsageText);
+    std::fprintf(stderr, "wallride-backend: %s\nwallride-backend --help lists the flags.\n", message.c_str());
     return 2;
 }
 
@@ -75,83 +55,104 @@ bool readFile(const std::string& path, std::string& text) {
     return true;
 }
 
-bool parseNumber(const std::string& text, double& value) {
-    try {
-        size_t used = 0;
-        value = std::stod(text, &used);
-        return used == text.size() && value > 0;
-    } catch (const std::exception&) {
-        return false;
-    }
-}
-
 } // namespace
 
 int main(int argc, char** argv) {
-    std::vector<std::string> args(argv + 1, argv + argc);
+    const std::vector<std::string_view> arguments(argv + 1, argv + argc);
     std::string listen = "127.0.0.1:8787";
     std::string database = "sqlite:backend.db";
     std::string secretFile;
+    std::string sync = "full";
     ServiceSettings settings;
     HttpServerSettings http;
     std::vector<std::string> command;
-    bool durable = true;
     int connections = 8;
-    for (size_t i = 0; i < args.size(); ++i) {
-        const std::string& flag = args[i];
-        auto value = [&](std::string& out) {
-            if (i + 1 >= args.size())
-                return false;
-            out = args[++i];
-            return true;
-        };
-        std::string text;
-        double number = 0;
-        if (flag == "--help" || flag == "-h") {
-            std::fputs(UsageText, stdout);
-            return 0;
-        } else if (flag == "--listen") {
-            if (!value(listen))
-                return fail("--listen needs HOST:PORT");
-        } else if (flag == "--database") {
-            if (!value(database))
-                return fail("--database needs sqlite:PATH or postgresql://...");
-        } else if (flag == "--title-id") {
-            if (!value(settings.TitleId) || settings.TitleId.empty())
-                return fail("--title-id needs an id");
-        } else if (flag == "--sync") {
-            if (!value(text) || (text != "full" && text != "normal"))
-                return fail("--sync takes full or normal");
-            durable = text == "full";
-        } else if (flag == "--tls-cert") {
-            if (!value(http.TlsCertificateFile) || http.TlsCertificateFile.empty())
-                return fail("--tls-cert needs a PEM file");
-        } else if (flag == "--tls-key") {
-            if (!value(http.TlsKeyFile) || http.TlsKeyFile.empty())
-                return fail("--tls-key needs a PEM file");
-        } else if (flag == "--auth-code-secret-file") {
-            if (!value(secretFile))
-                return fail("--auth-code-secret-file needs a file");
-        } else if (flag == "--ticket-hours" || flag == "--write-rate" || flag == "--write-burst" ||
-                   flag == "--threads" || flag == "--db-connections") {
-            if (!value(text) || !parseNumber(text, number))
-                return fail(flag + " needs a positive number");
-            if (flag == "--ticket-hours")
-                settings.TicketLifetimeSeconds = int64_t(number * 3600);
-            else if (flag == "--write-rate")
-                settings.WritesPerSecond = number;
-            else if (flag == "--write-burst")
-                settings.WriteBurst = number;
-            else if (flag == "--db-connections")
-                connections = int(number);
-            else
-                http.Threads = int(number);
-        } else if (flag.rfind("--", 0) == 0) {
-            return fail("unknown flag \"" + flag + "\"");
-        } else {
-            command.push_back(flag);
-        }
+    double ticketHours = 24;
+
+    CLI::App app("The game's backend service over HTTP + JSON (docs/backend.md):\n"
+                 "  wallride-backend [serve] [--listen HOST:PORT] [--database DATABASE] [OPTIONS]\n"
+                 "  wallride-backend --database DATABASE set-title-data KEY FILE\n"
+                 "  wallride-backend --database DATABASE get-title-data [KEY]",
+                 "wallride-backend");
+    app.set_help_flag("-h,--help", "show this text and exit");
+    app.add_option("command", command,
+                   "serve (the default); set-title-data KEY FILE: store FILE's JSON as the title data KEY; "
+                   "get-title-data [KEY]: print one or all")
+        ->option_text("COMMAND...");
+    app.add_option(
+           "--listen", listen,
+           "address to answer on (default 127.0.0.1:8787); plain HTTP is served on loopback only, any "
+           "other address needs --tls-cert and --tls-key")
+        ->check(wr::cli::NotEmpty("HOST:PORT"))
+        ->option_text("HOST:PORT");
+    app.add_option("--tls-cert", http.TlsCertificateFile,
+                   "PEM certificate chain (the server's own first): serve HTTPS")
+        ->check(wr::cli::NotEmpty("a PEM file"))
+        ->option_text("FILE");
+    app.add_option("--tls-key", http.TlsKeyFile, "PEM private key of that certificate")
+        ->check(wr::cli::NotEmpty("a PEM file"))
+        ->option_text("FILE");
+    app.add_option("--database", database,
+                   "sqlite:PATH, the database file (default sqlite:backend.db), or "
+                   "postgresql://USER@HOST:PORT/NAME, a PostgreSQL database that several servers may share "
+                   "(libpq's connection URI; the password from PGPASSWORD or ~/.pgpass)")
+        ->check(wr::cli::NotEmpty("sqlite:PATH or postgresql://..."))
+        ->option_text("DATABASE");
+    app.add_option("--db-connections", connections, "connections to PostgreSQL each server keeps (default 8)")
+        ->check(wr::cli::Number(1, 1000, "a number of connections"))
+        ->option_text("N");
+    app.add_option("--title-id", settings.TitleId, "the game's title id (default wallride)")
+        ->check(wr::cli::NotEmpty("an id"))
+        ->option_text("ID");
+    app.add_option("--ticket-hours", ticketHours, "hours a session ticket stays valid (default 24)")
+        ->check(wr::cli::Number(0.1, 8760, "a number of hours", false))
+        ->option_text("H");
+    app.add_option("--write-rate", settings.WritesPerSecond,
+                   "writes a second each player may make, sustained (default 2)")
+        ->check(wr::cli::Number(0.01, 1000000, "a number of writes a second", false))
+        ->option_text("N");
+    app.add_option("--write-burst", settings.WriteBurst, "writes each player may make at once (default 30)")
+        ->check(wr::cli::Number(1, 1000000, "a number of writes"))
+        ->option_text("N");
+    app.add_option("--threads", http.Threads,
+                   "threads answering requests, one per open connection (default 64)")
+        ->check(wr::cli::Number(1, 4096, "a number of threads"))
+        ->option_text("N");
+    app.add_option("--sync", sync,
+                   "full: every write is on disk before it is answered (the default); normal: writes survive "
+                   "a killed server, the last ones not a power cut")
+        ->check(wr::cli::OneOf({"full", "normal"}))
+        ->option_text("full|normal");
+    app.add_option("--auth-code-secret-file", secretFile,
+                   "file holding the secret shared with the games service; without it "
+                   "WALLRIDE_AUTH_CODE_SECRET, and without that server auth codes are refused")
+        ->check(wr::cli::NotEmpty("a file"))
+        ->option_text("FILE");
+    const wr::cli::Outcome outcome = wr::cli::Parse(app, arguments);
+    if (outcome.Help) {
+        std::fputs(wr::cli::Help(app).c_str(), stdout);
+        return 0;
     }
+    if (!outcome.Ok)
+        return fail(outcome.Error);
+    settings.TicketLifetimeSeconds = int64_t(ticketHours * 3600);
+    const size_t colon = listen.rfind(':');
+    int portNumber = -1;
+    if (colon != std::string::npos) {
+        const std::string_view digits = std::string_view(listen).substr(colon + 1);
+        const auto [end, ec] = std::from_chars(digits.data(), digits.data() + digits.size(), portNumber);
+        if (ec != std::errc() || end != digits.data() + digits.size())
+            portNumber = -1;
+    }
+    if (colon == std::string::npos || colon == 0 || portNumber < 0 || portNumber > 65535)
+        return fail("--listen takes HOST:PORT with a port from 0 to 65535, not \"" + listen + "\"");
+    std::string host = listen.substr(0, colon);
+    if (host.size() > 2 && host.front() == '[' && host.back() == ']')
+        host = host.substr(1, host.size() - 2);
+    const bool durable = sync == "full";
+    if (http.TlsCertificateFile.empty() != http.TlsKeyFile.empty())
+        return fail("--tls-cert and --tls-key go together");
+
     const bool postgres = database.rfind("postgresql://", 0) == 0 || database.rfind("postgres://", 0) == 0;
     if (!postgres && (database.rfind("sqlite:", 0) != 0 || database.size() == 7))
         return fail("--database takes sqlite:PATH or postgresql://...");
@@ -205,16 +206,6 @@ int main(int argc, char** argv) {
     if (!command.empty() && command[0] != "serve")
         return fail("unknown command \"" + command[0] + "\"");
 
-    const size_t colon = listen.rfind(':');
-    double portNumber = 0;
-    if (colon == std::string::npos || !parseNumber(listen.substr(colon + 1), portNumber) ||
-        portNumber > 65535)
-        return fail("--listen takes HOST:PORT");
-    std::string host = listen.substr(0, colon);
-    if (host.size() > 2 && host.front() == '[' && host.back() == ']')
-        host = host.substr(1, host.size() - 2);
-    if (http.TlsCertificateFile.empty() != http.TlsKeyFile.empty())
-        return fail("--tls-cert and --tls-key go together");
     if (settings.AuthCodeSecret.empty())
         logLine("no auth-code secret: sign-in with server auth codes is refused");
 
@@ -235,7 +226,7 @@ int main(int argc, char** argv) {
     }
     HttpApi& api = *server;
     std::string bindError;
-    const int port = api.Bind(host, int(portNumber), bindError);
+    const int port = api.Bind(host, portNumber, bindError);
     if (port < 0) {
         std::fprintf(stderr, "wallride-backend: %s\n", bindError.c_str());
         return 1;

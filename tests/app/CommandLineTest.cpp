@@ -76,9 +76,28 @@ TEST(CommandLineTest, RejectsWhatItCannotRead) {
             << args.front() << (args.size() > 1 ? std::string(" ") + std::string(args[1]) : "");
         EXPECT_FALSE(error.empty());
     }
+    // The messages say which flag, what it takes and what it got.
+    const std::pair<std::vector<std::string_view>, const char*> messages[] = {
+        {{"--seconds", "ten"}, "--seconds takes a number of seconds from 0 to 1000000, not \"ten\""},
+        {{"--continue", "always"}, "--continue takes never, keys, free or any, not \"always\""},
+        {{"--runs", "0"}, "--runs takes a number of runs from 1 to 10000, not \"0\""},
+        {{"--seed", "1.5"}, "--seed takes a whole number, not \"1.5\""},
+        {{"--frobnicate"}, "unknown flag \"--frobnicate\""},
+        {{"--data-dir", ""}, "--data-dir needs a folder"},
+        {{"--backend", "--headless"}, "--backend needs a value"},
+    };
+    for (const auto& [args, message] : messages) {
+        std::string error;
+        EXPECT_FALSE(parse(args, error));
+        EXPECT_EQ(error, message);
+    }
     for (const char* flag :
          {"--seconds N", "--continue C", "--autopilot P", "--double-reward", "--runs N", "--backend-ca FILE"})
         EXPECT_NE(Usage("wallride").find(flag), std::string::npos) << flag;
+    std::string error;
+    auto help = parse({"--help"}, error);
+    ASSERT_TRUE(help) << error;
+    EXPECT_TRUE(help->Help);
 }
 
 } // namespace

@@ -74,27 +74,44 @@ TEST(TouchTracker, DoubleTapNeedsQuickAndNearTaps) {
     EXPECT_EQ(t.FrameTouches().back().TapCount, 2);
 }
 
-TEST(DesktopFlags, FlagsAreTakenAndTheRestIsLeft) {
+// The game's and the window's flags are read in one pass: a value is never taken from the next flag, and
+// every value is checked against its range.
+TEST(DesktopFlags, TheGamesAndTheWindowsFlagsAreReadTogether) {
     std::vector<std::string_view> args = {"--width",  "800", "--autoplay",   "--screenshot", "a.png",
                                           "--frames", "30",  "--fullscreen", "--seed",       "4"};
     std::string error;
-    auto options = TakeDesktopFlags(args, error);
-    ASSERT_TRUE(options) << error;
-    EXPECT_EQ(options->Width, 800);
-    EXPECT_EQ(options->Height, 720);
-    EXPECT_EQ(options->Screenshot, "a.png");
-    EXPECT_EQ(options->Frames, 30);
-    EXPECT_TRUE(options->Fullscreen);
-    EXPECT_EQ(args, (std::vector<std::string_view>{"--autoplay", "--seed", "4"}));
+    auto flags = ParseProgramFlags(args, error);
+    ASSERT_TRUE(flags) << error;
+    EXPECT_EQ(flags->Window.Width, 800);
+    EXPECT_EQ(flags->Window.Height, 720);
+    EXPECT_EQ(flags->Window.Screenshot, "a.png");
+    EXPECT_EQ(flags->Window.Frames, 30);
+    EXPECT_TRUE(flags->Window.Fullscreen);
+    EXPECT_TRUE(flags->Game.Autoplay);
+    EXPECT_EQ(flags->Game.Seed, 4u);
 
-    for (std::vector<std::string_view> bad : {std::vector<std::string_view>{"--width"},
-                                              {"--width", "12"},
-                                              {"--height", "tall"},
-                                              {"--frames", "0"},
-                                              {"--screenshot", ""}}) {
-        EXPECT_FALSE(TakeDesktopFlags(bad, error)) << bad[0];
-        EXPECT_FALSE(error.empty());
+    struct Bad {
+        std::vector<std::string_view> args;
+        const char* error;
+    };
+    const Bad bad[] = {
+        {{"--width"}, "--width needs a value"},
+        {{"--width", "12"}, "--width takes a number of pixels from 64 to 16384, not \"12\""},
+        {{"--height", "tall"}, "--height takes a number of pixels from 64 to 16384, not \"tall\""},
+        {{"--frames", "0"}, "--frames takes a number of frames from 1 to 1000000, not \"0\""},
+        {{"--screenshot", ""}, "--screenshot needs a file name"},
+        {{"--data-dir", "--fullscreen", "--headless"}, "--data-dir needs a value"},
+        {{"--fullscreen", "--wide"}, "unknown flag \"--wide\""},
+    };
+    for (const Bad& b : bad) {
+        EXPECT_FALSE(ParseProgramFlags(b.args, error)) << b.args[0];
+        EXPECT_EQ(error, b.error);
     }
+    auto help = ParseProgramFlags(std::vector<std::string_view>{"--help"}, error);
+    ASSERT_TRUE(help);
+    EXPECT_TRUE(help->Game.Help);
+    for (const char* flag : {"--width", "--fullscreen", "--screenshot", "--headless", "--runs", "--backend"})
+        EXPECT_NE(ProgramUsage().find(flag), std::string::npos) << flag;
 }
 
 // Without a sound card the device falls back to loopback: sources still play (their samples are

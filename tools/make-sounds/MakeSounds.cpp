@@ -8,11 +8,13 @@
 #include <fstream>
 #include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include <glm/gtc/constants.hpp>
 
 #include "Synth.h"
+#include "cli/Flags.h"
 
 namespace wr {
 namespace {
@@ -166,11 +168,24 @@ const std::vector<Sound>& sounds() {
 } // namespace wr
 
 int main(int argc, char** argv) {
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: %s FOLDER\n  writes the game's sounds as FOLDER/<name>.wav\n", argv[0]);
+    std::string target;
+    CLI::App app("Synthesizes the game's sounds.", "wallride-make-sounds");
+    app.set_help_flag("-h,--help", "show this text and exit");
+    app.add_option("folder", target, "writes the game's sounds as FOLDER/<name>.wav")
+        ->required()
+        ->check(wr::cli::NotEmpty("a folder"))
+        ->option_text("FOLDER");
+    const std::vector<std::string_view> arguments(argv + 1, argv + argc);
+    const wr::cli::Outcome outcome = wr::cli::Parse(app, arguments);
+    if (outcome.Help) {
+        std::fputs(wr::cli::Help(app).c_str(), stdout);
+        return 0;
+    }
+    if (!outcome.Ok) {
+        std::fprintf(stderr, "wallride-make-sounds: %s\n", outcome.Error.c_str());
         return 2;
     }
-    const std::filesystem::path folder = argv[1];
+    const std::filesystem::path folder = target;
     std::error_code ec;
     std::filesystem::create_directories(folder, ec);
     for (const wr::Sound& sound : wr::sounds()) {
