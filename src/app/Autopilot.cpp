@@ -282,6 +282,7 @@ bool Autopilot::Start() {
         return false;
     }
     missionsAtStart = QuestsManager::CompletedCount();
+    advertsAtStart = AdvController::ShownCount();
     menu->onClick_play();
     return awaitRelease();
 }
@@ -327,11 +328,18 @@ void Autopilot::beginRun() {
     offerAnswered = false;
     keysSpent = 0;
     moneyAtStart = ProfileManager::GetMoney(MoneyType::Soft);
-    advertsAtStart = AdvController::ShownCount();
+    runLeft = false;
     botsAtStart = BotsManager::Made.Get();
     boostersUsed.clear();
     boostersOffered = false;
     chestsOpened = 0;
+}
+
+void Autopilot::leaveRun() {
+    if (runLeft)
+        return;
+    runLeft = true;
+    advertsAtStart = AdvController::ShownCount();
 }
 
 void Autopilot::useBoosters() {
@@ -354,6 +362,7 @@ void Autopilot::useBoosters() {
 }
 
 bool Autopilot::GoToGarage() {
+    leaveRun();
     if (Finished()) {
         FinishUI* screen = FinishUI::Instance->Get();
         if (!screen) {
@@ -397,6 +406,7 @@ bool Autopilot::GoToGarage() {
 }
 
 bool Autopilot::PlayAgain() {
+    leaveRun();
     missionsAtStart = QuestsManager::CompletedCount();
     if (GameManager::GameState() == GameState::Menu) {
         MenuUI* menu = FindObjectOfType<MenuUI>();
