@@ -39,8 +39,11 @@ void CarBonusController::Awake() {
 }
 
 void CarBonusController::Start() {
-    // A car made just after the Playing change (in the frame the run starts) takes part in that run.
-    if (!setUp && GameManager::GameState() == GameState::Playing)
+    // The player's car made just after the Playing change (in the frame the run starts) takes part in
+    // that run. A bot's car, made during a run, never collects: its set-up would reset the run's HUD.
+    const Transform* parent = GetTransform().Parent();
+    const TubeCarController* car = parent ? parent->Object().GetComponent<TubeCarController>() : nullptr;
+    if (!setUp && car && car->Mode() == TubeCarMode::Player && GameManager::GameState() == GameState::Playing)
         startRun();
 }
 
