@@ -290,6 +290,7 @@ bool Autopilot::Start() {
         return false;
     }
     missionsAtStart = QuestsManager::CompletedCount();
+    advertsAtStart = AdvController::ShownCount();
     if (!pressPlay())
         return false;
     return awaitRelease();
@@ -392,11 +393,18 @@ void Autopilot::beginRun() {
     offerAnswered = false;
     keysSpent = 0;
     moneyAtStart = ProfileManager::GetMoney(MoneyType::Soft);
-    advertsAtStart = AdvController::ShownCount();
+    runLeft = false;
     botsAtStart = BotsManager::Made.Get();
     boostersUsed.clear();
     boostersOffered = false;
     chestsOpened = 0;
+}
+
+void Autopilot::leaveRun() {
+    if (runLeft)
+        return;
+    runLeft = true;
+    advertsAtStart = AdvController::ShownCount();
 }
 
 bool Autopilot::useBoosters() {
@@ -425,6 +433,7 @@ bool Autopilot::useBoosters() {
 }
 
 bool Autopilot::GoToGarage() {
+    leaveRun();
     setSteering(Steering::Straight);
     if (Finished()) {
         if (!pressOn(FinishUI::Instance->Get(), "GarageButton"))
@@ -464,6 +473,7 @@ void Autopilot::openChests() {
 }
 
 bool Autopilot::PlayAgain() {
+    leaveRun();
     missionsAtStart = QuestsManager::CompletedCount();
     setSteering(Steering::Straight);
     if (GameManager::GameState() == GameState::Menu) {

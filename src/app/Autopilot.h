@@ -103,8 +103,9 @@ struct AutopilotReport {
     int KeysSpent = 0;
     // Coins the finish screen paid into the profile, the doubling included.
     int64_t CoinsCredited = 0;
-    // Adverts handed to the advertising service during the run (the owed free-continue advert, the
-    // doubling advert and interstitials).
+    // Adverts shown from the end of the previous run to the end of this one: the interstitial on the
+    // way in, the owed free-continue advert and the doubling advert. One that failed to show is not
+    // counted.
     int AdvertsShown = 0;
     // Bots that came in the run, and the obstacle pieces they ran into (bots never crash: each piece
     // gives way and the bot drives on).
@@ -240,6 +241,9 @@ private:
     // Runs frames until the player's car is released onto the track, then starts counting a run.
     bool awaitRelease();
     void beginRun();
+    // The run just reported is left for the garage or the next run: the adverts shown from now on (an
+    // interstitial on the way among them) count in the next run.
+    void leaveRun();
     // Presses every booster button the run offers, as often as it takes them; false while one of them
     // cannot be tapped yet.
     bool useBoosters();
@@ -278,6 +282,7 @@ private:
     int keysSpent = 0;
     int64_t moneyAtStart = 0;
     int advertsAtStart = 0;
+    bool runLeft = true;
     BotsManager::Tally botsAtStart;
     std::map<std::string, int> boostersUsed;
     bool boostersOffered = false;

@@ -52,10 +52,21 @@ float Time::FixedDeltaTime() {
     return clockOf().FixedDeltaTime;
 }
 float Time::TimeScale() {
-    return clockOf().TimeScale;
+    return clockOf().Scale();
 }
 void Time::SetTimeScale(float scale) {
     clockOf().TimeScale = std::max(0.0f, scale);
+}
+TimeStop Time::Stop() {
+    std::shared_ptr<int>& holds = clockOf().Stops;
+    ++*holds;
+    return TimeStop(holds);
+}
+
+void TimeStop::Release() {
+    if (std::shared_ptr<int> count = holds.lock())
+        --*count;
+    holds.reset();
 }
 int64_t Time::FrameCount() {
     return clockOf().FrameCount;
@@ -167,7 +178,7 @@ void World::drainPosted() {
 }
 
 void World::Tick(double realSeconds) {
-    double scaled = std::min(realSeconds, static_cast<double>(clock.MaximumDeltaTime)) * clock.TimeScale;
+    double scaled = std::min(realSeconds, static_cast<double>(clock.MaximumDeltaTime)) * clock.Scale();
     clock.Accumulator += scaled;
     inFrame = true;
     const double step = clock.FixedDeltaTime;
@@ -206,7 +217,7 @@ void World::Frame(double realSeconds) {
     inFrame = true;
     clock.UnscaledDeltaTime = static_cast<float>(realSeconds);
     clock.DeltaTime = static_cast<float>(std::min(realSeconds, static_cast<double>(clock.MaximumDeltaTime)) *
-                                         clock.TimeScale);
+                                         clock.Scale());
     clock.GameTime += clock.DeltaTime;
     clock.RealTime += realSeconds;
 

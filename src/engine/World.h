@@ -103,6 +103,38 @@ private:
     const std::vector<Component*>* items;
 };
 
+// Keeps game time stopped while it is held: the time scale reads 0 while any stop of the world is held,
+// and goes back to the scale last set (SetTimeScale) when the last one is released. Stops compose: the
+// pause screen, the shop visited from the continue offer and an advert on screen each hold their own, and
+// releasing one leaves the clock stopped while another is held. Released when reset or destroyed; safe
+// to outlive its world.
+class TimeStop {
+public:
+    TimeStop() = default;
+    TimeStop(TimeStop&& other) noexcept : holds(std::move(other.holds)) { other.holds.reset(); }
+    TimeStop& operator=(TimeStop&& other) noexcept {
+        if (this != &other) {
+            Release();
+            holds = std::move(other.holds);
+            other.holds.reset();
+        }
+        return *this;
+    }
+    TimeStop(const TimeStop&) = delete;
+    TimeStop& operator=(const TimeStop&) = delete;
+    ~TimeStop() { Release(); }
+
+    // Gives the time back (nothing when not held).
+    void Release();
+    // This stop is held and its world still runs.
+    bool Held() const { return !holds.expired(); }
+
+private:
+    friend class Time;
+    explicit TimeStop(std::weak_ptr<int> holds) : holds(std::move(holds)) {}
+    std::weak_ptr<int> holds; // the world's count of held stops
+};
+
 // Clocks of the running world. Inside FixedUpdate, DeltaTime() is the physics step length.
 class Time {
 public:
@@ -116,8 +148,11 @@ public:
     static double RealTime();
     // Length of one physics step in seconds; 0.02.
     static float FixedDeltaTime();
+    // The scale game time runs at: 0 while a TimeStop is held, else the one set.
     static float TimeScale();
     static void SetTimeScale(float scale);
+    // Stops game time until the returned stop is released.
+    [[nodiscard]] static TimeStop Stop();
     static int64_t FrameCount();
     // True while physics steps are running.
     static bool InFixedStep();
@@ -194,6 +229,9 @@ private:
         double RealTime = 0;
         float FixedDeltaTime = 0.02f;
         float TimeScale = 1;
+        // Held TimeStops; while any is held game time stands still.
+        std::shared_ptr<int> Stops = std::make_shared<int>(0);
+        float Scale() const { return *Stops > 0 ? 0.0f : TimeScale; }
         float MaximumDeltaTime = 1.0f / 3.0f;
         int64_t FrameCount = 0;
         double Accumulator = 0;

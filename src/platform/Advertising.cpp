@@ -19,16 +19,16 @@ PerWorld<std::shared_ptr<IAdvertising>> current{nullptr};
 constexpr std::string_view defaultGameIdAndroid = "5004410";
 constexpr std::string_view defaultGameIdIos = "5004411";
 
-// Runs the work on the main thread in the first frame whose game time has reached `gameTime`.
-void postAtGameTime(double gameTime, std::function<void()> work) {
+// Runs the work on the main thread in the first frame whose real time has reached `realTime`.
+void postAtRealTime(double realTime, std::function<void()> work) {
     World* world = World::CurrentOrNull();
     if (!world)
         return;
-    world->Post([gameTime, work = std::move(work)]() mutable {
-        if (Time::GameTime() >= gameTime)
+    world->Post([realTime, work = std::move(work)]() mutable {
+        if (Time::RealTime() >= realTime)
             work();
         else
-            postAtGameTime(gameTime, std::move(work));
+            postAtRealTime(realTime, std::move(work));
     });
 }
 
@@ -108,7 +108,7 @@ void LocalAdvertising::Show(std::string_view placement, std::function<void(ShowR
     if (presenter)
         presenter(AdvertPlayback{std::string(placement), length, finish});
     else
-        postAtGameTime(Time::GameTime() + length, [finish] { finish(true); });
+        postAtRealTime(Time::RealTime() + length, [finish] { finish(true); });
 }
 
 void LocalAdvertising::end(bool watched, std::function<void(ShowResult)> onResult) {

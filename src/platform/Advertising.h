@@ -53,7 +53,7 @@ inline constexpr std::string_view AdvLengthKey = "AdvLengthMs";         // int, 
 // One advert on screen, handed to the presenter of a LocalAdvertising.
 struct AdvertPlayback {
     std::string Placement;
-    // Seconds of game time the advert runs.
+    // Real seconds the advert runs (the game's clock may stand still under it).
     double Length = 0;
     // Call once when the advert leaves the screen: watched is true when it ran to its end, false
     // when the player closed it before.
@@ -62,7 +62,7 @@ struct AdvertPlayback {
 
 // An advertising service without a network, for offline play and tests. The placements
 // "rewardedVideo" and "video" load AdvReadyDelayMs of real time after Initialize and again after each
-// showing. A showing lasts AdvLengthMs of game time; at its end it reports the outcome the AdvOutcome
+// showing. A showing lasts AdvLengthMs of real time; at its end it reports the outcome the AdvOutcome
 // setting names, closed before the end it reports Skipped, and with the outcome "failed" it reports
 // Failed without showing anything. The settings are read when they are used, so a test or a player
 // may change them between adverts.

@@ -21,9 +21,11 @@
 #include "game/car/BotsManager.h"
 #include "game/car/TubeCarController.h"
 #include "game/flow/GameManager.h"
+#include "game/online/TitleDataService.h"
 #include "game/profile/MoneyType.h"
 #include "game/profile/ProfileManager.h"
 #include "game/track/PoolsManager.h"
+#include "platform/Advertising.h"
 
 namespace wr {
 namespace {
@@ -199,6 +201,44 @@ TEST(AutopilotTest, TheAutopilotAnswersTheOfferAndPlaysTheNextRunFromTheFinishSc
         EXPECT_FALSE(next.Crashed);
         EXPECT_EQ(next.ContinuesKeys + next.ContinuesFree + next.KeysSpent + next.AdvertsShown, 0);
         EXPECT_EQ(next.CoinsCredited, 0);
+    }
+}
+
+// advertsShown counts the adverts that were shown: the owed free-continue advert and the doubling in the
+// run, the interstitial due at play again in the next run; none that failed to show.
+TEST(AutopilotTest, AdvertsShownCountsInterstitialsAndNotFailedAdverts) {
+    struct Case {
+        const char* outcome;
+        int firstRun, nextRun;
+    };
+    for (const Case& c : {Case{"finished", 2, 1}, Case{"skipped", 2, 1}, Case{"failed", 0, 0}}) {
+        SCOPED_TRACE(c.outcome);
+        AutopilotOptions options;
+        options.Seed = 4;
+        options.Continue = ContinueChoice::Free;
+        options.DoubleReward = true;
+        Autopilot pilot(options);
+        ASSERT_TRUE(pilot.Boot()) << pilot.Error();
+        Settings::SetString(AdvOutcomeKey, c.outcome);
+        TitleDataService::Data->GarageAdvEachNLoads = 1; // an interstitial at every menu return but the first
+        ASSERT_TRUE(pilot.Start()) << pilot.Error();
+        pilot.Drive(3);
+        for (int crash = 0; crash < 4 && !pilot.Finished(); ++crash) {
+            BlockTheTubeAhead(pilot);
+            pilot.Drive(10);
+        }
+        ASSERT_TRUE(pilot.Finished());
+        pilot.SettleFinish();
+        const AutopilotReport first = pilot.Report();
+        EXPECT_EQ(first.ContinuesFree, 1);
+        EXPECT_EQ(first.AdvertsShown, c.firstRun);
+        // Two seconds on the finish screen: the next advert has loaded when play again is pressed.
+        for (int frame = 0; frame < 120; ++frame)
+            World::Current().Tick(1.0 / 60.0);
+        ASSERT_TRUE(pilot.PlayAgain()) << pilot.Error();
+        pilot.Drive(1);
+        EXPECT_EQ(pilot.Report().AdvertsShown, c.nextRun);
+        EXPECT_EQ(nlohmann::json::parse(pilot.Report().ToJson())["advertsShown"], c.nextRun);
     }
 }
 

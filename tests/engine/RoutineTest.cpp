@@ -72,6 +72,37 @@ TEST_F(RoutineTest, GameTimeWaitStandsStillAtTimeScaleZeroButRealTimeRuns) {
     EXPECT_EQ(rec.Steps.back(), "game");
 }
 
+// Stops of the clock compose: game time stands still while any is held, in whatever order they are
+// released, and the scale last set comes back after the last one. A stop outliving its world is harmless.
+TEST_F(RoutineTest, HeldTimeStopsComposeAndGiveBackTheScaleSet) {
+    rec.StartRoutine(waitGame(rec, 0.5));
+    Time::SetTimeScale(0.5f);
+    TimeStop first = Time::Stop();
+    TimeStop second = Time::Stop();
+    EXPECT_EQ(Time::TimeScale(), 0.0f);
+    first.Release();
+    first.Release(); // a second release does nothing
+    EXPECT_FALSE(first.Held());
+    EXPECT_EQ(Time::TimeScale(), 0.0f) << "the second stop still holds";
+    frames(100, 0.01);
+    EXPECT_EQ(rec.Steps, std::vector<std::string>{"begin"});
+    TimeStop moved = std::move(second);
+    EXPECT_TRUE(moved.Held());
+    moved = TimeStop();
+    EXPECT_EQ(Time::TimeScale(), 0.5f);
+    frames(101, 0.01);
+    EXPECT_EQ(rec.Steps.back(), "game");
+    Time::SetTimeScale(1);
+
+    TimeStop outlives;
+    {
+        World later;
+        outlives = Time::Stop();
+    }
+    outlives.Release();
+    EXPECT_EQ(Time::TimeScale(), 1.0f);
+}
+
 TEST_F(RoutineTest, NextFrameAndEndOfFrame) {
     world.Frame(0.016);
     rec.StartRoutine(::wr::frames(rec));

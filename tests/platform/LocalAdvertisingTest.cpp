@@ -54,7 +54,7 @@ TEST_F(LocalAdvertisingTest, AnEmptyGameIdLeavesAdvertsUnavailable) {
     EXPECT_TRUE(Log::Contains(LogLevel::Error, "no game id"));
 }
 
-TEST_F(LocalAdvertisingTest, WithoutAPresenterAnAdvertRunsItsLengthOfGameTimeThenReportsTheOutcome) {
+TEST_F(LocalAdvertisingTest, WithoutAPresenterAnAdvertRunsItsLengthOfRealTimeThenReportsTheOutcome) {
     struct Case {
         const char* setting; // null: not set
         std::optional<ShowResult> result;
@@ -74,22 +74,17 @@ TEST_F(LocalAdvertisingTest, WithoutAPresenterAnAdvertRunsItsLengthOfGameTimeThe
         std::vector<ShowResult> got;
         service->Show("rewardedVideo", [&got](ShowResult r) { got.push_back(r); });
         EXPECT_TRUE(got.empty()) << "never inside the call";
-        // Game time, not real time: a frozen clock holds the advert (a failure needs no time).
+        // Real time, not game time: the game's clock standing still does not hold the advert.
         Time::SetTimeScale(0);
-        for (int i = 0; i < 100; ++i)
-            fresh.Frame(0.05);
-        Time::SetTimeScale(1);
-        EXPECT_EQ(got.size(), c.reportedAfter == 0 ? 1u : 0u);
         double elapsed = 0;
         while (got.empty() && elapsed < 5) {
             fresh.Frame(0.05);
             elapsed += 0.05;
         }
+        Time::SetTimeScale(1);
         ASSERT_EQ(got.size(), 1u);
         EXPECT_EQ(got[0], c.result);
-        if (c.reportedAfter > 0) {
-            EXPECT_NEAR(elapsed, c.reportedAfter, 0.11);
-        }
+        EXPECT_NEAR(elapsed, c.reportedAfter, 0.11);
         EXPECT_EQ(Log::Contains(LogLevel::Warning, "sideways"),
                   c.setting && std::string(c.setting) == "sideways");
         Log::Clear();
@@ -106,7 +101,7 @@ TEST_F(LocalAdvertisingTest, OneAdvertAtATimeAndTheNextLoadsAfterTheDelay) {
     ads->Show("rewardedVideo", record());
     Frames(0.05);
     EXPECT_EQ(results, std::vector<ShowResult>{ShowResult::Failed}) << "the second request fails at once";
-    Frames(2.0);
+    Frames(2.05);
     EXPECT_EQ(results, (std::vector<ShowResult>{ShowResult::Failed, ShowResult::Finished}));
     EXPECT_FALSE(ads->IsShowing());
     EXPECT_FALSE(ads->IsReady("video")) << "the next advert is still loading";

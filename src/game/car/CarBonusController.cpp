@@ -38,9 +38,21 @@ void CarBonusController::Awake() {
     stateToken = GameManager::OnChangeGameState.Subscribe([this](GameState s) { onChangeGameState(s); });
 }
 
+void CarBonusController::Start() {
+    // The player's car made just after the Playing change (in the frame the run starts) takes part in
+    // that run. A bot's car, made during a run, never collects: its set-up would reset the run's HUD.
+    const Transform* parent = GetTransform().Parent();
+    const TubeCarController* car = parent ? parent->Object().GetComponent<TubeCarController>() : nullptr;
+    if (!setUp && car && car->Mode() == TubeCarMode::Player && GameManager::GameState() == GameState::Playing)
+        startRun();
+}
+
 void CarBonusController::onChangeGameState(GameState state) {
-    if (state != GameState::Playing)
-        return;
+    if (state == GameState::Playing)
+        startRun();
+}
+
+void CarBonusController::startRun() {
     sensor = GetComponent<SphereCollider>();
     if (Transform* parent = GetTransform().Parent()) {
         carController = parent->Object().GetComponent<TubeCarController>();
@@ -140,8 +152,12 @@ void CarBonusController::apply(BonusType type) {
     }
 }
 
+bool CarBonusController::collecting() const {
+    return setUp && GameManager::GameState() == GameState::Playing;
+}
+
 void CarBonusController::Trigger(BonusTakeTrigger* bonus) {
-    if (!bonus)
+    if (!bonus || !collecting())
         return;
     if (distanceTo(*bonus) <= CollectDistance) {
         collect(*bonus);
@@ -156,7 +172,7 @@ void CarBonusController::Trigger(BonusTakeTrigger* bonus) {
 void CarBonusController::DeactivateBonus(GameObject& t) {
     auto* controller = t.GetComponent<BonusController>();
     BonusTakeTrigger* bonus = controller ? controller->Trigger.Get() : nullptr;
-    if (!bonus || !contains(affectedByMagnet, bonus))
+    if (!bonus || !collecting() || !contains(affectedByMagnet, bonus))
         return;
     // The copy is back in its pool already: the second return inside collect() does nothing.
     remove(affectedByMagnet, bonus);
@@ -196,7 +212,7 @@ void CarBonusController::setMagnet(bool on) {
 }
 
 void CarBonusController::FixedUpdate() {
-    if (!setUp)
+    if (!collecting())
         return;
     const float dt = Time::DeltaTime();
     const float pull = (carController ? carController->Speed() : 0.0f) * PullSpeedFactor * dt;

@@ -25,7 +25,9 @@ class TubeCarController;
 // Collecting applies what the pickup gives: coins at the run's coin value (the base factor, 2 with the
 // permanent double-coins perk and raised by coin boosters, times 2 while coins x2 runs), or a power-up.
 // The collector also runs the magnet and the coins x2 timers. Each Playing change starts a fresh run;
-// before the first one the physics steps do nothing.
+// it collects only while the game is Playing: before the first run, and once the run has ended (the
+// finish screen has paid its coins, or the run was left), nothing more is taken, pulled or counted, so
+// a dead car rolling on over coins after the finish adds nothing the player is not paid.
 class CarBonusController : public Component {
 public:
     // A pickup within this of the collector is collected, units.
@@ -44,7 +46,7 @@ public:
     // Pickups of the type collected in this run.
     int Collected(BonusType type) const;
 
-    // Hand-over of a pickup near the car (nothing when `bonus` is null).
+    // Hand-over of a pickup near the car (nothing when `bonus` is null or no run is being played).
     void Trigger(BonusTakeTrigger* bonus);
     // A pickup copy (its root object `t`) went back to its pool: a pickup being pulled in is credited.
     void DeactivateBonus(GameObject& t);
@@ -54,11 +56,16 @@ public:
     void ActivateMagnet(float seconds);
 
     void Awake() override;
+    void Start() override;
     void FixedUpdate() override;
 
 private:
     int coinsFactor() const { return baseCoinsFactor * bonusCoinsFactor; }
+    // A run has started and is still being played.
+    bool collecting() const;
     void onChangeGameState(GameState state);
+    // The run-start set-up: a fresh run's coins, factors and lists.
+    void startRun();
     void setMagnet(bool on);
     float distanceTo(const BonusTakeTrigger& bonus) const;
     // Takes the pickup (its copy goes back to its pool) and applies what it gives.

@@ -31,7 +31,9 @@ bool ScoreCounter::onBot() const {
 }
 
 void ScoreCounter::Start() {
-    SetEnabled(false);
+    // A car made in the frame a run starts (a car bought just before play) meets the Playing change
+    // before its first frame: it counts from the start all the same.
+    SetEnabled(!onBot() && GameManager::GameState() == GameState::Playing);
     if (onBot())
         return;
     meters = 0;

@@ -86,13 +86,21 @@ void FinishUI::onClick_DoubleReward() {
         group->Interactable = false;
     if (Button* button = doubleRewardButton.Get())
         button->Interactable = false;
-    AdvController::ShowRewardedAd(
-        [this, self = Self<FinishUI>()] {
-            if (self.Get())
-                onWatch();
-        },
-        "finish_x2");
+    // The doubling is paid whenever the advert finishes; the screen counts it up only while it still
+    // shows this run's result.
+    AdvController::ShowRewardedAd(AdvController::BoundToRun(
+                                      [self = Self<FinishUI>()] {
+                                          if (FinishUI* screen = self.Get())
+                                              screen->onWatch();
+                                      },
+                                      [coins = takenCoins] { payDoubling(coins); }),
+                                  "finish_x2");
     StartRoutine(unblock());
+}
+
+void FinishUI::payDoubling(int coins) {
+    ProfileManager::AddMoney(coins, MoneyType::Soft);
+    QuestsManager::Trigger(QuestType::CollectCoins, coins, 0);
 }
 
 Routine FinishUI::unblock() {
@@ -105,8 +113,6 @@ void FinishUI::onWatch() {
     scoreAnimationCor.Stop();
     if (CanvasGroup* group = cnvGroup.Get())
         group->Interactable = true;
-    ProfileManager::AddMoney(takenCoins, MoneyType::Soft);
-    QuestsManager::Trigger(QuestType::CollectCoins, takenCoins, 0);
     takenCoins = static_cast<int>(std::min<int64_t>(int64_t(takenCoins) * 2, INT32_MAX));
     scoreAnimationCor = StartRoutine(showResult());
 }

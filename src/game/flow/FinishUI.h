@@ -43,7 +43,8 @@ public:
     void onClick_Play();
     void onClick_Garage();
     void onClick_DoubleReward();
-    // The doubling advert was watched to the end.
+    // The doubling advert was watched to the end while this screen still shows its run (the coins are
+    // paid by then): the counters go on to the doubled coins.
     void onWatch();
 
     // The figures the count-up shows now.
@@ -58,6 +59,8 @@ private:
     Routine showResult();
     Routine unblock();
     void showFigures();
+    // The doubling's reward: the run's coins credited once more, and counted by the missions.
+    static void payDoubling(int coins);
 
     int currentScore = 0;
     int currentCoins = 0;

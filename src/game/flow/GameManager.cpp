@@ -4,6 +4,7 @@ namespace wr {
 
 void GameManager::set(wr::GameState value) {
     state = value;
+    period = period.Get() + 1;
     OnChangeGameState.Raise(value);
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstdint>
+
 #include "engine/Event.h"
 #include "engine/Object.h"
 #include "engine/PerWorld.h"
@@ -16,6 +18,10 @@ public:
     static wr::GameState GameState() { return state.Get(); }
     // Raised after every state assignment, with the stored state; subscribers run in subscription order.
     static inline Event<wr::GameState> OnChangeGameState;
+    // The number of the current state period: it grows by one at every state assignment (before the
+    // event), so work that noted it can tell whether the run, the finish screen or the menu visit it
+    // belongs to is still the current one.
+    static uint64_t Period() { return period.Get(); }
 
     // Menu; called by the main menu before its first frame.
     static void OnOpenMenu();
@@ -29,6 +35,7 @@ public:
 private:
     static void set(wr::GameState value);
     static inline PerWorld<wr::GameState> state{wr::GameState::Menu};
+    static inline PerWorld<uint64_t> period{0};
 };
 
 } // namespace wr

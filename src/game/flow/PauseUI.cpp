@@ -61,7 +61,7 @@ void PauseUI::Show() {
         counter->instaHide();
     if (PanelUI* p = panel())
         p->show();
-    Time::SetTimeScale(0);
+    frozen = Time::Stop();
     QualityManager::updateDeathEffect(true);
     QuestsUI::Refresh();
     refreshControl();
@@ -83,7 +83,7 @@ Routine PauseUI::backCounterRoutine() {
     if (PanelUI* counter = backCounter.Get())
         counter->hide();
     QualityManager::updateDeathEffect(false);
-    Time::SetTimeScale(1);
+    frozen.Release();
 }
 
 void PauseUI::showDigit() {
@@ -98,7 +98,7 @@ void PauseUI::showDigit() {
 
 void PauseUI::leave() {
     countDown.Stop();
-    Time::SetTimeScale(1);
+    frozen.Release();
     if (PanelUI* p = panel())
         p->hide();
     if (PanelUI* counter = backCounter.Get())

@@ -4,6 +4,7 @@
 #include "engine/PerWorld.h"
 #include "engine/Ref.h"
 #include "engine/Routine.h"
+#include "engine/World.h"
 
 namespace wr {
 
@@ -11,9 +12,9 @@ class Button;
 class PanelUI;
 class Text;
 
-// The pause screen. Opening it freezes the run (time scale 0) under the death effect; continue closes
-// it and resumes after a short count-down in real time, while the game clock still stands; restart and
-// garage leave the run through the menu.
+// The pause screen. Opening it freezes the run (it holds a stop of the game clock) under the death
+// effect; continue closes it and resumes after a short count-down in real time, while the game clock
+// still stands; restart and garage leave the run through the menu.
 class PauseUI : public Component {
 public:
     // Real seconds of the count-down before the run resumes.
@@ -51,13 +52,15 @@ private:
     // The pause control is usable while a run can be paused: playing, the car not crashed, neither this
     // screen nor the continue offer open (a pause during the count-down stops it).
     void refreshControl();
-    // Time scale 1, the pause screen and the count-down closed.
+    // The clock given back, the pause screen and the count-down closed.
     void leave();
 
     // The panel on this object, fetched when the component is created.
     Ref<PanelUI> panelRef;
     RoutineHandle countDown;
     double countDownEnd = 0;
+    // Held from Show until the run resumes or is left.
+    TimeStop frozen;
 };
 
 } // namespace wr

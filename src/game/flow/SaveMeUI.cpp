@@ -1,6 +1,7 @@
 #include "game/flow/SaveMeUI.h"
 
 #include <algorithm>
+#include <functional>
 #include <string>
 
 #include <nlohmann/json.hpp>
@@ -35,6 +36,7 @@ void SaveMeUI::onChangeGameState(GameState state) {
     } else if (state == GameState::Menu) {
         // A run left while the offer or its shop detour is open: nothing of it carries into the menu.
         shopToken.Reset();
+        shopStop.Release();
         close();
     }
 }
@@ -89,8 +91,10 @@ void SaveMeUI::endOfRun() {
         return;
     }
     Log::Info("Adv is ready");
-    WaitForAdv::Show(&FinishUI::Show);
-    AdvController::ShowRewardedAd(&FinishUI::Show, "save_me_free");
+    // Both ends open this run's finish screen; a late one after the run has ended does nothing.
+    std::function<void()> finish = AdvController::BoundToRun(&FinishUI::Show);
+    WaitForAdv::Show(finish);
+    AdvController::ShowRewardedAd(finish, "save_me_free");
 }
 
 void SaveMeUI::revive() {
@@ -105,7 +109,7 @@ void SaveMeUI::onClick_Save() {
         return;
     if (!ProfileManager::SpendKey(KeyPrice())) {
         // The skip routine stands still with the game clock while the player is in the shop.
-        Time::SetTimeScale(0);
+        shopStop = Time::Stop();
         shopToken = ShopUI::onHide.Subscribe([this] { onBackFromShopUI(); });
         ShopUI::Show(ShopUI::ShopTab::Store);
         return;
@@ -118,7 +122,7 @@ void SaveMeUI::onClick_Save() {
 
 void SaveMeUI::onBackFromShopUI() {
     shopToken.Reset();
-    Time::SetTimeScale(1);
+    shopStop.Release();
     if (!ProfileManager::SpendKey(KeyPrice()))
         return;
     ++usesCount;

@@ -5,6 +5,7 @@
 #include "engine/PerWorld.h"
 #include "engine/Ref.h"
 #include "engine/Routine.h"
+#include "engine/World.h"
 #include "game/flow/GameState.h"
 
 namespace wr {
@@ -67,6 +68,8 @@ private:
     bool advFlag = false;
     EventToken stateToken;
     EventToken shopToken;
+    // The game clock's stop held while the player is in the shop for keys.
+    TimeStop shopStop;
 };
 
 } // namespace wr

@@ -1,7 +1,10 @@
 #include "game/online/AdvController.h"
 
+#include <memory>
+
 #include "engine/Log.h"
 #include "engine/World.h"
+#include "game/flow/GameManager.h"
 #include "game/online/AnalyticsController.h"
 
 namespace wr {
@@ -27,8 +30,23 @@ void AdvController::ShowRewardedAd(std::function<void()> successCallback, std::s
     }
     source = std::string(callSource);
     callback = std::move(successCallback);
-    shown = shown + 1;
     Advertising::Instance().Show(rewardedPlacement, HandleShowResult);
+}
+
+std::function<void()> AdvController::BoundToRun(std::function<void()> action, std::function<void()> reward) {
+    auto loggedEnded = std::make_shared<bool>(false);
+    return [period = GameManager::Period(), action = std::move(action), reward = std::move(reward),
+            loggedEnded] {
+        if (reward)
+            reward();
+        if (period == GameManager::Period()) {
+            if (action)
+                action();
+        } else if (!*loggedEnded) {
+            *loggedEnded = true;
+            Log::Warning("Advert: the run that asked for it has ended");
+        }
+    };
 }
 
 void AdvController::ShowSimpleAd() {
@@ -37,11 +55,16 @@ void AdvController::ShowSimpleAd() {
         Log::Info("ShowSimpleAd does not ready");
         return;
     }
-    shown = shown + 1;
-    service.Show(interstitialPlacement, nullptr);
+    // Only counted: an interstitial's result is not followed.
+    service.Show(interstitialPlacement, [](ShowResult result) {
+        if (result != ShowResult::Failed)
+            shown = shown + 1;
+    });
 }
 
 void AdvController::HandleShowResult(ShowResult result) {
+    if (result != ShowResult::Failed)
+        shown = shown + 1;
     switch (result) {
     case ShowResult::Failed:
         Log::Error("The ad failed to be shown.");

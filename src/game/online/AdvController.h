@@ -32,8 +32,15 @@ public:
     static void ShowSimpleAd();
     // The result handler of rewarded adverts.
     static void HandleShowResult(ShowResult result);
-    // Adverts (rewarded and interstitial) handed to the service for showing in this application run.
+    // Adverts (rewarded and interstitial) shown in this application run: watched to the end or closed
+    // early; one that failed to show is not counted.
     static int ShownCount() { return shown; }
+
+    // A success callback bound to the game-state period in which it is made (the run being played, the
+    // finish screen open, the menu visit): `reward`, when given, is paid whenever the callback runs, and
+    // `action` runs only while that period lasts. Called later (the run that asked for the advert has
+    // ended), it logs "Advert: the run that asked for it has ended" once and does nothing more.
+    static std::function<void()> BoundToRun(std::function<void()> action, std::function<void()> reward = {});
 
     void Awake() override;
 

@@ -41,6 +41,8 @@ void AdvertCard::present(AdvertPlayback advert) {
     playback = std::move(advert);
     remaining = playback.Length;
     playing = true;
+    // The game stands still under the advert; its own length runs in real time.
+    frozen = Time::Stop();
     shownSeconds = -1;
     showRemaining();
     if (PanelUI* p = panel.Get())
@@ -50,7 +52,7 @@ void AdvertCard::present(AdvertPlayback advert) {
 void AdvertCard::Update() {
     if (!playing)
         return;
-    remaining -= Time::DeltaTime();
+    remaining -= Time::UnscaledDeltaTime();
     if (remaining <= 0) {
         end(true);
         return;
@@ -67,6 +69,7 @@ void AdvertCard::end(bool watched) {
         return;
     playing = false;
     remaining = 0;
+    frozen.Release();
     if (PanelUI* p = panel.Get())
         p->hide();
     if (auto done = std::move(playback.End))

@@ -2,6 +2,7 @@
 
 #include "engine/Object.h"
 #include "engine/Ref.h"
+#include "engine/World.h"
 #include "platform/Advertising.h"
 
 namespace wr {
@@ -10,8 +11,10 @@ class PanelUI;
 class Text;
 
 // The full-screen card on which the local advertising service shows an advert: a count-down of the
-// advert's game time and a close control. Run to its end the advert ends watched; closed before, it is
-// skipped. While the card lives it is the presenter of the running world's LocalAdvertising.
+// advert's length and a close control. While an advert is on the card the game's time is stopped (the
+// card holds a TimeStop, so a pause or a shop visit under it keeps its own) and the advert counts down in
+// real time. Run to its end the advert ends watched; closed before, it is skipped. While the card lives
+// it is the presenter of the running world's LocalAdvertising.
 class AdvertCard : public Component {
 public:
     // Set in the scene: the card's panel and its count-down label.
@@ -20,7 +23,7 @@ public:
 
     // An advert is on the card.
     bool IsPlaying() const { return playing; }
-    // Seconds of game time the advert still runs.
+    // Real seconds the advert still runs.
     double Remaining() const { return remaining; }
 
     // Bound to the close control.
@@ -39,6 +42,7 @@ private:
     double remaining = 0;
     bool playing = false;
     int shownSeconds = -1;
+    TimeStop frozen;
 };
 
 } // namespace wr

@@ -6,6 +6,7 @@
 #include "engine/Physics.h"
 #include "game/car/BotsManager.h"
 #include "game/car/CarFixture.h"
+#include "game/car/ScoreController.h"
 #include "game/flow/GameManager.h"
 
 namespace wr {
@@ -194,6 +195,11 @@ TEST_F(BotsManagerTest, OneBotComesAfterTenSecondsOfPlayingAndStaysForTheRun) {
     EXPECT_NE(bot->GetCarData(), nullptr) << "a car of the catalogue";
     EXPECT_NEAR(bot->GetTransform().Position().z, Car()->GetTransform().Position().z - 10, 1e-3f);
     EXPECT_EQ(BotsManager::Made->Created, 1);
+
+    // The bot's car carries a collector too; its coming leaves the run's coins as they were.
+    ScoreController::SetCoins(12);
+    world.Frame(0.25);
+    EXPECT_EQ(ScoreController::Coins(), 12);
 
     Seconds(30);
     EXPECT_EQ(Bot(), bot) << "the list is emptied only by a state change";

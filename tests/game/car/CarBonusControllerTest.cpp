@@ -6,6 +6,7 @@
 #include "game/car/RunFixture.h"
 #include "game/online/AnalyticsController.h"
 #include "game/profile/CarsData.h"
+#include "game/profile/MoneyType.h"
 #include "support/FakeGameBackend.h"
 
 namespace wr {
@@ -227,6 +228,39 @@ TEST_F(CarBonusControllerTest, BeforeTheFirstRunAStepDoesNothing) {
     Steps(100);
     EXPECT_TRUE(collector->IsMagnet()) << "the magnet's clock stands still";
     EXPECT_TRUE(coin.ActiveSelf()) << "nothing is pulled";
+}
+
+// The finish screen pays the coins collected until it opens. The dead car rolls on after it and may
+// reach more pickups, and pulled ones are still in flight: none of them is taken or counted by the
+// missions any more, so the coins the missions count are the coins paid.
+TEST_F(CarBonusControllerTest, OnceTheRunHasEndedNothingMoreIsCollectedOrCounted) {
+    BuildFinish();
+    StartRun();
+    const int money = ProfileManager::GetMoney(MoneyType::Soft);
+    Collect(Coin);
+    A::speed(*car) = 40;
+    GameObject& arriving = Near(Coin, {0.0f, 0.0f, 10.0f});
+    HandOver(arriving);
+    GameObject& farAway = Near(Coin, {0.0f, 0.0f, 60.0f});
+    HandOver(farAway);
+    FinishUI::Show();
+    ASSERT_EQ(GameManager::GameState(), GameState::Finish);
+    ASSERT_EQ(ProfileManager::GetMoney(MoneyType::Soft) - money, 1);
+
+    GameObject& rolledOver = Near(Coin);
+    HandOver(rolledOver);
+    HandOver(Near(Shield));
+    Steps(20); // long enough for the nearer pulled coin to arrive
+    // The next Menu rebuilds the ring: its copies go back to their pools.
+    PoolsManager::DeactivateBonus(Coin, farAway);
+    EXPECT_EQ(collector->CoinsCollected(), 1);
+    EXPECT_TRUE(rolledOver.ActiveSelf());
+    EXPECT_FALSE(car->IsShield());
+    int counted = 0;
+    for (int count : ReportedCounts(QuestType::CollectCoins))
+        counted += count;
+    EXPECT_EQ(counted, ProfileManager::GetMoney(MoneyType::Soft) - money);
+    EXPECT_EQ(Reports(QuestType::CollectBonuses), 0);
 }
 
 // The shipped catalogue with the power-ups of every car lasting 0 s (as when no durations are known for

@@ -161,6 +161,33 @@ TEST_F(ScoreCounterTest, ARunWithNoScoreStoresNothingAndStillReports) {
     EXPECT_EQ(LastEvent("finish")->Data["Score"], 0);
 }
 
+// A car bought in the garage is made anew; play pressed in the same frame raises Playing before the new
+// car's first frame, or the car is made just after it. Either way the run that drives scores and
+// collects.
+TEST_F(ScoreCounterTest, ACarMadeInTheFrameTheRunStartsCountsTheRun) {
+    BuildPools();
+    for (bool carFirst : {true, false}) {
+        SCOPED_TRACE(carFirst ? "car made, then Playing" : "Playing, then car made");
+        GameManager::ResetGameScene();
+        world.Frame(0);
+        if (carFirst) {
+            NewCar();
+            GameManager::OnStartPlaying();
+        } else {
+            GameManager::OnStartPlaying();
+            NewCar();
+        }
+        Drive(20, 120);
+        EXPECT_GT(counter->Meters(), 20);
+        EXPECT_EQ(counter->Score(), counter->Meters());
+        EXPECT_EQ(ScoreController::Score(), counter->Score());
+        const int coins = collector->CoinsCollected();
+        GameObject& coin = PlaceBonus(1, collector->GetTransform().Position() + glm::vec3(0.0f, 0.0f, 1.0f));
+        collector->Trigger(Take(coin));
+        EXPECT_EQ(collector->CoinsCollected(), coins + 1);
+    }
+}
+
 TEST_F(ScoreCounterTest, OnABotsCarTheCounterDoesNothingAtAll) {
     A::mode(*car) = TubeCarMode::Bot;
     StartRun();

@@ -10,6 +10,7 @@
 #include "game/flow/MenuUI.h"
 #include "game/flow/RunScreensFixture.h"
 #include "game/missions/QuestsManager.h"
+#include "game/online/AdvertCard.h"
 #include "game/presentation/QualityManager.h"
 #include "game/profile/MoneyType.h"
 #include "game/profile/ProfileManager.h"
@@ -122,7 +123,8 @@ TEST_F(FinishUITest, DoublingMidCountUpPaysTheCoinsTwiceAndTheCountersRunOn) {
     EXPECT_EQ(collected, std::vector<int>{37}) << "the mission hears of the undoubled amount";
 }
 
-// No reward without a watched advert: the controls come back after 2 s and the offer is gone.
+// No reward without a watched advert: the controls come back after 2 s of game time, which stands still
+// while the advert is on screen, and the offer is gone.
 TEST_F(FinishUITest, AnAdvertNotWatchedDoublesNothingAndTheControlsComeBackAfterTwoSeconds) {
     struct Case {
         const char* what;
@@ -139,6 +141,12 @@ TEST_F(FinishUITest, AnAdvertNotWatchedDoublesNothingAndTheControlsComeBackAfter
         }
         FinishRun(500, 20);
         Finish().onClick_DoubleReward();
+        // The skipped advert, or the one another request took, runs out first.
+        const AdvertCard* card = FindObjectOfType<AdvertCard>();
+        ASSERT_NE(card, nullptr);
+        for (int i = 0; i < 200 && card->IsPlaying(); ++i)
+            Frames(1, 0.01);
+        ASSERT_FALSE(card->IsPlaying());
         Frames(199, 0.01);
         EXPECT_FALSE(Controls().Interactable);
         Frames(2, 0.01);
@@ -151,22 +159,25 @@ TEST_F(FinishUITest, AnAdvertNotWatchedDoublesNothingAndTheControlsComeBackAfter
     }
 }
 
-// Esc on the advert card closes the advert (skipped) and leaves the finish screen below it alone, even
-// once its controls are back.
+// Esc on the advert card closes the advert (skipped) and leaves the finish screen below it alone; its
+// controls come back 2 s later (the advert held the clock until then).
 TEST_F(FinishUITest, EscOnTheDoublingAdvertClosesTheAdvertOnly) {
     Settings::SetInt(AdvLengthKey, 4000);
     Run(0.1);
     FinishRun(500, 20);
     Finish().onClick_DoubleReward();
     Frames(210, 0.01);
-    ASSERT_TRUE(Controls().Interactable);
+    ASSERT_FALSE(Controls().Interactable) << "no game time has passed under the advert";
     EventSystem::KeyDown("Escape");
     EventSystem::KeyUp("Escape");
     Frames(10, 0.01);
     EXPECT_EQ(GameManager::GameState(), GameState::Finish);
     EXPECT_TRUE(Finish().IsShowing());
     EXPECT_TRUE(Log::Contains(LogLevel::Info, "The ad was skipped before reaching the end."));
-    Frames(300, 0.01);
+    Frames(200, 0.01);
+    EXPECT_TRUE(Controls().Interactable);
+    EXPECT_TRUE(Finish().IsShowing());
+    Frames(100, 0.01);
     EXPECT_EQ(Credited(), 20);
 }
 

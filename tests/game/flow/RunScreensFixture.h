@@ -21,7 +21,8 @@
 namespace wr::test {
 
 // The game scene with the advert controller of the start-up scene (adverts load at once and run 1 s of
-// game time), a run started through the play button, and crashes on demand.
+// real time, the game clock stopped under them), a run started through the play button, and crashes on
+// demand.
 class RunScreensFixture : public GameFixture {
 protected:
     void SetUp() override {

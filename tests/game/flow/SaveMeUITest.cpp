@@ -95,12 +95,12 @@ TEST_P(SaveMeFreeTest, TheFreeContinueIsOfferedOnceAndItsAdvertIsOwedAtTheEnd) {
     Run(SaveMeUI::SkipSeconds + 0.01);
     EXPECT_FALSE(SaveMeUI::IsShowing());
     EXPECT_TRUE(Log::Contains(LogLevel::Info, "Adv is ready"));
-    EXPECT_EQ(AdvController::ShownCount(), 1);
     EXPECT_EQ(AdvController::source.Get(), "save_me_free");
     EXPECT_TRUE(WaitForAdv::IsShowing());
     EXPECT_EQ(GameManager::GameState(), GameState::Playing) << "the advert comes first";
     const double waited = RunUntil([] { return GameManager::GameState() == GameState::Finish; }, 8);
     EXPECT_NEAR(waited, GetParam().finishAfter, 0.05);
+    EXPECT_EQ(AdvController::ShownCount(), std::string(GetParam().outcome) == "failed" ? 0 : 1);
     EXPECT_FALSE(WaitForAdv::IsShowing());
     const int money = ProfileManager::GetMoney(MoneyType::Soft);
     Run(6.0);

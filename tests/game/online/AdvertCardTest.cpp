@@ -37,24 +37,48 @@ protected:
     int rewards = 0;
 };
 
+// The card counts down in real time while the game's clock stands still under it; at the end the clock
+// runs again.
 TEST_F(AdvertCardTest, AnAdvertCountsDownOnTheCardAndFinishesAtItsEnd) {
+    const double gameTime = Time::GameTime();
     AdvController::ShowRewardedAd([this] { ++rewards; }, "finish_x2");
     ASSERT_TRUE(Card().IsPlaying());
     EXPECT_TRUE(Card().panel->IsShowing());
+    EXPECT_EQ(Time::TimeScale(), 0.0f);
     EXPECT_EQ(Countdown(), "The advert ends in 3 s");
     Run(1.5);
     EXPECT_EQ(Countdown(), "The advert ends in 2 s");
     EXPECT_EQ(rewards, 0);
-    // Its length is game time: with the clock stopped the advert stands still.
-    Time::SetTimeScale(0);
-    Run(5.0);
-    EXPECT_TRUE(Card().IsPlaying());
-    EXPECT_EQ(Countdown(), "The advert ends in 2 s");
-    Time::SetTimeScale(1);
+    EXPECT_EQ(Time::GameTime(), gameTime);
     Run(1.6);
     EXPECT_FALSE(Card().IsPlaying());
     EXPECT_FALSE(Card().panel->IsShowing());
     EXPECT_EQ(rewards, 1);
+    EXPECT_EQ(Time::TimeScale(), 1.0f);
+    EXPECT_GT(Time::GameTime(), gameTime);
+}
+
+// The card's stop composes with the others: an advert shown over the paused game (or the shop visited
+// from the continue offer) gives back a clock that is still stopped, and a pause that ends under the
+// advert leaves it stopped until the advert ends.
+TEST_F(AdvertCardTest, TheCardsStopOfTheClockComposesWithOtherStops) {
+    for (bool outerEndsFirst : {false, true}) {
+        SCOPED_TRACE(outerEndsFirst ? "the other stop ends under the advert" : "the advert ends first");
+        Run(1.1); // the next advert loads
+        TimeStop paused = Time::Stop();
+        AdvController::ShowRewardedAd([this] { ++rewards; }, "no_money_coins");
+        ASSERT_TRUE(Card().IsPlaying());
+        if (outerEndsFirst) {
+            paused.Release();
+            EXPECT_EQ(Time::TimeScale(), 0.0f) << "the advert still holds the clock";
+        }
+        Run(3.1);
+        EXPECT_FALSE(Card().IsPlaying()) << "real time ran the advert out";
+        EXPECT_EQ(Time::TimeScale(), outerEndsFirst ? 1.0f : 0.0f);
+        paused.Release();
+        EXPECT_EQ(Time::TimeScale(), 1.0f);
+    }
+    EXPECT_EQ(rewards, 2);
 }
 
 TEST_F(AdvertCardTest, ClosingTheCardBeforeTheEndSkipsTheAdvert) {

@@ -78,10 +78,11 @@ TEST_F(AdvertsTest, TheOutcomeDecidesRewardEventAndLogLine) {
         ASSERT_TRUE(AdvController::IsReady());
         RequestReward();
         EXPECT_EQ(AdvController::source.Get(), "finish_x2");
-        EXPECT_EQ(AdvController::ShownCount(), 1);
         for (int i = 0; i < 120; ++i)
             fresh.Frame(0.01);
         EXPECT_TRUE(Log::Contains(c.level, c.line));
+        EXPECT_EQ(AdvController::ShownCount(), c.level == LogLevel::Error ? 0 : 1)
+            << "an advert that failed to show is not counted";
         EXPECT_EQ(rewards, c.rewarded ? 1 : 0);
         EXPECT_EQ(shownEvents, c.rewarded ? 1 : 0);
         const auto& events = AnalyticsController::SentEvents();
@@ -240,13 +241,18 @@ TEST_F(WaitForAdvTest, AFinishedRewardedAdvertClosesItWithoutTheFallback) {
     EXPECT_EQ(fallbacks, 0);
 }
 
+// The wait's 5 s are game time, which stands still while the advert is on screen: they run from the
+// advert's end.
 TEST_F(WaitForAdvTest, ASkippedAdvertLeavesItToTheFallback) {
     Settings::SetString(AdvOutcomeKey, "skipped");
     WaitForAdv::Show(fallback());
     RequestReward();
     Run(1.1);
     EXPECT_TRUE(WaitForAdv::IsShowing());
-    Run(4.0);
+    Run(4.8);
+    EXPECT_TRUE(WaitForAdv::IsShowing());
+    EXPECT_EQ(fallbacks, 0);
+    Run(0.2);
     EXPECT_FALSE(WaitForAdv::IsShowing());
     EXPECT_EQ(fallbacks, 1);
     EXPECT_EQ(rewards, 0);

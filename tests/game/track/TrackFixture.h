@@ -15,6 +15,7 @@
 #include "engine/World.h"
 #include "game/car/CarBonusController.h"
 #include "game/car/TubeCarController.h"
+#include "game/flow/GameManager.h"
 #include "game/profile/AssetWorld.h"
 #include "game/profile/GameData.h"
 #include "game/track/BonusController.h"
@@ -154,7 +155,8 @@ protected:
         return content.AddComponent<TubeDynamicObjectsSpawner>();
     }
 
-    // The player's car standing still at a point, with its collector on a child.
+    // The player's car standing still at a point, with its collector on a child, in a run being played
+    // (a collector takes pickups only then).
     CarBonusController& PlayerCar(glm::vec3 position) {
         GameObject& car = GameObject::Create("car");
         car.GetTransform().SetPosition(position);
@@ -162,7 +164,9 @@ protected:
         controller.modelOnly = true;
         TubeCarController::Player = controller.Self<TubeCarController>();
         GameObject& sensor = GameObject::Create("bonus_sensor", &car.GetTransform());
-        return sensor.AddComponent<CarBonusController>();
+        CarBonusController& collector = sensor.AddComponent<CarBonusController>();
+        GameManager::OnStartPlaying();
+        return collector;
     }
 
     // Runs physics steps until the spawner has placed its whole layout; returns the steps taken.
