@@ -264,21 +264,24 @@ private:
                         PauseControl});
 
         auto finishOpen = [] { return Finish().IsShowing(); };
-        list.push_back({"finish screen",
-                        true,
-                        [](OverlayInputTest& t) {
-                            t.Crash();
-                            t.Run(0.3);
-                            t.Press("Escape");
-                            t.RunUntil([] { return Finish().IsShowing(); }, 5);
-                        },
-                        finishOpen,
-                        {{"X", [] { return AdvController::ShownCount() > 0; }},
-                         {"Return", [] { return GameManager::GameState() != GameState::Finish; }},
-                         {"Space", [] { return GameManager::GameState() != GameState::Finish; }},
-                         {"Escape", [] { return GameManager::GameState() == GameState::Menu; }}},
-                        {},
-                        PauseControl});
+        list.push_back(
+            {"finish screen",
+             true,
+             [](OverlayInputTest& t) {
+                 t.Crash();
+                 t.Run(0.3);
+                 t.Press("Escape");
+                 t.RunUntil([] { return Finish().IsShowing(); }, 5);
+             },
+             finishOpen,
+             // The doubling's advert is asked for (it counts once it has been shown).
+             {{"X",
+               [] { return AdvController::source.Get() == "finish_x2" || AdvController::ShownCount() > 0; }},
+              {"Return", [] { return GameManager::GameState() != GameState::Finish; }},
+              {"Space", [] { return GameManager::GameState() != GameState::Finish; }},
+              {"Escape", [] { return GameManager::GameState() == GameState::Menu; }}},
+             {},
+             PauseControl});
         return list;
     }
 };
