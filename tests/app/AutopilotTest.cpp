@@ -24,6 +24,7 @@
 #include "game/profile/MoneyType.h"
 #include "game/profile/ProfileManager.h"
 #include "game/track/PoolsManager.h"
+#include "game/ui/OpenChestUI.h"
 
 namespace wr {
 namespace {
@@ -337,6 +338,15 @@ TEST(AutopilotTest, FailedSavesMakeTheRunFail) {
     EXPECT_NE(json["error"].get<std::string>().find("not saved"), std::string::npos);
 }
 
+// Writes the profile into the settings store of the folder, as a game run before this one left it.
+bool StoreProfile(const test::TempDir& dir, const ProfileData& profile) {
+    auto store = SettingsStore::Open(dir.Path());
+    if (!store)
+        return false;
+    store->SetString(ProfileManager::SettingsKey, profile.ToJson());
+    return true;
+}
+
 // A stored profile whose chosen car is not owned (or that owns no car) plays: the load makes the start
 // car chosen and owned, with one warning, and the garage offers play on it.
 TEST(AutopilotTest, AStoredChosenCarThatIsNotOwnedIsRepairedAndTheRunPlays) {
@@ -370,14 +380,10 @@ TEST(AutopilotTest, AStoredChosenCarThatIsNotOwnedIsRepairedAndTheRunPlays) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.Name);
         test::TempDir dir;
-        {
-            auto store = SettingsStore::Open(dir.Path());
-            ASSERT_NE(store, nullptr);
-            ProfileData stored = ProfileData::CreateDefault(1);
-            stored.ChosenCarId = c.Chosen;
-            stored.PurchasedCars = c.Owned;
-            store->SetString(ProfileManager::SettingsKey, stored.ToJson());
-        }
+        ProfileData stored = ProfileData::CreateDefault(1);
+        stored.ChosenCarId = c.Chosen;
+        stored.PurchasedCars = c.Owned;
+        ASSERT_TRUE(StoreProfile(dir, stored));
         AutopilotOptions options;
         options.DataDir = dir.Path().string();
         options.Seconds = 3;
@@ -399,6 +405,25 @@ TEST(AutopilotTest, AStoredChosenCarThatIsNotOwnedIsRepairedAndTheRunPlays) {
         EXPECT_TRUE(report.Ok) << report.Error;
         EXPECT_GT(report.Meters, 0);
     }
+}
+
+// Chests in the stored profile open their popup over the garage at program start: the garage takes
+// input there (the popup's open control), and the run starts once the chests are taken.
+TEST(AutopilotTest, ChestsHeldAtProgramStartOpenThePopupAndTheRunPlays) {
+    test::TempDir dir;
+    ProfileData stored = ProfileData::CreateDefault(1);
+    stored.ChestsNumber = 2;
+    ASSERT_TRUE(StoreProfile(dir, stored));
+    AutopilotOptions options;
+    options.DataDir = dir.Path().string();
+    options.Seconds = 3;
+    Autopilot pilot(options);
+    ASSERT_TRUE(pilot.Boot()) << pilot.Error();
+    EXPECT_EQ(GameManager::GameState(), GameState::Menu);
+    EXPECT_TRUE(OpenChestUI::IsShowing());
+    ASSERT_TRUE(pilot.Start()) << pilot.Error();
+    pilot.Drive(options.Seconds);
+    EXPECT_TRUE(pilot.Report().Ok) << pilot.Report().Error;
 }
 
 // Another game holds the data folder: nothing runs, and the exit status is 2.

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "engine/UI.h"
+#include "game/flow/GameManager.h"
 #include "game/online/AdvController.h"
 #include "game/online/AnalyticsController.h"
 #include "game/online/AuthController.h"
@@ -42,6 +43,10 @@ void ProfileInfo::Awake() {
 void ProfileInfo::Start() {
     update();
     StartRoutine(sizeTexts());
+    // The header wakes when the menu shows the garage, after the chest popup has heard of the menu entry
+    // that did it (at program start): the chests held then open now, as on every later return.
+    if (GameManager::GameState() == GameState::Menu && ProfileManager::GetChestsNumber() > 0)
+        OpenChest();
 }
 
 void ProfileInfo::Update() {
