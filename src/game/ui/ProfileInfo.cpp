@@ -38,6 +38,13 @@ void ProfileInfo::Awake() {
     nameToken = AuthController::OnProfileNameUpdated.Subscribe(
         [this](const std::string& name) { setText(playerNameField, name); });
     setText(playerNameField, AuthController::ProfileName());
+    stateToken = GameManager::OnChangeGameState.Subscribe([this](GameState state) {
+        // Each return to the garage starts the free chest afresh: an advert that was not watched to the
+        // end leaves its control dead only until then.
+        if (state == GameState::Menu)
+            if (Button* button = getFreeChest.Get())
+                button->Interactable = true;
+    });
 }
 
 void ProfileInfo::Start() {
