@@ -16,7 +16,6 @@
 #include "game/ui/ChestModelController.h"
 #include "game/ui/ChestRewardUI.h"
 #include "game/ui/ChestsItemUI.h"
-#include "game/ui/Localizator.h"
 #include "game/ui/NoMoneyUI.h"
 #include "game/ui/OpenChestUI.h"
 #include "game/ui/ProfileInfo.h"
@@ -117,18 +116,6 @@ ShopWidget addShopWidget(GameObject& tab, const UiLayout::ShopRowLayout& row, in
     return widget;
 }
 
-// What a pack grants, one line per reward.
-std::string packCaption(const ShopItem& pack) {
-    std::string caption;
-    for (const Reward& reward : pack.rewards) {
-        if (!caption.empty())
-            caption += "\n";
-        caption += Localizator::Format(Localizator::Get(std::string("reward_") + ToString(reward.Type)),
-                                       std::to_string(reward.NumberValue));
-    }
-    return caption;
-}
-
 void buildShop(GameObject& canvas, const UiLayout::ShopLayout& layout) {
     GameObject* content = nullptr;
     GameObject& panelObject = addPanelObject(canvas, "ShopPanel", content);
@@ -152,10 +139,10 @@ void buildShop(GameObject& canvas, const UiLayout::ShopLayout& layout) {
         const ShopItem& pack = data.ChestsPacks[i];
         ShopWidget widget = addShopWidget(store, layout.Packs, i, packs, "Pack" + std::to_string(pack.id),
                                           SpriteName(data.GetBonusIcon("chest")), pack.price.Type);
-        widget.Caption->SetContent(packCaption(pack));
         ChestsItemUI& item = widget.Frame->AddComponent<ChestsItemUI>();
         item.shopItemId = pack.id;
         item.priceField = widget.Price->Self<Text>();
+        item.captionField = widget.Caption->Self<Text>();
         item.Hold(widget.Buy->OnClick.Subscribe([&item] { item.onClick_purchase(); }));
     }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/Event.h"
 #include "engine/Object.h"
 #include "engine/PerWorld.h"
 #include "engine/Ref.h"
@@ -58,10 +59,12 @@ private:
     Routine showResult();
     Routine unblock();
     void showFigures();
+    void showBestScore();
 
     int currentScore = 0;
     int currentCoins = 0;
     RoutineHandle scoreAnimationCor;
+    EventToken languageToken;
 };
 
 } // namespace wr
