@@ -1,8 +1,11 @@
 #include "content/UiLayout.h"
 
+#include <string>
+
 #include "engine/UI.h"
 #include "engine/data/GlmJson.h"
 #include "engine/data/Record.h"
+#include "game/online/LeaderboardUI.h"
 
 namespace wr::content {
 
@@ -335,6 +338,10 @@ void from_json(const data::Json& j, UiLayout::AdvertLayout& advert) {
 
 void from_json(const data::Json& j, UiLayout::LeaderboardLayout& leaderboard) {
     data::ReadFields(j, leaderboard, leaderboardLayoutFields);
+    // One row for each entry asked for around the player, so that the player's own is always shown.
+    if (leaderboard.Rows < LeaderboardUI::MaxResults)
+        throw data::DataError("Rows", "must be at least " + std::to_string(LeaderboardUI::MaxResults) +
+                                          ", the entries asked for around the player");
 }
 
 void from_json(const data::Json& j, UiLayout::NoMoneyLayout& noMoney) {
