@@ -18,6 +18,7 @@
 #include "game/ui/ChestsItemUI.h"
 #include "game/ui/NoMoneyUI.h"
 #include "game/ui/OpenChestUI.h"
+#include "game/ui/ProfileHeaderRow.h"
 #include "game/ui/ProfileInfo.h"
 #include "game/ui/ShopUI.h"
 #include "game/ui/SingleUseItemUI.h"
@@ -332,8 +333,7 @@ void BuildProfileHeader(GameObject& garageContent, const UiLayout::ProfileHeader
     coins.Keys = {"B"};
     info.Hold(coins.OnClick.Subscribe([] { BankUI::Show(); }));
 
-    GameObject& keys = GameObject::Create("Keys", &strip.GetTransform());
-    layout.Keys.ApplyTo(AddUIElement(keys));
+    GameObject& keys = AddBox(strip, "Keys", layout.Keys);
     addLeftIcon(keys, SpriteName(data.KeyIcon), layout.IconSize, inset);
     Text& keysCount = AddLabel(keys, "KeysCount", layout.Coins.FontSize, TextAnchor::MiddleRight);
     keysCount.GetComponent<RectTransform>()->Stretch();
@@ -344,6 +344,9 @@ void BuildProfileHeader(GameObject& garageContent, const UiLayout::ProfileHeader
     Button& open = AddButton(strip, "OpenChestHeaderButton", "", layout.OpenChest);
     addLeftIcon(open.Object(), chestIcon, layout.IconSize, inset);
     Text& chests = AddLabel(open.Object(), "ChestsCount", layout.ChestsCount, TextAnchor::MiddleRight);
+    chests.GetComponent<RectTransform>()->Stretch();
+    chests.GetComponent<RectTransform>()->SetOffsets({iconSpace, 0}, {-inset, 0});
+    chests.Wrap = false;
     info.chestsField = chests.Self<Text>();
     open.Keys = {"C"};
     info.Hold(open.OnClick.Subscribe([&info] { info.onClick_openChest(); }));
@@ -359,6 +362,32 @@ void BuildProfileHeader(GameObject& garageContent, const UiLayout::ProfileHeader
     Button& shop = AddButton(strip, "ShopButton", "header_shop", layout.Shop);
     shop.Keys = {"S"};
     info.Hold(shop.OnClick.Subscribe([] { ShopUI::Show(ShopUI::ShopTab::Store); }));
+
+    // The row grows each control with its text: amounts whole beside their icons, the name cut to fit.
+    ProfileHeaderRow& row = strip.AddComponent<ProfileHeaderRow>();
+    row.strip = info.header;
+    row.playerName = info.playerNameField;
+    row.bestCaption = bestCaption.Self<Text>();
+    row.bestValue = bestValue.Self<Text>();
+    auto pill = [](GameObject& control, const Ref<Text>& text, float besideText, float minWidth,
+                   bool amount) {
+        return ProfileHeaderRow::Pill{control.GetComponent<RectTransform>()->Self<RectTransform>(), text,
+                                      besideText, minWidth, amount};
+    };
+    row.pills = {
+        pill(coins.Object(), info.softMoneyField, iconSpace + inset, layout.Coins.Size.x, true),
+        pill(keys, info.keysField, iconSpace + inset, layout.Keys.Size.x, true),
+        pill(open.Object(), info.chestsField, iconSpace + inset, layout.OpenChest.Size.x, true),
+        pill(free.Object(), free.Object().GetComponentInChildren<Text>()->Self<Text>(), iconSpace + inset,
+             layout.FreeChest.Size.x, false),
+        pill(shop.Object(), shop.Object().GetComponentInChildren<Text>()->Self<Text>(), 2 * inset,
+             layout.Shop.Size.x, false),
+    };
+    row.Padding = layout.Row.Padding;
+    row.Gap = layout.Row.Gap;
+    row.Margin = layout.Row.Margin;
+    row.MinNameWidth = layout.Row.MinNameWidth;
+    row.MinFontScale = layout.Row.MinFontScale;
 }
 
 void RegisterChestModelTemplate(const UiLayout::ChestPopupLayout& layout) {
