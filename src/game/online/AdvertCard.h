@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/Event.h"
 #include "engine/Object.h"
 #include "engine/Ref.h"
 #include "platform/Advertising.h"
@@ -39,6 +40,7 @@ private:
     double remaining = 0;
     bool playing = false;
     int shownSeconds = -1;
+    EventToken languageToken;
 };
 
 } // namespace wr

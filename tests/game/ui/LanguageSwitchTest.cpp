@@ -17,6 +17,8 @@
 #include "game/flow/GameManager.h"
 #include "game/flow/PauseUI.h"
 #include "game/flow/SaveMeUI.h"
+#include "game/online/AdvController.h"
+#include "game/online/AdvertCard.h"
 #include "game/profile/ProfileManager.h"
 #include "game/ui/BankUI.h"
 #include "game/ui/Localizator.h"
@@ -168,6 +170,10 @@ TEST_F(LanguageSwitchTest, EveryGarageScreenFollowsAtOnce) {
     ShopUI::Show(ShopUI::ShopTab::SingleUse);
     Run(0.3);
     SwitchAndCheck("the shop's boosters");
+    AdvController::ShowRewardedAd([] {}, "garage_free_chest");
+    Run(0.1);
+    ASSERT_TRUE(FindObjectOfType<AdvertCard>()->IsPlaying());
+    SwitchAndCheck("the advert card");
 }
 
 TEST_F(LanguageSwitchTest, EveryRunScreenFollowsAtOnce) {
