@@ -1,7 +1,6 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
-#include <cstdio>
 #include <cstdlib>
 #include <memory>
 #include <string>
@@ -34,15 +33,15 @@ using test::TopScreen;
 // Players on the board: player k (from 0) has place k + 1.
 constexpr int Players = 70;
 
+// Two digits, with a leading zero below 10.
+std::string twoDigits(int n) {
+    return (n < 10 ? "0" : "") + std::to_string(n);
+}
 std::string customIdOf(int k) {
-    char id[32];
-    std::snprintf(id, sizeof id, "leaderboard-player-%02d", k);
-    return id;
+    return "leaderboard-player-" + twoDigits(k);
 }
 std::string nameOf(int k) {
-    char name[16];
-    std::snprintf(name, sizeof name, "Racer %02d", k + 1);
-    return name;
+    return "Racer " + twoDigits(k + 1);
 }
 int scoreOf(int k) {
     return (Players - k) * 100;
