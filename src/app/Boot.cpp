@@ -14,6 +14,7 @@
 #include "engine/World.h"
 #include "game/car/TubeCarController.h"
 #include "game/flow/MenuUI.h"
+#include "game/ui/OpenChestUI.h"
 #include "game/ui/PanelUI.h"
 
 namespace wr {
@@ -44,6 +45,14 @@ double processStartSinceBoot() {
     return perSecond > 0 ? static_cast<double>(ticks) / static_cast<double>(perSecond) : -1;
 }
 
+// The control at `found` is active and takes a pointer at its centre (nothing lies over it).
+bool takesPointer(Transform* found) {
+    GameObject* control = found && found->Object().ActiveInHierarchy() ? &found->Object() : nullptr;
+    Button* button = control ? control->GetComponent<Button>() : nullptr;
+    const RectTransform* rect = control ? control->GetComponent<RectTransform>() : nullptr;
+    return button && rect && EventSystem::ButtonAt(rect->ScreenRect().Center()) == button;
+}
+
 } // namespace
 
 bool GarageInteractive() {
@@ -53,11 +62,11 @@ bool GarageInteractive() {
         return false;
     const MenuUI* menu = FindObjectOfType<MenuUI>();
     const PanelUI* panel = menu ? menu->mainPanel.Get() : nullptr;
-    Transform* found = panel ? panel->GetTransform().Find("Content/PlayButton") : nullptr;
-    GameObject* play = found && found->Object().ActiveInHierarchy() ? &found->Object() : nullptr;
-    Button* button = play ? play->GetComponent<Button>() : nullptr;
-    const RectTransform* rect = play ? play->GetComponent<RectTransform>() : nullptr;
-    return button && rect && EventSystem::ButtonAt(rect->ScreenRect().Center()) == button;
+    if (takesPointer(panel ? panel->GetTransform().Find("Content/PlayButton") : nullptr))
+        return true;
+    // Chests held open their popup over the garage by themselves: its open control takes the input.
+    const OpenChestUI* popup = OpenChestUI::IsShowing() ? OpenChestUI::Instance->Get() : nullptr;
+    return takesPointer(popup ? popup->GetTransform().Find("OpenChestButton") : nullptr);
 }
 
 double SecondsSinceProcessStart() {

@@ -16,9 +16,9 @@
 #include "game/ui/ChestModelController.h"
 #include "game/ui/ChestRewardUI.h"
 #include "game/ui/ChestsItemUI.h"
-#include "game/ui/Localizator.h"
 #include "game/ui/NoMoneyUI.h"
 #include "game/ui/OpenChestUI.h"
+#include "game/ui/ProfileHeaderRow.h"
 #include "game/ui/ProfileInfo.h"
 #include "game/ui/ShopUI.h"
 #include "game/ui/SingleUseItemUI.h"
@@ -116,18 +116,6 @@ ShopWidget addShopWidget(GameObject& tab, const UiLayout::ShopRowLayout& row, in
     return widget;
 }
 
-// What a pack grants, one line per reward.
-std::string packCaption(const ShopItem& pack) {
-    std::string caption;
-    for (const Reward& reward : pack.rewards) {
-        if (!caption.empty())
-            caption += "\n";
-        caption += Localizator::Format(Localizator::Get(std::string("reward_") + ToString(reward.Type)),
-                                       std::to_string(reward.NumberValue));
-    }
-    return caption;
-}
-
 void buildShop(GameObject& canvas, const UiLayout::ShopLayout& layout) {
     GameObject* content = nullptr;
     GameObject& panelObject = addPanelObject(canvas, "ShopPanel", content);
@@ -152,10 +140,10 @@ void buildShop(GameObject& canvas, const UiLayout::ShopLayout& layout) {
         const ShopItem& pack = data.ChestsPacks[i];
         ShopWidget widget = addShopWidget(store, layout.Packs, i, packs, "Pack" + std::to_string(pack.id),
                                           SpriteName(data.GetBonusIcon("chest")), pack.price.Type);
-        widget.Caption->SetContent(packCaption(pack));
         ChestsItemUI& item = widget.Frame->AddComponent<ChestsItemUI>();
         item.shopItemId = pack.id;
         item.priceField = widget.Price->Self<Text>();
+        item.captionField = widget.Caption->Self<Text>();
         item.Hold(widget.Buy->OnClick.Subscribe([&item] { item.onClick_purchase(); }));
     }
 
@@ -347,8 +335,7 @@ void BuildProfileHeader(GameObject& garageContent, const UiLayout::ProfileHeader
     coins.Keys = {"B"};
     info.Hold(coins.OnClick.Subscribe([] { BankUI::Show(); }));
 
-    GameObject& keys = GameObject::Create("Keys", &strip.GetTransform());
-    layout.Keys.ApplyTo(AddUIElement(keys));
+    GameObject& keys = AddBox(strip, "Keys", layout.Keys);
     addLeftIcon(keys, SpriteName(data.KeyIcon), layout.IconSize, inset);
     Text& keysCount = AddLabel(keys, "KeysCount", layout.Coins.FontSize, TextAnchor::MiddleRight);
     keysCount.GetComponent<RectTransform>()->Stretch();
@@ -359,6 +346,9 @@ void BuildProfileHeader(GameObject& garageContent, const UiLayout::ProfileHeader
     Button& open = AddButton(strip, "OpenChestHeaderButton", "", layout.OpenChest);
     addLeftIcon(open.Object(), chestIcon, layout.IconSize, inset);
     Text& chests = AddLabel(open.Object(), "ChestsCount", layout.ChestsCount, TextAnchor::MiddleRight);
+    chests.GetComponent<RectTransform>()->Stretch();
+    chests.GetComponent<RectTransform>()->SetOffsets({iconSpace, 0}, {-inset, 0});
+    chests.Wrap = false;
     info.chestsField = chests.Self<Text>();
     open.Keys = {"C"};
     info.Hold(open.OnClick.Subscribe([&info] { info.onClick_openChest(); }));
@@ -374,6 +364,32 @@ void BuildProfileHeader(GameObject& garageContent, const UiLayout::ProfileHeader
     Button& shop = AddButton(strip, "ShopButton", "header_shop", layout.Shop);
     shop.Keys = {"S"};
     info.Hold(shop.OnClick.Subscribe([] { ShopUI::Show(ShopUI::ShopTab::Store); }));
+
+    // The row grows each control with its text: amounts whole beside their icons, the name cut to fit.
+    ProfileHeaderRow& row = strip.AddComponent<ProfileHeaderRow>();
+    row.strip = info.header;
+    row.playerName = info.playerNameField;
+    row.bestCaption = bestCaption.Self<Text>();
+    row.bestValue = bestValue.Self<Text>();
+    auto pill = [](GameObject& control, const Ref<Text>& text, float besideText, float minWidth,
+                   bool amount) {
+        return ProfileHeaderRow::Pill{control.GetComponent<RectTransform>()->Self<RectTransform>(), text,
+                                      besideText, minWidth, amount};
+    };
+    row.pills = {
+        pill(coins.Object(), info.softMoneyField, iconSpace + inset, layout.Coins.Size.x, true),
+        pill(keys, info.keysField, iconSpace + inset, layout.Keys.Size.x, true),
+        pill(open.Object(), info.chestsField, iconSpace + inset, layout.OpenChest.Size.x, true),
+        pill(free.Object(), free.Object().GetComponentInChildren<Text>()->Self<Text>(), iconSpace + inset,
+             layout.FreeChest.Size.x, false),
+        pill(shop.Object(), shop.Object().GetComponentInChildren<Text>()->Self<Text>(), 2 * inset,
+             layout.Shop.Size.x, false),
+    };
+    row.Padding = layout.Row.Padding;
+    row.Gap = layout.Row.Gap;
+    row.Margin = layout.Row.Margin;
+    row.MinNameWidth = layout.Row.MinNameWidth;
+    row.MinFontScale = layout.Row.MinFontScale;
 }
 
 void RegisterChestModelTemplate(const UiLayout::ChestPopupLayout& layout) {

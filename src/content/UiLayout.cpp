@@ -1,8 +1,11 @@
 #include "content/UiLayout.h"
 
+#include <string>
+
 #include "engine/UI.h"
 #include "engine/data/GlmJson.h"
 #include "engine/data/Record.h"
+#include "game/online/LeaderboardUI.h"
 
 namespace wr::content {
 
@@ -188,7 +191,14 @@ constexpr auto headerLayoutFields = data::Fields<Header>(
     data::Required("Coins", &Header::Coins), data::Required("Keys", &Header::Keys),
     data::Required("IconSize", &Header::IconSize), data::Required("OpenChest", &Header::OpenChest),
     data::Required("FreeChest", &Header::FreeChest), data::Required("ChestsCount", &Header::ChestsCount),
-    data::Required("Shop", &Header::Shop));
+    data::Required("Shop", &Header::Shop), data::Required("Row", &Header::Row));
+
+using HeaderRow = UiLayout::ProfileHeaderLayout::RowLayout;
+constexpr auto headerRowFields = data::Fields<HeaderRow>(
+    "ProfileHeader.Row", data::Required("Padding", &HeaderRow::Padding),
+    data::Required("Gap", &HeaderRow::Gap), data::Required("Margin", &HeaderRow::Margin),
+    data::Required("MinNameWidth", &HeaderRow::MinNameWidth),
+    data::Required("MinFontScale", &HeaderRow::MinFontScale));
 
 using ShopRow = UiLayout::ShopRowLayout;
 constexpr auto shopRowLayoutFields = data::Fields<ShopRow>(
@@ -335,6 +345,10 @@ void from_json(const data::Json& j, UiLayout::AdvertLayout& advert) {
 
 void from_json(const data::Json& j, UiLayout::LeaderboardLayout& leaderboard) {
     data::ReadFields(j, leaderboard, leaderboardLayoutFields);
+    // One row for each entry asked for around the player, so that the player's own is always shown.
+    if (leaderboard.Rows < LeaderboardUI::MaxResults)
+        throw data::DataError("Rows", "must be at least " + std::to_string(LeaderboardUI::MaxResults) +
+                                          ", the entries asked for around the player");
 }
 
 void from_json(const data::Json& j, UiLayout::NoMoneyLayout& noMoney) {
@@ -343,6 +357,12 @@ void from_json(const data::Json& j, UiLayout::NoMoneyLayout& noMoney) {
 
 void from_json(const data::Json& j, UiLayout::ProfileHeaderLayout& header) {
     data::ReadFields(j, header, headerLayoutFields);
+}
+
+void from_json(const data::Json& j, UiLayout::ProfileHeaderLayout::RowLayout& row) {
+    data::ReadFields(j, row, headerRowFields);
+    if (!(row.MinFontScale > 0 && row.MinFontScale <= 1))
+        throw data::DataError("MinFontScale", "must be above 0 and at most 1");
 }
 
 void from_json(const data::Json& j, UiLayout::ShopRowLayout& row) {

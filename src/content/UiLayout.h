@@ -258,12 +258,22 @@ struct UiLayout {
         Label BestCaption;
         Label Best;
         Button Coins;
-        Place Keys;
+        Box Keys;
         float IconSize = 0;
         Button OpenChest;
         Button FreeChest;
         Label ChestsCount; // inside OpenChest
         Button Shop;
+        // How the row is laid out at run time (ProfileHeaderRow): the strip's padding at its ends, the gap
+        // between controls, the margin to the canvas's edges, the narrowest name column and the smallest
+        // share of their size the amounts are drawn at when the row is too wide.
+        struct RowLayout {
+            float Padding = 0;
+            float Gap = 0;
+            float Margin = 0;
+            float MinNameWidth = 0;
+            float MinFontScale = 1;
+        } Row;
     } ProfileHeader;
 
     // A row of shop widgets, centred on the tab: each a frame of Size, Spacing apart, with an icon, a
@@ -365,6 +375,7 @@ void from_json(const data::Json& j, UiLayout::AdvertLayout& advert);
 void from_json(const data::Json& j, UiLayout::LeaderboardLayout& leaderboard);
 void from_json(const data::Json& j, UiLayout::NoMoneyLayout& noMoney);
 void from_json(const data::Json& j, UiLayout::ProfileHeaderLayout& header);
+void from_json(const data::Json& j, UiLayout::ProfileHeaderLayout::RowLayout& row);
 void from_json(const data::Json& j, UiLayout::ShopRowLayout& row);
 void from_json(const data::Json& j, UiLayout::ShopLayout& shop);
 void from_json(const data::Json& j, UiLayout::ChestPopupLayout& popup);

@@ -235,6 +235,54 @@ std::string StripMarkup(std::string_view text) {
     return out;
 }
 
+namespace {
+
+TextMeasure& textMeasure() {
+    static TextMeasure measure;
+    return measure;
+}
+
+// Bytes of the UTF-8 character that starts at `i` (1 for a stray continuation byte).
+size_t characterLength(const std::string& s, size_t i) {
+    const auto lead = static_cast<unsigned char>(s[i]);
+    const size_t n = lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC0 ? 2 : 1;
+    return std::min(n, s.size() - i);
+}
+
+} // namespace
+
+void SetTextMeasure(TextMeasure measure) {
+    textMeasure() = std::move(measure);
+}
+
+float MeasureText(const Text& text, std::string_view content) {
+    const std::string plain = StripMarkup(content);
+    if (const TextMeasure& measure = textMeasure())
+        return measure(text, plain);
+    size_t characters = 0;
+    for (size_t i = 0; i < plain.size(); i += characterLength(plain, i))
+        ++characters;
+    return float(characters) * text.FontSize * (text.Bold ? 0.68f : 0.62f);
+}
+
+std::string EllipsizeText(const Text& text, const std::string& content, float width) {
+    if (MeasureText(text, content) <= width)
+        return content;
+    // The longest run of whole characters that fits with the ellipsis after it.
+    std::vector<size_t> ends;
+    for (size_t i = 0; i < content.size(); i += characterLength(content, i))
+        ends.push_back(i);
+    size_t low = 0, high = ends.size(); // ends[low] fits; ends[high] (or the whole) does not
+    while (high - low > 1) {
+        const size_t mid = (low + high) / 2;
+        if (MeasureText(text, content.substr(0, ends[mid]) + "\u2026") <= width)
+            low = mid;
+        else
+            high = mid;
+    }
+    return content.substr(0, ends[low]) + "\u2026";
+}
+
 void Text::SetContent(std::string value) {
     if (value == content)
         return;

@@ -162,6 +162,17 @@ private:
     std::vector<TextRun> runs;
 };
 
+// How wide a line of text is drawn: the width of `content` on one line in the font of `text` (its size
+// and weight), canvas units. The front end that draws texts installs the measure of its font; without
+// one the width is estimated from the font size (0.62 of it per character, 0.68 bold).
+using TextMeasure = std::function<float(const Text& text, std::string_view content)>;
+void SetTextMeasure(TextMeasure measure);
+// The width of `content` drawn on one line as `text` draws it (markup is not counted).
+float MeasureText(const Text& text, std::string_view content);
+// `content` cut at a character boundary and ended with "…" so that it is drawn within `width` canvas
+// units as `text` draws it; `content` itself when it fits.
+std::string EllipsizeText(const Text& text, const std::string& content, float width);
+
 // A control that reacts to taps and clicks: OnClick when a press is released over it (or Press()),
 // OnPointerDown / OnPointerUp for controls that act while held. Keys lists keyboard keys that act as
 // the control ("Left", "A", "Return"...): key down presses it, key up releases it over it.

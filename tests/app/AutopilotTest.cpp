@@ -25,6 +25,7 @@
 #include "game/profile/MoneyType.h"
 #include "game/profile/ProfileManager.h"
 #include "game/track/PoolsManager.h"
+#include "game/ui/OpenChestUI.h"
 #include "platform/Advertising.h"
 
 namespace wr {
@@ -375,6 +376,94 @@ TEST(AutopilotTest, FailedSavesMakeTheRunFail) {
     EXPECT_EQ(json["ok"], false);
     EXPECT_EQ(json["saveErrors"], report.SaveErrors);
     EXPECT_NE(json["error"].get<std::string>().find("not saved"), std::string::npos);
+}
+
+// Writes the profile into the settings store of the folder, as a game run before this one left it.
+bool StoreProfile(const test::TempDir& dir, const ProfileData& profile) {
+    auto store = SettingsStore::Open(dir.Path());
+    if (!store)
+        return false;
+    store->SetString(ProfileManager::SettingsKey, profile.ToJson());
+    return true;
+}
+
+// A stored profile whose chosen car is not owned (or that owns no car) plays: the load makes the start
+// car chosen and owned, with one warning, and the garage offers play on it.
+TEST(AutopilotTest, AStoredChosenCarThatIsNotOwnedIsRepairedAndTheRunPlays) {
+    struct Case {
+        const char* Name;
+        int32_t Chosen;
+        std::vector<int32_t> Owned;
+        std::vector<int32_t> OwnedAfter;
+        const char* Warning;
+    };
+    const Case cases[] = {
+        {"chosen car not owned", 2, {1}, {1}, "ChosenCarId: car 2 is not owned; set to the start car 1"},
+        {"chosen car not owned, start car not owned",
+         3,
+         {2},
+         {2, 1},
+         "ChosenCarId: car 3 is not owned; set to the start car 1, added to PurchasedCars"},
+        {"no owned car",
+         2,
+         {},
+         {1},
+         "ChosenCarId: car 2 is not owned (PurchasedCars is empty); set to the start car 1, added to "
+         "PurchasedCars"},
+        {"unknown chosen car",
+         99,
+         {99},
+         {99, 1},
+         "ChosenCarId: car 99 is not in the car catalogue; the start car 1 drives (the stored id is kept) "
+         "and is added to PurchasedCars"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        test::TempDir dir;
+        ProfileData stored = ProfileData::CreateDefault(1);
+        stored.ChosenCarId = c.Chosen;
+        stored.PurchasedCars = c.Owned;
+        ASSERT_TRUE(StoreProfile(dir, stored));
+        AutopilotOptions options;
+        options.DataDir = dir.Path().string();
+        options.Seconds = 3;
+        Autopilot pilot(options);
+        ASSERT_TRUE(pilot.Boot() && pilot.Start()) << pilot.Error();
+        EXPECT_EQ(ProfileManager::GetCurrentCarId(), 1);
+        EXPECT_TRUE(ProfileManager::IsCarPurchased(ProfileManager::Data()->ChosenCarId));
+        EXPECT_EQ(ProfileManager::Data()->PurchasedCars, c.OwnedAfter);
+        size_t carWarnings = 0;
+        for (const LogEntry& entry : Log::Entries())
+            if (entry.Level == LogLevel::Warning &&
+                entry.Message.rfind("ProfileData ChosenCarId: ", 0) == 0) {
+                ++carWarnings;
+                EXPECT_EQ(entry.Message, std::string("ProfileData ") + c.Warning);
+            }
+        EXPECT_EQ(carWarnings, 1u);
+        pilot.Drive(options.Seconds);
+        const AutopilotReport report = pilot.Report();
+        EXPECT_TRUE(report.Ok) << report.Error;
+        EXPECT_GT(report.Meters, 0);
+    }
+}
+
+// Chests in the stored profile open their popup over the garage at program start: the garage takes
+// input there (the popup's open control), and the run starts once the chests are taken.
+TEST(AutopilotTest, ChestsHeldAtProgramStartOpenThePopupAndTheRunPlays) {
+    test::TempDir dir;
+    ProfileData stored = ProfileData::CreateDefault(1);
+    stored.ChestsNumber = 2;
+    ASSERT_TRUE(StoreProfile(dir, stored));
+    AutopilotOptions options;
+    options.DataDir = dir.Path().string();
+    options.Seconds = 3;
+    Autopilot pilot(options);
+    ASSERT_TRUE(pilot.Boot()) << pilot.Error();
+    EXPECT_EQ(GameManager::GameState(), GameState::Menu);
+    EXPECT_TRUE(OpenChestUI::IsShowing());
+    ASSERT_TRUE(pilot.Start()) << pilot.Error();
+    pilot.Drive(options.Seconds);
+    EXPECT_TRUE(pilot.Report().Ok) << pilot.Report().Error;
 }
 
 // Another game holds the data folder: nothing runs, and the exit status is 2.

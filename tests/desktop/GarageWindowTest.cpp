@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "ShownOnScreen.h"
 #include "app/Autopilot.h"
 #include "desktop/Desktop.h"
 #include "engine/UI.h"
@@ -14,73 +15,9 @@
 namespace wr::desktop {
 namespace {
 
-// What a garage screen shows of itself: every usable control and every text drawn, with its rectangle.
-struct Shown {
-    std::string Name;
-    Rect Box;
-    bool Control = false;
-    const GameObject* Object = nullptr;
-};
-
-bool isAncestor(const GameObject& maybe, const GameObject& of) {
-    for (const Transform* t = of.GetTransform().Parent(); t; t = t->Parent())
-        if (&t->Object() == &maybe)
-            return true;
-    return false;
-}
-
-// The controls and non-empty texts on the top-most canvas that has any, visible and not fully faded.
-std::vector<Shown> topScreen() {
-    std::vector<Shown> found;
-    int top = -1000000;
-    for (const auto& o : World::Current().Objects()) {
-        if (!o->ActiveInHierarchy() || o->IsDestroying() || GroupAlpha(*o) < 0.5f)
-            continue;
-        const auto* rect = o->GetComponent<RectTransform>();
-        const Canvas* canvas = rect ? rect->GetCanvas() : nullptr;
-        if (!canvas)
-            continue;
-        const Button* button = o->GetComponent<Button>();
-        const Text* text = o->GetComponent<Text>();
-        const bool control = button && button->IsInteractable() && o->GetComponent<Image>() &&
-                             o->GetComponent<Image>()->Color.w > 0;
-        if (!control && !(text && !text->Content().empty()))
-            continue;
-        if (canvas->SortingOrder > top) {
-            top = canvas->SortingOrder;
-            found.clear();
-        }
-        if (canvas->SortingOrder == top)
-            found.push_back({o->Name(), rect->ScreenRect(), control, o.get()});
-    }
-    return found;
-}
-
-bool overlap(const Rect& a, const Rect& b) {
-    constexpr float slack = 1; // touching edges do not count
-    return a.X + slack < b.X + b.Width && b.X + slack < a.X + a.Width && a.Y + slack < b.Y + b.Height &&
-           b.Y + slack < a.Y + a.Height;
-}
-
-// Nothing sticks out of the window, and no two things overlap unless one holds the other (a button's
-// label).
-void expectTidy(const std::vector<Shown>& screen, glm::ivec2 size) {
-    ASSERT_FALSE(screen.empty());
-    for (const Shown& s : screen) {
-        EXPECT_GE(s.Box.X, 0) << s.Name;
-        EXPECT_GE(s.Box.Y, 0) << s.Name;
-        EXPECT_LE(s.Box.X + s.Box.Width, size.x + 0.5f) << s.Name;
-        EXPECT_LE(s.Box.Y + s.Box.Height, size.y + 0.5f) << s.Name;
-    }
-    for (size_t i = 0; i < screen.size(); ++i)
-        for (size_t j = i + 1; j < screen.size(); ++j) {
-            const Shown& a = screen[i];
-            const Shown& b = screen[j];
-            if (isAncestor(*a.Object, *b.Object) || isAncestor(*b.Object, *a.Object))
-                continue;
-            EXPECT_FALSE(overlap(a.Box, b.Box)) << a.Name << " overlaps " << b.Name;
-        }
-}
+using test::ExpectTidy;
+using test::Shown;
+using test::TopScreen;
 
 struct GarageWindowTest : ::testing::TestWithParam<glm::ivec2> {
     static void SetUpTestSuite() {
@@ -130,7 +67,7 @@ TEST_P(GarageWindowTest, TheGarageScreensFitTheWindowWithoutOverlaps) {
     keep(desktop, "owned");
     {
         SCOPED_TRACE("owned car");
-        expectTidy(topScreen(), size);
+        ExpectTidy(TopScreen(), size);
     }
 
     CarsMenuManager::Right();
@@ -138,8 +75,8 @@ TEST_P(GarageWindowTest, TheGarageScreensFitTheWindowWithoutOverlaps) {
     keep(desktop, "locked");
     {
         SCOPED_TRACE("locked car");
-        const std::vector<Shown> screen = topScreen();
-        expectTidy(screen, size);
+        const std::vector<Shown> screen = TopScreen();
+        ExpectTidy(screen, size);
         bool buyShown = false;
         for (const Shown& s : screen)
             if (s.Name == "PurchaseSoftButton") {
@@ -158,8 +95,8 @@ TEST_P(GarageWindowTest, TheGarageScreensFitTheWindowWithoutOverlaps) {
     keep(desktop, "upgrades");
     {
         SCOPED_TRACE("upgrades panel");
-        const std::vector<Shown> screen = topScreen();
-        expectTidy(screen, size);
+        const std::vector<Shown> screen = TopScreen();
+        ExpectTidy(screen, size);
         int upgradeControls = 0;
         for (const Shown& s : screen)
             if (s.Name == "UpgradeButton") {
@@ -190,8 +127,8 @@ TEST_P(GarageWindowTest, TheSettingsPanelAndTheRussianTextsFitTheWindow) {
     keepAs(desktop, "settings");
     {
         SCOPED_TRACE("settings panel");
-        const std::vector<Shown> screen = topScreen();
-        expectTidy(screen, size);
+        const std::vector<Shown> screen = TopScreen();
+        ExpectTidy(screen, size);
         int controls = 0;
         for (const Shown& s : screen)
             controls += s.Control ? 1 : 0;
@@ -203,14 +140,14 @@ TEST_P(GarageWindowTest, TheSettingsPanelAndTheRussianTextsFitTheWindow) {
     keepAs(desktop, "russian-settings");
     {
         SCOPED_TRACE("settings panel in Russian");
-        expectTidy(topScreen(), size);
+        ExpectTidy(TopScreen(), size);
     }
     click("SettingsCloseButton");
     frames(pilot, desktop, 30);
     keepAs(desktop, "russian-garage");
     {
         SCOPED_TRACE("garage in Russian");
-        expectTidy(topScreen(), size);
+        ExpectTidy(TopScreen(), size);
     }
 }
 

@@ -9,6 +9,7 @@
 #include "engine/UI.h"
 #include "engine/World.h"
 #include "game/profile/ProfileManager.h"
+#include "game/ui/Localizator.h"
 #include "game/ui/OpenChestUI.h"
 #include "game/ui/ShopUI.h"
 
@@ -149,6 +150,13 @@ TEST_P(ShopScreensWindowTest, TheGarageShopAndChestFitTheWindow) {
     Keep("shop-items");
     ExpectControlsFit(6);
     expectOpenTab("ItemsTabButton", "StoreTabButton");
+    // In Russian, switched with the shop open: the packs' captions follow at once.
+    ShopUI::Show(ShopUI::ShopTab::Store);
+    Localizator::SetLanguage(SystemLanguage::Russian);
+    Frames(5);
+    Keep("shop-store-russian");
+    ExpectControlsFit(6);
+    Localizator::SetLanguage(SystemLanguage::English);
 
     // Closing the shop with a chest held brings up the popup.
     ProfileManager::AddChests(1);

@@ -66,6 +66,39 @@ TEST_F(UITest, TextParsesOnlyWhenItsContentChanges) {
     EXPECT_FALSE(text.RaycastTarget) << "labels let pointers through to the control below";
 }
 
+// A text cut to a width keeps whole characters (Cyrillic ones are two bytes) and ends with an ellipsis;
+// one that fits is left as it is. Without a front end's font the widths are estimated from the size.
+TEST_F(UITest, AnEllipsizedTextFitsItsWidthAndKeepsWholeCharacters) {
+    Text& text = GameObject::Create("t", &canvasObject->GetTransform()).AddComponent<Text>();
+    text.FontSize = 20;
+    text.Bold = true;
+    const std::string ellipsis = "\u2026";
+    EXPECT_FLOAT_EQ(MeasureText(text, "<color=#FF0000>12</color>345"), 5 * 20 * 0.68f)
+        << "markup is not drawn";
+    EXPECT_EQ(EllipsizeText(text, "Racer", 100), "Racer");
+    for (const std::string name :
+         {"Maximilian Wolfgang Ritte", "\u0413\u043e\u043d\u0449\u0438\u043a "
+                                       "\u0441\u043e \u0441\u0442\u0430\u0436\u0435\u043c"}) {
+        SCOPED_TRACE(name);
+        for (float width : {150.0f, 60.0f, 5.0f}) {
+            const std::string cut = EllipsizeText(text, name, width);
+            ASSERT_GE(cut.size(), ellipsis.size());
+            EXPECT_EQ(cut.substr(cut.size() - ellipsis.size()), ellipsis);
+            const std::string kept = cut.substr(0, cut.size() - ellipsis.size());
+            EXPECT_EQ(name.rfind(kept, 0), 0u) << "a prefix of the name";
+            EXPECT_TRUE(kept.empty() || (static_cast<unsigned char>(name[kept.size()]) & 0xC0) != 0x80)
+                << "cut between characters";
+            if (!kept.empty()) {
+                EXPECT_LE(MeasureText(text, cut), width);
+            }
+        }
+    }
+    // The front end's measure takes over.
+    SetTextMeasure([](const Text&, std::string_view content) { return float(content.size()) * 10; });
+    EXPECT_EQ(EllipsizeText(text, "abcdefgh", 45), "a" + ellipsis) << "the ellipsis counts its three bytes";
+    SetTextMeasure(nullptr);
+}
+
 TEST_F(UITest, RectanglesFollowAnchorsOffsetsAndPivot) {
     Rect screen = canvas->CanvasRectangle();
     EXPECT_FLOAT_EQ(canvas->ScaleFactor(), 1.0f);

@@ -153,11 +153,14 @@ struct UIRenderer::Impl {
     std::map<TextKey, TextTexture> Texts;
     bool TtfStarted = false;
     bool FontMissingLogged = false;
+    bool MeasureInstalled = false;
     int64_t Frame = 0;
     glm::ivec2 Size{1};
     int Drawn = 0;
 
     ~Impl() {
+        if (MeasureInstalled)
+            SetTextMeasure(nullptr);
         for (auto& [key, font] : Fonts)
             if (font)
                 TTF_CloseFont(font);
@@ -450,6 +453,20 @@ bool UIRenderer::Init(std::string& error) {
     glBindVertexArray(0);
     const uint8_t white[4] = {255, 255, 255, 255};
     impl->White = UploadTexture(1, 1, white, false, false);
+    // The game lays texts out by the widths this font draws them at: the pixel size drawText uses, back
+    // in canvas units.
+    SetTextMeasure([impl = impl.get()](const Text& text, std::string_view content) {
+        const RectTransform* rect = text.GetComponent<RectTransform>();
+        const Canvas* canvas = rect ? rect->GetCanvas() : nullptr;
+        const float scale = canvas ? canvas->ScaleFactor() : 1.0f;
+        TTF_Font* f = impl->font(int(std::lround(text.FontSize * scale)), text.Bold);
+        int w = 0, h = 0;
+        const std::string s(content);
+        if (!f || s.empty() || TTF_SizeUTF8(f, s.c_str(), &w, &h) != 0 || scale <= 0)
+            return 0.0f;
+        return float(w) / scale;
+    });
+    impl->MeasureInstalled = true;
     return true;
 }
 

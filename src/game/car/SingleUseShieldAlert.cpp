@@ -11,14 +11,19 @@ namespace wr {
 
 void SingleUseShieldAlert::Awake() {
     stateToken = GameManager::OnChangeGameState.Subscribe([this](GameState s) { onChangeGameState(s); });
+    languageToken = Localizator::onLanguageUpdated.Subscribe([this] { showHint(); });
+}
+
+void SingleUseShieldAlert::showHint() {
+    if (Text* text = count.Get())
+        text->SetContent(Localizator::Format(Localizator::Get("shield_tip"), std::to_string(held)));
 }
 
 void SingleUseShieldAlert::onChangeGameState(GameState state) {
     if (state != GameState::Playing)
         return;
-    const int held = ProfileManager::GetSingleUse("shield");
-    if (Text* text = count.Get())
-        text->SetContent(Localizator::Format(Localizator::Get("shield_tip"), std::to_string(held)));
+    held = ProfileManager::GetSingleUse("shield");
+    showHint();
     Object().SetActive(held > 0);
 }
 

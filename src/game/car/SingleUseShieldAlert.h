@@ -20,8 +20,12 @@ public:
 
 private:
     void onChangeGameState(GameState state);
+    void showHint();
 
+    // Shields held at the start of the run.
+    int held = 0;
     EventToken stateToken;
+    EventToken languageToken;
 };
 
 } // namespace wr

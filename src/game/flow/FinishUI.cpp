@@ -21,6 +21,13 @@ namespace wr {
 void FinishUI::Awake() {
     PanelUI::Awake();
     Instance = Self<FinishUI>();
+    languageToken = Localizator::onLanguageUpdated.Subscribe([this] { showBestScore(); });
+}
+
+void FinishUI::showBestScore() {
+    if (Text* best = bestScoreField.Get())
+        best->SetContent(Localizator::Format(Localizator::Get("best_score"),
+                                             std::to_string(ProfileManager::GetHighScore())));
 }
 
 void FinishUI::Show() {
@@ -43,9 +50,7 @@ void FinishUI::open() {
     currentScore = 0;
     currentCoins = 0;
     showFigures();
-    if (Text* best = bestScoreField.Get())
-        best->SetContent(Localizator::Format(Localizator::Get("best_score"),
-                                             std::to_string(ProfileManager::GetHighScore())));
+    showBestScore();
     scoreAnimationCor.Stop();
     scoreAnimationCor = StartRoutine(showResult());
     ProfileManager::AddMoney(takenCoins, MoneyType::Soft);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/Event.h"
 #include "engine/Object.h"
 #include "engine/PerWorld.h"
 #include "engine/Ref.h"
@@ -61,10 +62,12 @@ private:
     void showFigures();
     // The doubling's reward: the run's coins credited once more, and counted by the missions.
     static void payDoubling(int coins);
+    void showBestScore();
 
     int currentScore = 0;
     int currentCoins = 0;
     RoutineHandle scoreAnimationCor;
+    EventToken languageToken;
 };
 
 } // namespace wr

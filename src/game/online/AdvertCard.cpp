@@ -17,6 +17,12 @@ LocalAdvertising* localService() {
 } // namespace
 
 void AdvertCard::Awake() {
+    languageToken = Localizator::onLanguageUpdated.Subscribe([this] {
+        if (!playing)
+            return;
+        shownSeconds = -1;
+        showRemaining();
+    });
     if (LocalAdvertising* service = localService()) {
         Ref<AdvertCard> self = Self<AdvertCard>();
         service->SetPresenter([self](AdvertPlayback advert) {

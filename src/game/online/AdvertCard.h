@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/Event.h"
 #include "engine/Object.h"
 #include "engine/Ref.h"
 #include "engine/World.h"
@@ -43,6 +44,7 @@ private:
     bool playing = false;
     int shownSeconds = -1;
     TimeStop frozen;
+    EventToken languageToken;
 };
 
 } // namespace wr

@@ -62,13 +62,39 @@ std::vector<std::string> ProfileManager::CheckStored(ProfileData& profile) {
     const CarsData& cars = CarsData::Instance();
     const ContentData& content = ContentData::Instance();
 
+    // The chosen car is always an owned one: a chosen car the player does not own (an empty list of owned
+    // cars included) gives way to the start car, which becomes owned when it is not.
+    const auto owns = [&](int32_t id) {
+        return std::find(profile.PurchasedCars.begin(), profile.PurchasedCars.end(), id) !=
+               profile.PurchasedCars.end();
+    };
+    if (!owns(profile.ChosenCarId)) {
+        const int32_t start = GameData::Instance().StartCarId;
+        std::string repair = "ChosenCarId: car " + std::to_string(profile.ChosenCarId) + " is not owned";
+        if (profile.PurchasedCars.empty())
+            repair += " (PurchasedCars is empty)";
+        repair += "; set to the start car " + std::to_string(start);
+        if (!owns(start)) {
+            profile.PurchasedCars.push_back(start);
+            repair += ", added to PurchasedCars";
+        }
+        findings.Add(std::move(repair));
+        profile.ChosenCarId = start;
+    }
+
     // Car ids: checked against a catalogue that holds cars (an empty one is a content fault of its own).
     if (!cars.Cars.empty()) {
         if (!cars.GetCarByID(profile.ChosenCarId)) {
             const int32_t start = GameData::Instance().StartCarId;
-            findings.Add("ChosenCarId: car " + std::to_string(profile.ChosenCarId) +
-                         " is not in the car catalogue; the start car " + std::to_string(start) +
-                         " drives (the stored id is kept)");
+            std::string text = "ChosenCarId: car " + std::to_string(profile.ChosenCarId) +
+                               " is not in the car catalogue; the start car " + std::to_string(start) +
+                               " drives (the stored id is kept)";
+            // The car driven is owned too.
+            if (!owns(start)) {
+                profile.PurchasedCars.push_back(start);
+                text += " and is added to PurchasedCars";
+            }
+            findings.Add(std::move(text));
         }
         for (size_t i = 0; i < profile.PurchasedCars.size(); ++i)
             if (!cars.GetCarByID(profile.PurchasedCars[i]))

@@ -140,7 +140,8 @@ public:
     static ProfileData LoadFromLocal();
     // The check of a stored profile when it is taken into use. Counts that cannot be negative (keys, coins,
     // chests, details, single-use stocks, upgrade levels, mission counters, the best score) are raised to
-    // 0 and a mission level below 1 to 1. Kept as stored, and read as GetUpgradeInfo and GetCurrentCarId
+    // 0 and a mission level below 1 to 1. A chosen car that is not owned (or no owned car at all) becomes
+    // the start car, owned. Kept as stored, and read as GetUpgradeInfo and GetCurrentCarId
     // say: absent upgrades, levels beyond their tables, upgrade and single-use names that nothing knows,
     // car ids that the catalogue does not know. One warning for each case, naming the member by its path
     // ("Upgrades.magnet.Level: ..."); the entries of a map case past the tenth are counted in one more.

@@ -7,6 +7,7 @@
 #include "game/online/AnalyticsController.h"
 #include "game/profile/GameData.h"
 #include "game/profile/ProfileManager.h"
+#include "game/ui/Localizator.h"
 #include "game/ui/NoMoneyUI.h"
 
 namespace wr {
@@ -14,6 +15,22 @@ namespace wr {
 void ChestsItemUI::Start() {
     if (Text* field = priceField.Get())
         field->SetContent(std::to_string(GameData::Instance().GetChestsPackProduct(shopItemId).price.Count));
+    showCaption();
+    languageToken = Localizator::onLanguageUpdated.Subscribe([this] { showCaption(); });
+}
+
+void ChestsItemUI::showCaption() {
+    Text* field = captionField.Get();
+    if (!field)
+        return;
+    std::string caption;
+    for (const Reward& reward : GameData::Instance().GetChestsPackProduct(shopItemId).rewards) {
+        if (!caption.empty())
+            caption += "\n";
+        caption += Localizator::Format(Localizator::Get(std::string("reward_") + ToString(reward.Type)),
+                                       std::to_string(reward.NumberValue));
+    }
+    field->SetContent(caption);
 }
 
 void ChestsItemUI::onClick_purchase() {

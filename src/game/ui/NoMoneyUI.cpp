@@ -46,6 +46,12 @@ void setShown(const Ref<Button>& button, bool shown) {
 void NoMoneyUI::Awake() {
     PanelUI::Awake();
     Instance = Self<NoMoneyUI>();
+    languageToken = Localizator::onLanguageUpdated.Subscribe([this] { showMessage(); });
+}
+
+void NoMoneyUI::showMessage() {
+    if (Text* text = message.Get(); text && !messageKey.empty())
+        text->SetContent(Localizator::Get(messageKey));
 }
 
 bool NoMoneyUI::Paid(MoneyStatus status, const Price* price) {
@@ -59,8 +65,8 @@ void NoMoneyUI::Show(const Price& price) {
     if (!dialog)
         return;
     if (const Offers* offers = offersFor(price.Type)) {
-        if (Text* text = dialog->message.Get())
-            text->SetContent(Localizator::Get(offers->messageKey));
+        dialog->messageKey = offers->messageKey;
+        dialog->showMessage();
         setShown(dialog->advCoinsBtn, offers->coinsAdvert);
         setShown(dialog->advChestBtn, offers->chestAdvert);
         setShown(dialog->openBankBtn, offers->store);

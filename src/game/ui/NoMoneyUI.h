@@ -1,5 +1,8 @@
 #pragma once
 
+#include <string>
+
+#include "engine/Event.h"
 #include "engine/PerWorld.h"
 #include "engine/Ref.h"
 #include "game/profile/ProfileManager.h"
@@ -49,6 +52,11 @@ private:
     static void onWatchCoins(const Ref<NoMoneyUI>& dialog);
     static void onWatchChest(const Ref<NoMoneyUI>& dialog);
     void setCoinsOfferInteractable(bool value);
+    void showMessage();
+
+    // The key of the message shown; empty before the first price.
+    std::string messageKey;
+    EventToken languageToken;
 };
 
 } // namespace wr

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "engine/UI.h"
+#include "game/flow/GameManager.h"
 #include "game/online/AdvController.h"
 #include "game/online/AnalyticsController.h"
 #include "game/online/AuthController.h"
@@ -37,11 +38,22 @@ void ProfileInfo::Awake() {
     nameToken = AuthController::OnProfileNameUpdated.Subscribe(
         [this](const std::string& name) { setText(playerNameField, name); });
     setText(playerNameField, AuthController::ProfileName());
+    stateToken = GameManager::OnChangeGameState.Subscribe([this](GameState state) {
+        // Each return to the garage starts the free chest afresh: an advert that was not watched to the
+        // end leaves its control dead only until then.
+        if (state == GameState::Menu)
+            if (Button* button = getFreeChest.Get())
+                button->Interactable = true;
+    });
 }
 
 void ProfileInfo::Start() {
     update();
     StartRoutine(sizeTexts());
+    // The header wakes when the menu shows the garage, after the chest popup has heard of the menu entry
+    // that did it (at program start): the chests held then open now, as on every later return.
+    if (GameManager::GameState() == GameState::Menu && ProfileManager::GetChestsNumber() > 0)
+        OpenChest();
 }
 
 void ProfileInfo::Update() {

@@ -18,6 +18,8 @@ class Text;
 // The garage's header: the player's name, coins, keys, chests and best score, and the two chest
 // controls: open a chest held, or watch a rewarded advert for a free one. It redraws on every profile
 // change (and when an advert becomes ready or stops being ready, which shows or hides the free chest).
+// The free chest waits for its advert's end; one not watched to the end leaves it non-interactive until
+// the next return to the garage.
 class ProfileInfo : public Component {
 public:
     static inline PerWorld<Ref<ProfileInfo>> Instance{};
@@ -50,6 +52,7 @@ private:
 
     EventToken profileToken;
     EventToken nameToken;
+    EventToken stateToken;
     bool advertReady = false;
 };
 

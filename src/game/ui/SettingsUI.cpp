@@ -8,6 +8,11 @@
 
 namespace wr {
 
+void SettingsUI::Awake() {
+    PanelUI::Awake();
+    languageToken = Localizator::onLanguageUpdated.Subscribe([this] { updateLanguageName(); });
+}
+
 void SettingsUI::show() {
     PanelUI::show();
     updateQualityButtons();

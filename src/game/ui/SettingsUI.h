@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "engine/Event.h"
 #include "engine/Ref.h"
 #include "game/ui/PanelUI.h"
 
@@ -24,6 +25,8 @@ public:
     // Opens the panel, then shows the current level, the switch and the language's name.
     void show() override;
 
+    void Awake() override;
+
     void onClick_graphicsQuality(int level);
     void onClick_languageLeft();
     void onClick_languageRight();
@@ -34,6 +37,8 @@ private:
     void updateLanguageName();
     // Moves `step` places along LanguagesOrder, wrapping; a language outside the order stays.
     void stepLanguage(int step);
+
+    EventToken languageToken;
 };
 
 } // namespace wr

@@ -28,7 +28,7 @@ struct StoredCase {
     // Coins and mission level the run starts from (after the load's clamps).
     int MoneyAtStart;
     int BaseScoreFactor;
-    // The stored ids after the run, as they were stored.
+    // The stored chosen car after the run: as it was stored, or as the load repaired it.
     int32_t StoredChosenCar;
 };
 
@@ -144,11 +144,18 @@ const StoredCase Cases[] = {
      [](data::Json& p) {
          p = {{"CreatedVersion", ProfileData::CurrentVersion}};
      },
-     {"ProfileData ChosenCarId: car 0 is not in the car catalogue; the start car 1 drives",
+     {"ProfileData ChosenCarId: car 0 is not owned (PurchasedCars is empty); set to the start car 1, added "
+      "to PurchasedCars",
       "ProfileData Upgrades: absent or empty", "ProfileData CompletedPacksOfQuests: 0 is below 1"},
      0,
      1,
-     0},
+     1},
+    {"chosen car not owned",
+     [](data::Json& p) { p["ChosenCarId"] = 4; },
+     {"ProfileData ChosenCarId: car 4 is not owned; set to the start car 1"},
+     100,
+     1,
+     1},
 };
 
 size_t warningsWith(const std::string& text) {
@@ -224,7 +231,9 @@ TEST_P(StoredProfileRunTest, PlaysARunToItsEndAndCreditsItsCoins) {
     const auto stored = ProfileData::FromJson(Settings::GetString(ProfileManager::SettingsKey));
     ASSERT_TRUE(stored);
     EXPECT_EQ(stored->SoftMoneyNumber, expected) << "the coins are saved";
-    EXPECT_EQ(stored->ChosenCarId, c.StoredChosenCar) << "the stored car id is kept";
+    EXPECT_EQ(stored->ChosenCarId, c.StoredChosenCar) << "the stored car id is kept, or repaired";
+    EXPECT_TRUE(ProfileManager::IsCarPurchased(ProfileManager::GetCurrentCarId()))
+        << "the car driven is owned";
     EXPECT_EQ(stored->HighScore, counter->Score());
 
     // The warnings came at load only: the run's reads added none.

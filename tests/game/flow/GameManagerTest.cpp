@@ -58,9 +58,10 @@ using GameSceneSubscriptionTest = test::GameFixture;
 TEST_F(GameSceneSubscriptionTest, SceneComponentsSubscribeOnceAndLeaveWhenDestroyed) {
     LoadGame();
     // The menu, the ring, the garage, the camera, the world bending, the bots, the pickups' animation,
-    // the interstitial counter, the continue offer and the chest popup; the garage car's score counter
-    // and pickup collector; the HUD's five power-up icons, four booster buttons and the shield hint.
-    EXPECT_EQ(GameManager::OnChangeGameState.SubscriberCount(), 22u);
+    // the interstitial counter, the continue offer, the chest popup and the header's free chest; the
+    // garage car's score counter and pickup collector; the HUD's five power-up icons, four booster
+    // buttons and the shield hint.
+    EXPECT_EQ(GameManager::OnChangeGameState.SubscriberCount(), 23u);
     world.DestroySceneObjects();
     EXPECT_EQ(GameManager::OnChangeGameState.SubscriberCount(), 0u);
     GameManager::ResetGameScene(); // nothing left to call

@@ -84,7 +84,8 @@ TEST_F(LeaderboardUITest, TheGarageOpensTheBoardAroundThePlayer) {
     EXPECT_EQ(Rows(),
               (std::vector<Row>{
                   {"41", "Alpha", "900", false}, {"42", "Me", "850", true}, {"43", "", "10", false}}));
-    EXPECT_EQ(Board()->rowsUI.size(), 10u) << "the other seven rows stay inactive";
+    EXPECT_EQ(Board()->rowsUI.size(), size_t(LeaderboardUI::MaxResults))
+        << "a row for each entry asked for; the other 17 stay inactive";
 
     // Every opening loads again; a reused row loses its old highlight.
     Close();

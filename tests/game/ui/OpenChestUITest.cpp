@@ -203,5 +203,26 @@ TEST_F(OpenChestUITest, AnEmptyChestTableDrawsNothing) {
     EXPECT_EQ(ProfileManager::GetChestsNumber(), 0);
 }
 
+// A program start with chests in the stored profile: the first entry to the menu opens the popup, as
+// every later one does.
+class ChestsAtStartTest : public test::ShopFixture {
+protected:
+    void SetUp() override {
+        ProfileData stored = ProfileData::CreateDefault(1);
+        stored.ChestsNumber = 2;
+        Settings::SetString(ProfileManager::SettingsKey, stored.ToJson());
+        ShopFixture::SetUp();
+    }
+};
+
+TEST_F(ChestsAtStartTest, ThePopupOpensAtProgramStart) {
+    Run(0.5);
+    EXPECT_EQ(GameManager::GameState(), GameState::Menu);
+    ASSERT_TRUE(OpenChestUI::IsShowing());
+    EXPECT_NE(Active("OpenChestButton"), nullptr);
+    ASSERT_NE(ChestModelController::Instance->Get(), nullptr);
+    EXPECT_TRUE(ChestModelController::Instance->Get()->Object().ActiveInHierarchy());
+}
+
 } // namespace
 } // namespace wr

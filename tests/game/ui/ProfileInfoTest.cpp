@@ -6,6 +6,7 @@
 #include "engine/Settings.h"
 #include "engine/UI.h"
 #include "game/TapControl.h"
+#include "game/flow/GameManager.h"
 #include "game/online/AuthController.h"
 #include "game/profile/ProfileManager.h"
 #include "game/ui/BankUI.h"
@@ -91,6 +92,42 @@ TEST_F(ProfileInfoTest, TheFreeChestComesWithAWatchedAdvert) {
     EXPECT_TRUE(OpenChestUI::IsShowing());
     EXPECT_TRUE(Header().getFreeChest->Interactable);
     EXPECT_EQ(EventTypes("get_chest"), std::vector<std::string>{"free"});
+}
+
+// A free-chest advert that is not watched to the end grants nothing and leaves the control dead while the
+// player stays in the garage; the next return to the garage brings it back, and it works again.
+TEST_F(ProfileInfoTest, TheFreeChestComesBackOnTheNextReturnToTheGarageAfterASkippedAdvert) {
+    for (const char* outcome : {"skipped", "failed"}) {
+        SCOPED_TRACE(outcome);
+        ProfileManager::AddChests(-ProfileManager::GetChestsNumber());
+        Settings::SetString(AdvOutcomeKey, outcome);
+        Run(0.1);
+        test::TapControl("FreeChestButton");
+        Run(6.5); // the advert, then the wait dialog's own end
+        EXPECT_EQ(ProfileManager::GetChestsNumber(), 0);
+        EXPECT_FALSE(OpenChestUI::IsShowing());
+        ASSERT_TRUE(Shown(Header().getFreeChest));
+        EXPECT_FALSE(Header().getFreeChest->Interactable);
+
+        // A run and back to the garage.
+        Menu().onClick_play();
+        Run(1.0);
+        GameManager::ResetGameScene();
+        Run(1.0);
+        ASSERT_EQ(GameManager::GameState(), GameState::Menu);
+        ASSERT_TRUE(Shown(Header().getFreeChest));
+        EXPECT_TRUE(Header().getFreeChest->Interactable);
+
+        Settings::SetString(AdvOutcomeKey, "finished");
+        test::TapControl("FreeChestButton");
+        Run(1.5);
+        EXPECT_EQ(ProfileManager::GetChestsNumber(), 1);
+        EXPECT_TRUE(OpenChestUI::IsShowing());
+        OpenChestUI::Instance->Get()->panel->hide();
+        ProfileManager::AddChests(-1);
+        Run(0.5);
+    }
+    EXPECT_EQ(EventTypes("get_chest"), (std::vector<std::string>{"free", "free"}));
 }
 
 // The coins open the bank, whose shop control leads on to the shop.
