@@ -284,15 +284,8 @@ int main(int argc, char** argv) {
         ->check(wr::cli::Number(1, 2'000'000, "a number of players"))
         ->option_text("P");
     const std::vector<std::string_view> arguments(argv + 1, argv + argc);
-    const wr::cli::Outcome outcome = wr::cli::Parse(app, arguments);
-    if (outcome.Help) {
-        std::fputs(wr::cli::Help(app).c_str(), stdout);
-        return 0;
-    }
-    if (!outcome.Ok) {
-        std::fprintf(stderr, "wallride_backend_load: %s\n", outcome.Error.c_str());
-        return 2;
-    }
+    if (const std::optional<int> status = wr::cli::ParseOrExit(app, arguments))
+        return *status;
     std::unique_ptr<Fleet> fleet;
     std::vector<std::string> urls{url};
     try {

@@ -146,4 +146,21 @@ inline std::string Help(const CLI::App& app) {
     return app.help();
 }
 
+// Parses as Parse does, for a program's main(): on --help prints the help to standard output and gives
+// 0, on an error prints "PROGRAM: ERROR" and where the flags are listed to standard error and gives 2;
+// none when the program goes on with its options filled in.
+inline std::optional<int> ParseOrExit(CLI::App& app, std::span<const std::string_view> arguments) {
+    const Outcome outcome = Parse(app, arguments);
+    if (outcome.Help) {
+        std::fputs(Help(app).c_str(), stdout);
+        return 0;
+    }
+    if (!outcome.Ok) {
+        std::fprintf(stderr, "%s: %s\n%s --help lists the flags.\n", app.get_name().c_str(),
+                     outcome.Error.c_str(), app.get_name().c_str());
+        return 2;
+    }
+    return std::nullopt;
+}
+
 } // namespace wr::cli

@@ -128,13 +128,8 @@ int main(int argc, char** argv) {
                    "WALLRIDE_AUTH_CODE_SECRET, and without that server auth codes are refused")
         ->check(wr::cli::NotEmpty("a file"))
         ->option_text("FILE");
-    const wr::cli::Outcome outcome = wr::cli::Parse(app, arguments);
-    if (outcome.Help) {
-        std::fputs(wr::cli::Help(app).c_str(), stdout);
-        return 0;
-    }
-    if (!outcome.Ok)
-        return fail(outcome.Error);
+    if (const std::optional<int> status = wr::cli::ParseOrExit(app, arguments))
+        return *status;
     settings.TicketLifetimeSeconds = int64_t(ticketHours * 3600);
     const size_t colon = listen.rfind(':');
     int portNumber = -1;

@@ -176,15 +176,8 @@ int main(int argc, char** argv) {
         ->check(wr::cli::NotEmpty("a folder"))
         ->option_text("FOLDER");
     const std::vector<std::string_view> arguments(argv + 1, argv + argc);
-    const wr::cli::Outcome outcome = wr::cli::Parse(app, arguments);
-    if (outcome.Help) {
-        std::fputs(wr::cli::Help(app).c_str(), stdout);
-        return 0;
-    }
-    if (!outcome.Ok) {
-        std::fprintf(stderr, "wallride-make-sounds: %s\n", outcome.Error.c_str());
-        return 2;
-    }
+    if (const std::optional<int> status = wr::cli::ParseOrExit(app, arguments))
+        return *status;
     const std::filesystem::path folder = target;
     std::error_code ec;
     std::filesystem::create_directories(folder, ec);
