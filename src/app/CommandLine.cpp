@@ -1,8 +1,59 @@
 #include "app/CommandLine.h"
 
+#include <string>
+#include <string_view>
+
 #include "cli/Flags.h"
 
 namespace wr {
+
+namespace {
+
+// "offline", or http:// or https:// with a host (a name, an IPv4 address or a bracketed IPv6 one) and an
+// optional port from 1 to 65535, an optional "/" after it.
+bool backendUrl(std::string_view url) {
+    if (url == "offline")
+        return true;
+    for (std::string_view scheme : {"http://", "https://"})
+        if (url.starts_with(scheme)) {
+            url.remove_prefix(scheme.size());
+            if (url.ends_with('/'))
+                url.remove_suffix(1);
+            std::string_view host = url, port;
+            if (url.starts_with('[')) {
+                const size_t close = url.find(']');
+                if (close == std::string_view::npos || close == 1)
+                    return false;
+                host = url.substr(0, close + 1);
+                const std::string_view rest = url.substr(close + 1);
+                if (!rest.empty() && !rest.starts_with(':'))
+                    return false;
+                port = rest.empty() ? rest : rest.substr(1);
+                if (host.substr(1, host.size() - 2).find_first_not_of("0123456789abcdefABCDEF:.") !=
+                    std::string_view::npos)
+                    return false;
+            } else {
+                const size_t colon = url.find(':');
+                host = url.substr(0, colon);
+                port = colon == std::string_view::npos ? std::string_view() : url.substr(colon + 1);
+                if (host.empty() || host.find_first_not_of(
+                                        "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789.-") !=
+                                        std::string_view::npos)
+                    return false;
+                if (colon != std::string_view::npos && port.empty())
+                    return false;
+            }
+            if (port.empty())
+                return true;
+            if (port.size() > 5 || port.find_first_not_of("0123456789") != std::string_view::npos)
+                return false;
+            const int number = std::stoi(std::string(port));
+            return number >= 1 && number <= 65535;
+        }
+    return false;
+}
+
+} // namespace
 
 void AddCommandLineOptions(CLI::App& app, CommandLine& options) {
     app.add_flag("--headless", options.Headless,
@@ -48,7 +99,17 @@ void AddCommandLineOptions(CLI::App& app, CommandLine& options) {
     app.add_option("--backend", options.Backend,
                    "play against the wallride-backend server at URL (http://HOST:PORT or https://HOST:PORT); "
                    "\"offline\" plays signed out (default: the embedded backend in the data folder)")
-        ->check(cli::NotEmpty("a URL or \"offline\""))
+        ->check(CLI::Validator(
+            [](std::string& text) -> std::string {
+                if (text.empty())
+                    return "needs a URL or \"offline\"";
+                if (!backendUrl(text))
+                    return "takes \"offline\", http://HOST:PORT or https://HOST:PORT with a port from 1 to "
+                           "65535, not \"" +
+                           text + "\"";
+                return {};
+            },
+            "URL"))
         ->option_text("URL");
     app.add_option("--backend-ca", options.BackendCa,
                    "PEM file of the certificate authorities an https:// backend's certificate must chain to "

@@ -85,11 +85,27 @@ TEST(CommandLineTest, RejectsWhatItCannotRead) {
         {{"--frobnicate"}, "unknown flag \"--frobnicate\""},
         {{"--data-dir", ""}, "--data-dir needs a folder"},
         {{"--backend", "--headless"}, "--backend needs a value"},
+        {{"--backend", "http://127.0.0.1:99999"},
+         "--backend takes \"offline\", http://HOST:PORT or https://HOST:PORT with a port from 1 to 65535, "
+         "not "
+         "\"http://127.0.0.1:99999\""},
     };
     for (const auto& [args, message] : messages) {
         std::string error;
         EXPECT_FALSE(parse(args, error));
         EXPECT_EQ(error, message);
+    }
+    // Backend URLs: what the client can reach, and nothing it would quietly play offline with.
+    for (const char* url : {"offline", "http://127.0.0.1:8787", "https://backend.example:443",
+                            "http://[::1]:8787", "http://localhost/", "https://backend.example"}) {
+        std::string error;
+        EXPECT_TRUE(parse({"--backend", url}, error)) << url << ": " << error;
+    }
+    for (const char* url :
+         {"http://127.0.0.1:99999", "http://[::1", "http://[::1]x", "ftp://host:1", "http://", "http://:8787",
+          "http://host:", "http://host:0", "http://host:80/path", "127.0.0.1:8787"}) {
+        std::string error;
+        EXPECT_FALSE(parse({"--backend", url}, error)) << url;
     }
     for (const char* flag :
          {"--seconds N", "--continue C", "--autopilot P", "--double-reward", "--runs N", "--backend-ca FILE"})
