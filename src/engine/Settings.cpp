@@ -71,8 +71,10 @@ void syncDirectory(const std::filesystem::path& dir) {
     }
 }
 
-// The exclusive lock of one process on a data directory: flock on its lock file, held while any store
-// of this process is open on the directory and released by the kernel when the process ends.
+// The exclusive lock of one process on a data directory: flock on the directory itself and on its lock
+// file, held while any store of this process is open on the directory and released by the kernel when the
+// process ends. The directory's lock holds however the lock file is treated (deleted, replaced); the lock
+// file names the holder's process.
 class DirectoryLock {
 public:
     static std::shared_ptr<DirectoryLock> Acquire(const std::filesystem::path& dir,
@@ -80,12 +82,14 @@ public:
     ~DirectoryLock() {
         std::lock_guard lock(mutex());
         ::close(fd);
+        if (dirFd >= 0)
+            ::close(dirFd);
     }
     DirectoryLock(const DirectoryLock&) = delete;
     DirectoryLock& operator=(const DirectoryLock&) = delete;
 
 private:
-    explicit DirectoryLock(int fd) : fd(fd) {}
+    DirectoryLock(int fd, int dirFd) : fd(fd), dirFd(dirFd) {}
     static std::mutex& mutex() {
         static std::mutex m;
         return m;
@@ -96,6 +100,7 @@ private:
         return locks;
     }
     int fd;
+    int dirFd; // -1 where the file system cannot lock a directory
 };
 
 std::shared_ptr<DirectoryLock> DirectoryLock::Acquire(const std::filesystem::path& dir,
@@ -119,8 +124,22 @@ std::shared_ptr<DirectoryLock> DirectoryLock::Acquire(const std::filesystem::pat
         status = SettingsStore::OpenStatus::Failed;
         return nullptr;
     }
-    if (flock(fd, LOCK_EX | LOCK_NB) != 0) {
-        const int error = errno;
+    int dirFd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    int dirError = 0;
+    if (dirFd >= 0 && flock(dirFd, LOCK_EX | LOCK_NB) != 0) {
+        dirError = errno;
+        if (dirError != EWOULDBLOCK) {
+            Log::Warning("Settings store cannot lock the directory " + dir.string() + " (" +
+                         errnoText(dirError) + "): only its lock file guards it");
+            ::close(dirFd);
+            dirFd = -1;
+            dirError = 0;
+        }
+    }
+    if (dirError != 0 || flock(fd, LOCK_EX | LOCK_NB) != 0) {
+        const int error = dirError != 0 ? dirError : errno;
+        if (dirFd >= 0)
+            ::close(dirFd);
         if (error == EWOULDBLOCK) {
             // The holder wrote its process id into the file.
             char text[32] = {};
@@ -140,7 +159,7 @@ std::shared_ptr<DirectoryLock> DirectoryLock::Acquire(const std::filesystem::pat
     const std::string pid = std::to_string(getpid());
     if (ftruncate(fd, 0) != 0 || pwrite(fd, pid.data(), pid.size(), 0) != ssize_t(pid.size()))
         Log::Warning("Settings store cannot write the process id into " + file.string());
-    std::shared_ptr<DirectoryLock> acquired(new DirectoryLock(fd));
+    std::shared_ptr<DirectoryLock> acquired(new DirectoryLock(fd, dirFd));
     locks[key] = acquired;
     return acquired;
 }

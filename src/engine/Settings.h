@@ -22,10 +22,12 @@ struct StoredString {
 // directory, table settings(key TEXT PRIMARY KEY, value), WAL with synchronous=FULL so that a value
 // written is on disk before the call returns (it survives kill -9).
 //
-// One process at a time uses a data directory: opening takes an exclusive lock on "wallride.lock" in it,
-// which the kernel releases when the process ends, however it ends. Opening also checks the database's
-// integrity; a damaged database is moved aside whole under a timestamped name (logged), the rows that can
-// still be read are carried into a fresh database, and the store goes on with them.
+// One process at a time uses a data directory: opening takes an exclusive lock on the directory and on
+// "wallride.lock" in it (which names the holder's process), which the kernel releases when the process
+// ends, however it ends; deleting or replacing the lock file does not open the directory to a second one.
+// Opening also checks the database's integrity; a damaged database is moved aside whole under a timestamped
+// name (logged), the rows that can still be read are carried into a fresh database, and the store goes on
+// with them.
 class SettingsStore {
 public:
     enum class OpenStatus {

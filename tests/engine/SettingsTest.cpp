@@ -264,6 +264,21 @@ TEST_F(SettingsStoreTest, ASecondProcessFindsTheFolderLockedUntilTheFirstEnds) {
     EXPECT_NE(SettingsStore::Open(dir.Path()), nullptr);
 }
 
+// The lock holds however the lock file is treated: deleted under a running game, or replaced by a new
+// file, the folder stays refused to a second process.
+TEST_F(SettingsStoreTest, DeletingTheLockFileDoesNotOpenTheFolderToASecondProcess) {
+    test::StoreHolder other(dir.Path());
+    ASSERT_TRUE(other.Opened());
+    std::filesystem::remove(dir.Path() / SettingsStore::LockFileName);
+    SettingsStore::OpenStatus status = SettingsStore::OpenStatus::Opened;
+    auto refused = SettingsStore::Open(dir.Path(), &status);
+    EXPECT_EQ(refused, nullptr);
+    EXPECT_EQ(status, SettingsStore::OpenStatus::Locked);
+    other.Kill();
+    auto store = SettingsStore::Open(dir.Path(), &status);
+    EXPECT_NE(store, nullptr) << "free once the holder has gone";
+}
+
 TEST_F(SettingsStoreTest, TemporaryStoreIsRemovedWithIt) {
     auto store = SettingsStore::OpenTemporary();
     ASSERT_NE(store, nullptr);
