@@ -2,6 +2,7 @@
 
 #include <cerrno>
 #include <charconv>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
@@ -16,6 +17,7 @@
 #include <pwd.h>
 #include <sqlite3.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "engine/Log.h"
@@ -647,6 +649,75 @@ const std::filesystem::path& SettingsStore::Directory() const {
     return impl->directory;
 }
 
+namespace {
+
+bool plainFileName(std::string_view name) {
+    return !name.empty() && name != "." && name != ".." && name.find('/') == std::string_view::npos &&
+           name.find('\0') == std::string_view::npos;
+}
+
+} // namespace
+
+bool SettingsStore::WritePrivateFile(std::string_view name, std::string_view text) {
+    if (!plainFileName(name))
+        return false;
+    const std::filesystem::path file = impl->directory / std::string(name);
+    const std::filesystem::path temporary = impl->directory / (std::string(name) + ".new");
+    auto failed = [&](const char* what) {
+        Log::Error("Settings store cannot " + std::string(what) + " " + file.string() + ": " +
+                   errnoText(errno));
+        return false;
+    };
+    const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0600);
+    if (fd < 0)
+        return failed("write");
+    bool ok = fchmod(fd, 0600) == 0;
+    for (size_t done = 0; ok && done < text.size();) {
+        const ssize_t wrote = ::write(fd, text.data() + done, text.size() - done);
+        if (wrote < 0 && errno == EINTR)
+            continue;
+        ok = wrote > 0;
+        done += ok ? size_t(wrote) : 0;
+    }
+    ok = ok && fsync(fd) == 0;
+    ::close(fd);
+    if (!ok || std::rename(temporary.c_str(), file.c_str()) != 0) {
+        const int error = errno;
+        ::unlink(temporary.c_str());
+        errno = error;
+        return failed("write");
+    }
+    // The rename itself reaches the disk with the folder.
+    if (const int dir = ::open(impl->directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC); dir >= 0) {
+        fsync(dir);
+        ::close(dir);
+    }
+    return true;
+}
+
+std::optional<std::string> SettingsStore::ReadPrivateFile(std::string_view name) const {
+    if (!plainFileName(name))
+        return std::nullopt;
+    const std::filesystem::path file = impl->directory / std::string(name);
+    const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+    if (fd < 0)
+        return std::nullopt;
+    std::string text;
+    char buffer[4096];
+    for (;;) {
+        const ssize_t got = ::read(fd, buffer, sizeof buffer);
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got <= 0 || text.size() > 65536) {
+            ::close(fd);
+            if (got < 0 || text.size() > 65536)
+                return std::nullopt;
+            return text;
+        }
+        text.append(buffer, size_t(got));
+    }
+}
+
 SettingsStore* Settings::Store() {
     World* world = World::CurrentOrNull();
     return world ? world->Settings() : nullptr;
@@ -685,6 +756,16 @@ void Settings::SetInt(std::string_view key, int value) {
 void Settings::DeleteKey(std::string_view key) {
     if (SettingsStore* store = Store())
         store->DeleteKey(key);
+}
+
+bool Settings::WritePrivateFile(std::string_view name, std::string_view text) {
+    SettingsStore* store = Store();
+    return store && store->WritePrivateFile(name, text);
+}
+
+std::optional<std::string> Settings::ReadPrivateFile(std::string_view name) {
+    SettingsStore* store = Store();
+    return store ? store->ReadPrivateFile(name) : std::nullopt;
 }
 
 } // namespace wr

@@ -69,6 +69,14 @@ public:
     size_t WriteErrors() const;
     const std::filesystem::path& Directory() const;
 
+    // A small file of its own beside the database, for what must outlive a damaged database (the
+    // account's sign-in id). `name` is a plain file name. Written whole into a temporary file that is
+    // flushed and renamed into place, so that a reader finds the old text or the new one; readable and
+    // writable by the user only (0600). False (logged) when it cannot be written; none when it is absent
+    // or unreadable.
+    bool WritePrivateFile(std::string_view name, std::string_view text);
+    std::optional<std::string> ReadPrivateFile(std::string_view name) const;
+
 private:
     struct Impl;
     explicit SettingsStore(std::unique_ptr<Impl> impl);
@@ -86,6 +94,8 @@ public:
     static void SetString(std::string_view key, std::string_view value);
     static void SetInt(std::string_view key, int value);
     static void DeleteKey(std::string_view key);
+    static bool WritePrivateFile(std::string_view name, std::string_view text);
+    static std::optional<std::string> ReadPrivateFile(std::string_view name);
     static SettingsStore* Store();
 };
 

@@ -279,6 +279,23 @@ TEST_F(SettingsStoreTest, DeletingTheLockFileDoesNotOpenTheFolderToASecondProces
     EXPECT_NE(store, nullptr) << "free once the holder has gone";
 }
 
+// A private file beside the store: the user's only, replaced whole, and only a plain name in the store's
+// own folder.
+TEST_F(SettingsStoreTest, PrivateFilesAreTheUsersOnlyAndStayInTheFolder) {
+    auto store = SettingsStore::Open(dir.Path());
+    ASSERT_NE(store, nullptr);
+    EXPECT_FALSE(store->ReadPrivateFile("account-id"));
+    ASSERT_TRUE(store->WritePrivateFile("account-id", "first"));
+    ASSERT_TRUE(store->WritePrivateFile("account-id", "second"));
+    EXPECT_EQ(store->ReadPrivateFile("account-id"), "second");
+    EXPECT_FALSE(std::filesystem::exists(dir.Path() / "account-id.new"));
+    EXPECT_EQ(std::filesystem::status(dir.Path() / "account-id").permissions() & std::filesystem::perms::all,
+              std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
+    for (const char* name : {"", ".", "..", "../outside", "a/b"})
+        EXPECT_FALSE(store->WritePrivateFile(name, "x")) << name;
+    EXPECT_FALSE(std::filesystem::exists(dir.Path().parent_path() / "outside"));
+}
+
 TEST_F(SettingsStoreTest, TemporaryStoreIsRemovedWithIt) {
     auto store = SettingsStore::OpenTemporary();
     ASSERT_NE(store, nullptr);

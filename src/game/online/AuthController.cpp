@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <optional>
 #include <random>
 #include <string_view>
 
@@ -18,11 +19,27 @@ constexpr float SignInDelaySeconds = 0.25f;
 } // namespace
 
 std::string AuthController::CustomUserId() {
-    return Settings::GetString(CustomUserIdKey);
+    const std::string stored = Settings::GetString(CustomUserIdKey);
+    const std::optional<std::string> kept = Settings::ReadPrivateFile(CustomUserIdFileName);
+    if (stored.empty() && kept && validUserId(*kept)) {
+        // The settings store lost it (a damaged store starts afresh): the account goes on.
+        Log::Warning("Sign-in: the settings store holds no sign-in id; the one kept in " +
+                     std::string(CustomUserIdFileName) + " signs in");
+        Settings::SetString(CustomUserIdKey, *kept);
+        return *kept;
+    }
+    if (!stored.empty() && kept != stored)
+        Settings::WritePrivateFile(CustomUserIdFileName, stored);
+    return stored;
 }
 
 void AuthController::SetCustomUserId(const std::string& id) {
     Settings::SetString(CustomUserIdKey, id);
+    Settings::WritePrivateFile(CustomUserIdFileName, id);
+}
+
+bool AuthController::validUserId(const std::string& id) {
+    return id.size() == size_t(CustomUserIdLength) && id.find_first_not_of(Alphabet) == std::string::npos;
 }
 
 std::string AuthController::ProfileName() {

@@ -21,6 +21,10 @@ public:
     static constexpr const char* ProfileNameKey = "ProfileName";
     // Length of a new custom id.
     static constexpr int CustomUserIdLength = 64;
+    // The custom id is also kept in a file of its own beside the settings store (the user's only), so
+    // that a damaged store does not lose the account: the store's value wins while it has one, the file's
+    // signs in when the store has none.
+    static constexpr const char* CustomUserIdFileName = "account-id";
 
     // Skip signing in (a development switch): both flags become true, no request is made.
     bool WithoutAuth = false;
@@ -35,7 +39,7 @@ public:
     static inline Event<const std::string&> OnProfileNameUpdated;
     static inline PerWorld<Ref<AuthController>> Instance{};
 
-    // The device's custom id ("PSGI"); an absent key reads as empty.
+    // The device's custom id ("PSGI", else the kept file's); none reads as empty.
     static std::string CustomUserId();
     static void SetCustomUserId(const std::string& id);
     // The display name shown in the game ("ProfileName", default "Player"). Setting it writes the store,
@@ -58,6 +62,8 @@ public:
 
 private:
     Routine signIn();
+    // 64 letters and digits: a custom id this game made.
+    static bool validUserId(const std::string& id);
     static void onSignedIn(const BackendLogin& login, const std::string& name);
 };
 

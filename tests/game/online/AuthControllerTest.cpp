@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <memory>
 #include <string>
 
@@ -77,6 +78,34 @@ TEST(AuthControllerTest, FirstLaunchMakesTheCustomIdSignsInAndSendsTheName) {
     EXPECT_EQ(AuthController::CustomUserId(), firstId);
     ASSERT_EQ(second.fake->CountOf(BackendOperation::SignInWithCustomId), 1u);
     EXPECT_EQ(second.fake->CallsOf(BackendOperation::SignInWithCustomId)[0].Name, firstId);
+}
+
+// The custom id is the account: it is kept in a file of the user's own beside the store, so that a store
+// that lost its rows (damaged, moved aside, started afresh) signs in as the same player.
+TEST(AuthControllerTest, AStoreThatLostTheIdSignsInWithTheKeptOne) {
+    test::TempDir dir;
+    std::string firstId;
+    {
+        SignInWorld run(SettingsStore::Open(dir.Path()));
+        run.Frames(8);
+        firstId = AuthController::CustomUserId();
+        ASSERT_EQ(firstId.size(), 64u);
+    }
+    const std::filesystem::path kept = dir.Path() / AuthController::CustomUserIdFileName;
+    ASSERT_TRUE(std::filesystem::exists(kept));
+    EXPECT_EQ(std::filesystem::status(kept).permissions() & std::filesystem::perms::all,
+              std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
+    // The store's rows are gone, as a damaged store that starts afresh has them.
+    std::filesystem::remove(dir.Path() / SettingsStore::FileName);
+    Log::Clear();
+    SignInWorld second(SettingsStore::Open(dir.Path()));
+    second.Frames(8);
+    ASSERT_EQ(second.fake->CountOf(BackendOperation::SignInWithCustomId), 1u);
+    EXPECT_EQ(second.fake->CallsOf(BackendOperation::SignInWithCustomId)[0].Name, firstId);
+    EXPECT_EQ(Settings::GetString(AuthController::CustomUserIdKey), firstId) << "back in the store";
+    EXPECT_TRUE(Log::Contains(LogLevel::Warning, "the one kept in account-id signs in"));
+    for (const LogEntry& entry : Log::Entries())
+        EXPECT_EQ(entry.Message.find(firstId), std::string::npos) << entry.Message;
 }
 
 TEST(AuthControllerTest, AStoredEmptyIdIsReplacedAndIdsDiffer) {
