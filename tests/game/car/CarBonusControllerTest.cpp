@@ -6,6 +6,7 @@
 #include "game/car/RunFixture.h"
 #include "game/online/AnalyticsController.h"
 #include "game/profile/CarsData.h"
+#include "game/profile/EditedProfile.h"
 #include "game/profile/MoneyType.h"
 #include "support/FakeGameBackend.h"
 
@@ -57,7 +58,7 @@ TEST_F(CarBonusControllerTest, ACoinIsWorthTheBaseFactorTimesTheBonusFactor) {
         if (c.perk)
             ProfileManager::ActivateDoubleCoinsBonus();
         else if (ProfileManager::GetDoubleCoinsBonus())
-            ProfileManager::Data()->doubleCoinsBonus = false;
+            test::LoadEditedProfile([](ProfileData& p) { p.doubleCoinsBonus = false; });
         StartRun();
         if (c.coinsX2)
             Collect(CoinsX2);
