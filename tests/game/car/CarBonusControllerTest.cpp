@@ -265,8 +265,9 @@ TEST_F(CarBonusControllerTest, OnceTheRunHasEndedNothingMoreIsCollectedOrCounted
 }
 
 // The shipped catalogue with the power-ups of every car lasting 0 s (as when no durations are known for
-// the car); level 0 of every upgrade adds nothing. The loaded catalogue is a mutable record underneath
-// (the few records that change at run time are changed through it), so the cars are edited in place.
+// the car); level 0 of every upgrade adds nothing. The content registered by the fixture has loaded the
+// catalogue already, so the test edits it in place: the shared asset holds its own copy of the record,
+// which only this test changes.
 class ZeroDurationTest : public CarBonusControllerTest {
 protected:
     void SetUp() override {

@@ -1,5 +1,5 @@
 #include <algorithm>
-#include <filesystem>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -11,12 +11,12 @@
 #include "engine/Animation.h"
 #include "engine/Resources.h"
 #include "engine/Settings.h"
-#include "engine/TempDir.h"
 #include "engine/UI.h"
 #include "game/TapControl.h"
 #include "game/flow/GameManager.h"
 #include "game/flow/MenuUI.h"
 #include "game/missions/QuestsManager.h"
+#include "game/profile/AssetWorld.h"
 #include "game/profile/ContentData.h"
 #include "game/profile/ProfileManager.h"
 #include "game/ui/ChestModelController.h"
@@ -34,22 +34,15 @@ namespace {
 class OpenChestUITest : public test::ShopFixture {
 protected:
     void SetUp() override {}
-    ~OpenChestUITest() override {
-        if (!previousRoot.empty())
-            Resources::SetRoot(previousRoot);
-    }
 
     // Starts the game with this chest table.
     void StartWithChestTable(const std::vector<ChestItem>& table) {
-        ASSERT_TRUE(previousRoot.empty()) << "the game starts once";
-        previousRoot = Resources::Root();
-        std::filesystem::copy(previousRoot, resources.Path(),
-                              std::filesystem::copy_options::recursive |
-                                  std::filesystem::copy_options::overwrite_existing);
+        ASSERT_FALSE(resources) << "the game starts once";
         nlohmann::ordered_json content = *Resources::LoadJson(ContentData::Path);
         content["ChestItems"] = table;
-        resources.Write(std::string(ContentData::Path) + ".json", content.dump());
-        Resources::SetRoot(resources.Path());
+        resources = std::make_unique<test::ResourceCopy>();
+        resources->Write(std::string(ContentData::Path) + ".json", content.dump());
+        resources->Use();
         ShopFixture::SetUp();
     }
     // Starts the game with a chest table of one entry: exactly `amount` of the reward.
@@ -86,8 +79,7 @@ protected:
     }
 
 private:
-    test::TempDir resources;
-    std::filesystem::path previousRoot;
+    std::unique_ptr<test::ResourceCopy> resources;
 };
 
 // Opening draws one reward and spends one chest, however often it is pressed; the slot shows the
