@@ -61,11 +61,12 @@ QuestsManager::PowerUps QuestsManager::samplePowerUps() {
 void QuestsManager::Trigger(QuestType type, int count, int id, std::string_view stringValue,
                             std::string_view nameValue) {
     reports->Add(Report{type, count, id, std::string(stringValue), std::string(nameValue)});
-    QuestsLevel* pack = ProfileManager::Data() ? ProfileManager::GetActiveQuests() : nullptr;
+    const QuestsLevel* pack = ProfileManager::Data() ? ProfileManager::GetActiveQuests() : nullptr;
     if (pack) {
         // Sampled once, when the first mission with a power-up condition needs it.
         std::optional<PowerUps> powerUps;
-        for (QuestData& quest : pack->quests) {
+        for (size_t i = 0; i < pack->quests.size(); ++i) {
+            const QuestData& quest = pack->quests[i];
             if (quest.type != type || quest.idValue != id ||
                 (!quest.stringValue.empty() && quest.stringValue != stringValue))
                 continue;
@@ -75,7 +76,7 @@ void QuestsManager::Trigger(QuestType type, int count, int id, std::string_view 
                 if (!powerUps->Holds(quest.under))
                     continue;
             }
-            if (quest.IsComplreted() || !quest.Trigger(count))
+            if (quest.IsComplreted() || !ProfileManager::TriggerQuest(i, count))
                 continue;
             ++completed.Get();
             const bool packDone = std::all_of(pack->quests.begin(), pack->quests.end(),
@@ -142,10 +143,8 @@ void QuestsManager::onChangeGameState(GameState state) {
     if (state == GameState::Playing) {
         Trigger(QuestType::PlayGames, 1, 0);
         // Single-run missions count from 0 in every run; stored by the next save.
-        if (QuestsLevel* pack = ProfileManager::Data() ? ProfileManager::GetActiveQuests() : nullptr)
-            for (QuestData& quest : pack->quests)
-                if (quest.singleGame && !quest.IsComplreted())
-                    quest.counter = 0;
+        if (ProfileManager::Data())
+            ProfileManager::ResetSingleGameQuests();
     }
     QuestsUI::Refresh();
 }

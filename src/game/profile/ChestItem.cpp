@@ -6,12 +6,14 @@
 
 namespace wr {
 
-void ChestItem::InitializeReward() {
+ChestItem ChestItem::RollReward() const {
     int n = Random::Range(ValueMin, ValueMax);
     // The remainder truncates toward zero: a positive amount is rounded down to a multiple of Round.
     if (Round != 0)
         n -= int(int64_t(n) % Round);
-    NumberValue = n;
+    ChestItem reward = *this;
+    reward.NumberValue = n;
+    return reward;
 }
 
 } // namespace wr

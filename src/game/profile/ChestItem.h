@@ -17,8 +17,9 @@ struct ChestItem : Reward, IWeighted {
     int32_t Round = 0;    // 0, or the step to which the amount is rounded down
 
     int32_t GetWeight() const override { return Weight; }
-    // Rolls NumberValue within [ValueMin, ValueMax) and rounds it down to a multiple of Round.
-    void InitializeReward();
+    // A copy of the entry with NumberValue rolled within [ValueMin, ValueMax) and rounded down to a
+    // multiple of Round: the reward to grant. The entry itself does not change.
+    ChestItem RollReward() const;
 };
 
 // JSON form (defined in RewardJson.cpp): the Reward members plus "Weight", "ValueMin", "ValueMax", "Round";

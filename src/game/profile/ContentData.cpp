@@ -1,5 +1,7 @@
 #include "game/profile/ContentData.h"
 
+#include <optional>
+
 #include "engine/Log.h"
 #include "engine/data/DataJson.h"
 #include "engine/data/Record.h"
@@ -10,7 +12,7 @@
 
 namespace wr {
 
-ContentData& ContentData::Instance() {
+const ContentData& ContentData::Instance() {
     static SharedAsset<ContentData> shared(Path);
     return shared.Get();
 }
@@ -44,21 +46,22 @@ const std::string* ContentData::GetQuestIcon(QuestType type) const {
     return nullptr;
 }
 
-ChestItem* ContentData::GetRandomChestReward(const std::function<bool(int carId)>& ownsCar) {
+std::optional<ChestItem>
+ContentData::GetRandomChestReward(const std::function<bool(int carId)>& ownsCar) const {
     auto ownedDetails = [&](const ChestItem& item) {
         return item.Type == RewardType::details && ownsCar && ownsCar(item.IdValue);
     };
-    ChestItem* item = WeightedRandomization::Choose(ChestItems);
+    const ChestItem* item = WeightedRandomization::Choose(ChestItems);
     if (!item)
-        return nullptr;
+        return std::nullopt;
     if (ownedDetails(*item)) {
         // Drawing again over the whole table until something else comes up gives every other entry the
         // same chance as one draw among the other entries; the latter also ends when nothing else has
         // weight.
-        std::vector<ChestItem*> others;
+        std::vector<const ChestItem*> others;
         std::vector<int32_t> weights;
         int64_t total = 0;
-        for (ChestItem& other : ChestItems) {
+        for (const ChestItem& other : ChestItems) {
             if (ownedDetails(other))
                 continue;
             others.push_back(&other);
@@ -68,15 +71,14 @@ ChestItem* ContentData::GetRandomChestReward(const std::function<bool(int carId)
         if (total <= 0) {
             Log::Error("The chest table holds no weighted reward besides details of cars the player owns; "
                        "no chest reward is drawn");
-            return nullptr;
+            return std::nullopt;
         }
         item = others[size_t(WeightedRandomization::ChooseIndex(weights))];
     }
-    item->InitializeReward();
-    return item;
+    return item->RollReward();
 }
 
-ChestItem* ContentData::GetRandomChestReward() {
+std::optional<ChestItem> ContentData::GetRandomChestReward() const {
     return GetRandomChestReward([](int carId) { return ProfileManager::IsCarPurchased(carId); });
 }
 

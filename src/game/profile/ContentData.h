@@ -1,6 +1,7 @@
 #pragma once
 
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -28,9 +29,8 @@ public:
     std::vector<UpgradeInfo> UpgradesInfo; // one per upgrade name
 
     static constexpr const char* Path = "Data/ContentData";
-    // The shared content, loaded on first access (again while the load finds nothing). Read-only but
-    // for the chest table entries, whose amounts each draw overwrites.
-    static ContentData& Instance();
+    // The shared content, loaded on first access (again while the load finds nothing). Read-only.
+    static const ContentData& Instance();
 
     // The first pack of the level, or null.
     const QuestsLevel* GetQuestsForLevel(int level) const;
@@ -43,11 +43,11 @@ public:
     const std::string* GetQuestIcon(QuestType type) const;
 
     // Draws one chest reward by weight, never details of a car for which `ownsCar` is true, and rolls
-    // its amount. The result is the table entry itself: grant it before the next draw. Null for an empty
-    // table, and (with an error logged) when only details of owned cars carry weight.
-    ChestItem* GetRandomChestReward(const std::function<bool(int carId)>& ownsCar);
+    // its amount: a copy of the table entry, ready to grant; the table does not change. None for an
+    // empty table, and (with an error logged) when only details of owned cars carry weight.
+    std::optional<ChestItem> GetRandomChestReward(const std::function<bool(int carId)>& ownsCar) const;
     // The same for the player: details of the cars the profile owns are never drawn.
-    ChestItem* GetRandomChestReward();
+    std::optional<ChestItem> GetRandomChestReward() const;
 };
 
 void from_json(const nlohmann::ordered_json& j, QuestIcon& icon);

@@ -46,13 +46,17 @@ int detailsOf(const ProfileData& profile, int carId) {
 
 } // namespace
 
-ProfileData* ProfileManager::Data() {
+const ProfileData* ProfileManager::Data() {
+    return mutableData();
+}
+
+ProfileData* ProfileManager::mutableData() {
     std::optional<ProfileData>& profile = data.Get();
     return profile ? &*profile : nullptr;
 }
 
 ProfileData* ProfileManager::loaded(const char* operation) {
-    ProfileData* profile = Data();
+    ProfileData* profile = mutableData();
     if (!profile)
         Log::Error(std::string("ProfileManager.") + operation + " before the profile was loaded");
     return profile;
@@ -157,7 +161,7 @@ int ProfileManager::GetSingleUse(const std::string& product) {
     return it == profile->SingleUseProducts.end() ? 0 : it->second;
 }
 
-QuestsLevel* ProfileManager::GetActiveQuests() {
+const QuestsLevel* ProfileManager::GetActiveQuests() {
     ProfileData* profile = loaded("GetActiveQuests");
     return profile && profile->ActiveQuests ? &*profile->ActiveQuests : nullptr;
 }
@@ -312,6 +316,22 @@ bool ProfileManager::SpendSingleUse(const std::string& product) {
     return true;
 }
 
+bool ProfileManager::TriggerQuest(size_t index, int count) {
+    ProfileData* profile = loaded("TriggerQuest");
+    if (!profile || !profile->ActiveQuests || index >= profile->ActiveQuests->quests.size())
+        return false;
+    return profile->ActiveQuests->quests[index].Trigger(count);
+}
+
+void ProfileManager::ResetSingleGameQuests() {
+    ProfileData* profile = loaded("ResetSingleGameQuests");
+    if (!profile || !profile->ActiveQuests)
+        return;
+    for (QuestData& quest : profile->ActiveQuests->quests)
+        if (quest.singleGame && !quest.IsComplreted())
+            quest.counter = 0;
+}
+
 bool ProfileManager::SpendKey(int number) {
     ProfileData* profile = loaded("SpendKey");
     if (!profile || int64_t(profile->KeysNumber) - number < 0)
@@ -360,7 +380,7 @@ MoneyStatus ProfileManager::SpendMoney(const Price& price) {
         UIAudio::playErrorSound();
         return status;
     }
-    ProfileData& profile = *Data();
+    ProfileData& profile = *mutableData();
     switch (price.Type) {
     case MoneyType::Keys:
         profile.KeysNumber = SaturatingSub(profile.KeysNumber, price.Count);
@@ -397,7 +417,7 @@ MoneyStatus ProfileManager::PurchaseCar(int id, const Price* price) {
     if (status != MoneyStatus::Success)
         return status;
     // The payment's events have been raised before the car is added: callers refresh after a Success.
-    profile = Data();
+    profile = mutableData();
     profile->PurchasedCars.push_back(id);
     profile->ChosenCarId = id;
     Save(true);

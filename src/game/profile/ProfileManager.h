@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <vector>
@@ -40,8 +41,9 @@ public:
     // Set when loading has finished (the backend answer included, when signed in).
     static inline PerWorld<bool> Initialized{false};
 
-    // The profile in use; null before the first load. Changes must go through the operations below.
-    static ProfileData* Data();
+    // The profile in use, read-only; null before the first load. It changes only through the operations
+    // below.
+    static const ProfileData* Data();
 
     // --- Reading ---
 
@@ -70,8 +72,9 @@ public:
     static float GetBonusInfo(const std::string& name);
     // Stock of the single-use item; 0 for a name the profile does not hold.
     static int GetSingleUse(const std::string& product);
-    // The active mission pack, whose counters mission tracking advances in place; null when none.
-    static QuestsLevel* GetActiveQuests();
+    // The active mission pack; null when none. Its counters change through TriggerQuest and
+    // ResetSingleGameQuests.
+    static const QuestsLevel* GetActiveQuests();
     static int GetCompletedQuestsPack();
     // The run's base score factor: the mission level.
     static int GetBaseScoreFactor();
@@ -102,8 +105,16 @@ public:
     // Raises the upgrade by one level up to GameData.MaxUpgradeLevel (a name not held is added at level 1);
     // saves but announces nothing.
     static void UpgradeDetail(const std::string& name);
-    // Takes one item from the stock, in memory only (the next save stores it); false when none is held.
+    // Takes one item from the stock, in memory only (the next save stores it; no event); false when none
+    // is held.
     static bool SpendSingleUse(const std::string& product);
+    // Advances the mission at `index` of the active pack by count (QuestData::Trigger), in memory only:
+    // the next save stores it; no event. True when the mission is complete after it; false, changing
+    // nothing, when the active pack has no such mission.
+    static bool TriggerQuest(size_t index, int count);
+    // Sets the incomplete single-run missions of the active pack back to 0, in memory only (the next save
+    // stores it); no event.
+    static void ResetSingleGameQuests();
     // Pays keys; false, changing nothing, when fewer are held. Raises onPurchase after onUpdateProfile.
     static bool SpendKey(int number);
     // Takes one chest to open; false when none is held.
@@ -161,6 +172,8 @@ public:
     void LateUpdate() override;
 
 private:
+    // The loaded profile, for the operations to change; null before the first load.
+    static ProfileData* mutableData();
     // The loaded profile; null with an error logged when there is none yet.
     static ProfileData* loaded(const char* operation);
     // Saves with the version raised and raises onUpdateProfile.

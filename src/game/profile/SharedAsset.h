@@ -22,13 +22,14 @@ public:
     T& Get() {
         std::shared_ptr<T>& asset = held.Get();
         if (!asset) {
-            // The cached asset was made as a mutable T; the few records that change at run time
-            // (drawn chest rewards) are changed through this handle.
-            asset = std::const_pointer_cast<T>(Resources::Load<T>(path));
-            if (!asset) {
+            std::shared_ptr<const T> loaded = Resources::Load<T>(path);
+            if (!loaded) {
                 Log::Error(std::string("Data asset ") + path + " is unavailable; an empty one stands in");
                 return empty.Get();
             }
+            // The instance is this holder's own copy: `onLoad` completes it here, while the resource
+            // cache keeps the record as it was read.
+            asset = std::make_shared<T>(*loaded);
             if (onLoad)
                 onLoad(*asset);
         }

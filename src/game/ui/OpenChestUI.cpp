@@ -1,5 +1,8 @@
 #include "game/ui/OpenChestUI.h"
 
+#include <optional>
+#include <utility>
+
 #include "engine/Animation.h"
 #include "engine/UI.h"
 #include "game/flow/GameManager.h"
@@ -109,8 +112,8 @@ void OpenChestUI::onClick_open() {
     if (opened)
         return;
     takenRewards.clear();
-    if (const ChestItem* drawn = ContentData::Instance().GetRandomChestReward())
-        takenRewards.push_back(*drawn);
+    if (std::optional<ChestItem> drawn = ContentData::Instance().GetRandomChestReward())
+        takenRewards.push_back(std::move(*drawn));
     ProfileManager::SpendChest();
 
     const GameData& data = GameData::Instance();

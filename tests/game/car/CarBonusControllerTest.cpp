@@ -6,6 +6,7 @@
 #include "game/car/RunFixture.h"
 #include "game/online/AnalyticsController.h"
 #include "game/profile/CarsData.h"
+#include "game/profile/EditedProfile.h"
 #include "game/profile/MoneyType.h"
 #include "support/FakeGameBackend.h"
 
@@ -57,7 +58,7 @@ TEST_F(CarBonusControllerTest, ACoinIsWorthTheBaseFactorTimesTheBonusFactor) {
         if (c.perk)
             ProfileManager::ActivateDoubleCoinsBonus();
         else if (ProfileManager::GetDoubleCoinsBonus())
-            ProfileManager::Data()->doubleCoinsBonus = false;
+            test::LoadEditedProfile([](ProfileData& p) { p.doubleCoinsBonus = false; });
         StartRun();
         if (c.coinsX2)
             Collect(CoinsX2);
@@ -264,8 +265,9 @@ TEST_F(CarBonusControllerTest, OnceTheRunHasEndedNothingMoreIsCollectedOrCounted
 }
 
 // The shipped catalogue with the power-ups of every car lasting 0 s (as when no durations are known for
-// the car); level 0 of every upgrade adds nothing. The loaded catalogue is a mutable record underneath
-// (the few records that change at run time are changed through it), so the cars are edited in place.
+// the car); level 0 of every upgrade adds nothing. The content registered by the fixture has loaded the
+// catalogue already, so the test edits it in place: the shared asset holds its own copy of the record,
+// which only this test changes.
 class ZeroDurationTest : public CarBonusControllerTest {
 protected:
     void SetUp() override {

@@ -2,6 +2,7 @@
 
 #include "game/car/RunFixture.h"
 #include "game/online/AnalyticsController.h"
+#include "game/profile/EditedProfile.h"
 #include "support/FakeGameBackend.h"
 
 namespace wr {
@@ -131,7 +132,7 @@ TEST_F(ScoreCounterTest, TheNewBestMomentNeedsAStoredBest) {
     };
     for (const Case& c : {Case{"first run, no stored best", 0, 0}, Case{"a stored best of 10", 10, 1}}) {
         SCOPED_TRACE(c.what);
-        ProfileManager::Data()->HighScore = c.best;
+        test::LoadEditedProfile([&](ProfileData& p) { p.HighScore = c.best; });
         const int reports = Reports(QuestType::HighScore);
         const int shows = hudObject->GetComponent<Animator>()->TriggerCount("Show");
         GameManager::ResetGameScene();
@@ -153,7 +154,7 @@ TEST_F(ScoreCounterTest, TheNewBestMomentNeedsAStoredBest) {
 }
 
 TEST_F(ScoreCounterTest, ARunWithNoScoreStoresNothingAndStillReports) {
-    ProfileManager::Data()->HighScore = 50;
+    test::LoadEditedProfile([](ProfileData& p) { p.HighScore = 50; });
     StartRun();
     GameManager::OnFinishPlaying();
     EXPECT_EQ(ProfileManager::GetHighScore(), 50);

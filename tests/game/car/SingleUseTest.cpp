@@ -10,6 +10,7 @@
 #include "game/car/HudFixture.h"
 #include "game/car/ScoreCounter.h"
 #include "game/car/SingleUseManager.h"
+#include "game/profile/EditedProfile.h"
 #include "game/profile/ProfileManager.h"
 #include "game/ui/Localizator.h"
 
@@ -130,7 +131,7 @@ TEST_F(SingleUseTest, TheShieldHintShowsTheCountAtTheRunStart) {
     EXPECT_EQ(hint.GetComponent<Text>()->Content(), shown) << "not refreshed during the run";
 
     GameManager::ResetGameScene();
-    ProfileManager::Data()->SingleUseProducts["shield"] = 0;
+    test::LoadEditedProfile([](ProfileData& p) { p.SingleUseProducts["shield"] = 0; });
     StartRunWithPanel();
     EXPECT_FALSE(hint.ActiveSelf());
 }
@@ -156,7 +157,7 @@ TEST_F(SingleUseTest, ADoubleTapInARunSpendsOneShieldOnTheCar) {
     EXPECT_EQ(ProfileManager::GetSingleUse("shield"), 1) << "spent while dead";
     EXPECT_FLOAT_EQ(A::shieldTimer(*Car()), 0.0f) << "and no protection";
 
-    ProfileManager::Data()->SingleUseProducts["shield"] = 0;
+    test::LoadEditedProfile([](ProfileData& p) { p.SingleUseProducts["shield"] = 0; });
     Car()->Dead = false;
     Tap({2});
     EXPECT_FLOAT_EQ(A::shieldTimer(*Car()), 0.0f) << "no item, no shield";

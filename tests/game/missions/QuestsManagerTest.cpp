@@ -12,6 +12,7 @@
 #include "game/missions/QuestsManager.h"
 #include "game/missions/QuestsUI.h"
 #include "game/profile/ContentData.h"
+#include "game/profile/EditedProfile.h"
 #include "game/profile/ProfileManager.h"
 #include "game/ui/Localizator.h"
 #include "game/ui/PanelUI.h"
@@ -36,16 +37,16 @@ protected:
     }
 
     // Makes the pack of these missions (JSON, the profile's form) active at `level`.
-    static QuestsLevel& SetPack(const char* quests, int level = 1) {
+    static const QuestsLevel& SetPack(const char* quests, int level = 1) {
         QuestsLevel pack =
             nlohmann::ordered_json::parse(std::string(R"({"level": )") + std::to_string(level) +
                                           R"(, "quests": )" + quests + "}")
                 .get<QuestsLevel>();
-        ProfileManager::Data()->CompletedPacksOfQuests = level;
+        test::LoadEditedProfile([&](ProfileData& p) { p.CompletedPacksOfQuests = level; });
         ProfileManager::SetActiveQuests(&pack);
         return *ProfileManager::GetActiveQuests();
     }
-    static QuestData& Mission(size_t i) { return ProfileManager::GetActiveQuests()->quests.at(i); }
+    static const QuestData& Mission(size_t i) { return ProfileManager::GetActiveQuests()->quests.at(i); }
     static QuestCompleteUI& Popup() { return *QuestCompleteUI::Instance->Get(); }
     static std::string PopupText() { return Popup().message->Content(); }
     static std::string StoredProfile() { return Settings::GetString(ProfileManager::SettingsKey, ""); }
@@ -301,7 +302,7 @@ TEST_F(QuestsManagerTest, TheListShowsThePacksMissionsOrTheMaximumLevelMarker) {
     EXPECT_EQ(list.titleField->Content(), "ЗАДАНИЯ · УРОВЕНЬ 7");
     ASSERT_TRUE(Localizator::Load("English"));
 
-    ProfileManager::Data()->CompletedPacksOfQuests = 25;
+    test::LoadEditedProfile([](ProfileData& p) { p.CompletedPacksOfQuests = 25; });
     ProfileManager::SetActiveQuests(nullptr);
     QuestsUI::Refresh();
     EXPECT_EQ(list.titleField->Content(), "MISSIONS · LEVEL 25");

@@ -54,4 +54,29 @@ private:
     std::unique_ptr<World> world;
 };
 
+// The shipped resource tree copied under a root of its own, for a world that is already running:
+// change a file or two with Write, then Use() the copy before the world loads those assets. The previous
+// resource root comes back afterwards.
+class ResourceCopy {
+public:
+    ResourceCopy() : previousRoot(Resources::Root()) {
+        std::filesystem::copy(previousRoot, dir.Path(),
+                              std::filesystem::copy_options::recursive |
+                                  std::filesystem::copy_options::overwrite_existing);
+    }
+    ~ResourceCopy() { Resources::SetRoot(previousRoot); }
+    ResourceCopy(const ResourceCopy&) = delete;
+    ResourceCopy& operator=(const ResourceCopy&) = delete;
+
+    // Writes a resource file, path relative to the root ("Data/GameData.json").
+    void Write(const std::filesystem::path& relative, std::string_view text) const {
+        dir.Write(relative, text);
+    }
+    void Use() const { Resources::SetRoot(dir.Path()); }
+
+private:
+    std::filesystem::path previousRoot;
+    TempDir dir;
+};
+
 } // namespace wr::test

@@ -1,5 +1,6 @@
 #include <chrono>
 #include <functional>
+#include <optional>
 #include <set>
 #include <string>
 #include <thread>
@@ -277,13 +278,15 @@ TEST(ConfigAssetsMisconfigured, RandomBonusWithoutEligibleBonusIsNone) {
 }
 
 TEST_F(ConfigAssetsTest, ChestDrawSkipsDetailsOfOwnedCars) {
-    ContentData& content = ContentData::Instance();
+    const ContentData& content = ContentData::Instance();
+    const std::string table = nlohmann::ordered_json(content.ChestItems).dump();
     int details = 0;
     for (int i = 0; i < 50; ++i) {
-        ChestItem* item = content.GetRandomChestReward([](int carId) { return carId == 3; });
-        ASSERT_NE(item, nullptr);
+        const std::optional<ChestItem> item =
+            content.GetRandomChestReward([](int carId) { return carId == 3; });
+        ASSERT_TRUE(item);
         ASSERT_EQ(item->Type, RewardType::coins) << "details of the owned car 3 or the weight-0 entry";
-        EXPECT_EQ(item, &content.ChestItems[1]) << "the table entry itself";
+        EXPECT_EQ(item->Weight, content.ChestItems[1].Weight) << "a copy of the coins entry";
         EXPECT_GE(item->NumberValue, 10);
         EXPECT_LE(item->NumberValue, 50);
         EXPECT_EQ(item->NumberValue % 5, 0);
@@ -294,6 +297,7 @@ TEST_F(ConfigAssetsTest, ChestDrawSkipsDetailsOfOwnedCars) {
         details += content.GetRandomChestReward([](int) { return false; })->Type == RewardType::details;
     }
     EXPECT_GT(details, 0) << "details of a car the player does not own are drawn";
+    EXPECT_EQ(nlohmann::ordered_json(content.ChestItems).dump(), table) << "the draws changed no entry";
 }
 
 TEST(ConfigAssetsMisconfigured, ChestTableOfOwnedDetailsOnlyEndsWithNone) {
@@ -302,12 +306,12 @@ TEST(ConfigAssetsMisconfigured, ChestTableOfOwnedDetailsOnlyEndsWithNone) {
         {"Type": "details", "IdValue": 3, "Weight": 5, "ValueMin": 1, "ValueMax": 2},
         {"Type": "coins", "Weight": 0, "ValueMin": 1, "ValueMax": 2}]})");
     assets.Start();
-    EXPECT_EQ(ContentData::Instance().GetRandomChestReward([](int carId) { return carId == 3; }), nullptr);
+    EXPECT_FALSE(ContentData::Instance().GetRandomChestReward([](int carId) { return carId == 3; }));
     EXPECT_TRUE(Log::Contains(LogLevel::Error, "no chest reward is drawn"));
 
     assets.Write("Data/ContentData.json", R"({"ChestItems": []})");
     assets.Start();
-    EXPECT_EQ(ContentData::Instance().GetRandomChestReward([](int) { return false; }), nullptr);
+    EXPECT_FALSE(ContentData::Instance().GetRandomChestReward([](int) { return false; }));
 }
 
 TEST(ConfigAssetsMisconfigured, MissingOrBrokenAssetStandsInEmptyAndIsLoadedAgain) {

@@ -12,7 +12,7 @@ namespace {
 using test::ProfileEvents;
 using test::ProfileWorld;
 
-ProfileData& profile() {
+const ProfileData& profile() {
     return *ProfileManager::Data();
 }
 
@@ -244,8 +244,8 @@ TEST(ProfileManagerTest, EachOperationSavesAnnouncesAndReportsAsItShould) {
          [](auto&) { EXPECT_EQ(ProfileManager::GetUpgradeInfo("nitro").Level, 1); }},
         {"UpgradeDetail at the cap",
          [] {
-             profile().Upgrades["nitro"].Level = 7;
-             ProfileManager::Save(false);
+             for (int level = 0; level < 7; ++level)
+                 ProfileManager::UpgradeDetail("nitro");
          },
          [] { ProfileManager::UpgradeDetail("nitro"); },
          false,
@@ -281,6 +281,62 @@ TEST(ProfileManagerTest, EachOperationSavesAnnouncesAndReportsAsItShould) {
          {},
          {},
          unchanged},
+        // Mission counters change in memory only: the next save of another operation stores them.
+        {"TriggerQuest",
+         [] {
+             QuestsLevel pack{2,
+                              {QuestData{QuestType::Death, 3, 0, "", "", false, 0},
+                               QuestData{QuestType::OpenChests, 2, 0, "", "", false, 1}}};
+             ProfileManager::SetActiveQuests(&pack);
+         },
+         [] {
+             EXPECT_FALSE(ProfileManager::TriggerQuest(0, 2));
+             EXPECT_TRUE(ProfileManager::TriggerQuest(1, 5)) << "clamped at the target, complete";
+             EXPECT_FALSE(ProfileManager::TriggerQuest(2, 1)) << "no third mission";
+         },
+         false,
+         0,
+         {},
+         {},
+         [](auto&) {
+             const QuestsLevel& pack = *ProfileManager::GetActiveQuests();
+             EXPECT_EQ(pack.quests.at(0).counter, 2);
+             EXPECT_EQ(pack.quests.at(1).counter, 2);
+             const auto stored = ProfileData::FromJson(ProfileWorld::Stored());
+             EXPECT_EQ(stored->ActiveQuests->quests.at(0).counter, 0);
+             EXPECT_EQ(stored->ActiveQuests->quests.at(1).counter, 1);
+             ProfileManager::AddKeys(1);
+             EXPECT_EQ(ProfileData::FromJson(ProfileWorld::Stored())->ActiveQuests->quests.at(0).counter, 2);
+         }},
+        {"TriggerQuest without a pack",
+         nothing,
+         [] { EXPECT_FALSE(ProfileManager::TriggerQuest(0, 1)); },
+         false,
+         0,
+         {},
+         {},
+         unchanged},
+        {"ResetSingleGameQuests",
+         [] {
+             QuestsLevel pack{2,
+                              {QuestData{QuestType::DriveMeters, 500, 0, "", "", true, 300},
+                               QuestData{QuestType::DriveMeters, 500, 0, "", "", true, 500},
+                               QuestData{QuestType::Death, 5, 0, "", "", false, 4}}};
+             ProfileManager::SetActiveQuests(&pack);
+         },
+         [] { ProfileManager::ResetSingleGameQuests(); },
+         false,
+         0,
+         {},
+         {},
+         [](auto&) {
+             const QuestsLevel& pack = *ProfileManager::GetActiveQuests();
+             EXPECT_EQ(pack.quests.at(0).counter, 0) << "an incomplete single-run mission";
+             EXPECT_EQ(pack.quests.at(1).counter, 500) << "a complete one stays complete";
+             EXPECT_EQ(pack.quests.at(2).counter, 4) << "not a single-run mission";
+             EXPECT_EQ(ProfileData::FromJson(ProfileWorld::Stored())->ActiveQuests->quests.at(0).counter,
+                       300);
+         }},
         {"SpendKey all",
          nothing,
          [] { EXPECT_TRUE(ProfileManager::SpendKey(5)); },

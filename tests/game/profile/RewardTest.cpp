@@ -1,10 +1,13 @@
 #include <functional>
+#include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
 
 #include "ProfileFixture.h"
+#include "engine/Random.h"
 #include "game/profile/ContentData.h"
 #include "game/profile/Reward.h"
 
@@ -84,8 +87,9 @@ TEST(RewardTest, ChestDrawsSkipDetailsOfOwnedCars) {
                           chestItem(RewardType::coins, 1, 0, 10, 51, 5),
                           chestItem(RewardType::keys, 0, 0, 1, 2)};
     for (int i = 0; i < 200; ++i) {
-        ChestItem* drawn = content.GetRandomChestReward();
-        ASSERT_EQ(drawn, &content.ChestItems[1]); // the entry itself, rolled in place
+        const std::optional<ChestItem> drawn = content.GetRandomChestReward();
+        ASSERT_TRUE(drawn);
+        ASSERT_EQ(drawn->Type, RewardType::coins);
         EXPECT_EQ(drawn->NumberValue % 5, 0);
         EXPECT_GE(drawn->NumberValue, 10);
         EXPECT_LE(drawn->NumberValue, 50);
@@ -94,12 +98,47 @@ TEST(RewardTest, ChestDrawsSkipDetailsOfOwnedCars) {
     // Details of a car not owned are drawn; once the car is owned, no longer.
     content.ChestItems = {chestItem(RewardType::details, 1, 2, 3, 4),
                           chestItem(RewardType::coins, 0, 0, 7, 7)};
-    ChestItem* drawn = content.GetRandomChestReward();
-    ASSERT_EQ(drawn, &content.ChestItems[0]);
+    std::optional<ChestItem> drawn = content.GetRandomChestReward();
+    ASSERT_TRUE(drawn);
+    EXPECT_EQ(drawn->Type, RewardType::details);
     EXPECT_EQ(drawn->NumberValue, 3);
     ProfileManager::AddCar(2);
     drawn = content.GetRandomChestReward();
-    EXPECT_EQ(drawn, nullptr);
+    EXPECT_FALSE(drawn);
+}
+
+// A draw hands out a copy: the table keeps its entries as loaded, and an earlier draw keeps its amount
+// while the next one is made.
+TEST(RewardTest, ChestDrawsLeaveTheTableAsItWas) {
+    ProfileWorld world;
+    ProfileManager::Load();
+    ContentData content;
+    content.ChestItems = {chestItem(RewardType::coins, 1, 0, 10, 1000),
+                          chestItem(RewardType::keys, 1, 0, 1, 50)};
+    const auto table = [&] { return nlohmann::ordered_json(content.ChestItems).dump(); };
+    const std::string before = table();
+    const std::optional<ChestItem> first = content.GetRandomChestReward();
+    const std::optional<ChestItem> second = content.GetRandomChestReward();
+    ASSERT_TRUE(first && second);
+    EXPECT_EQ(table(), before) << "every NumberValue of the table is still 0";
+    for (const ChestItem& item : content.ChestItems)
+        EXPECT_EQ(item.NumberValue, 0);
+    EXPECT_GE(first->NumberValue, 1);
+    EXPECT_GE(second->NumberValue, 1);
+
+    // Two draws of the same entry in a row keep their own amounts.
+    content.ChestItems = {chestItem(RewardType::coins, 1, 0, 10, 1000)};
+    std::vector<int32_t> amounts;
+    Random::Seed(3);
+    for (int i = 0; i < 20; ++i)
+        amounts.push_back(content.GetRandomChestReward()->NumberValue);
+    std::vector<int32_t> rolled;
+    Random::Seed(3);
+    for (int i = 0; i < 20; ++i)
+        rolled.push_back(content.ChestItems[0].RollReward().NumberValue);
+    EXPECT_EQ(amounts, rolled) << "each draw rolls once, from the engine's generator";
+    EXPECT_NE(std::set<int32_t>(amounts.begin(), amounts.end()).size(), 1u);
+    EXPECT_EQ(content.ChestItems[0].NumberValue, 0);
 }
 
 TEST(RewardTest, ChestTableOfOwnedDetailsOnlyGivesNothing) {
@@ -108,10 +147,10 @@ TEST(RewardTest, ChestTableOfOwnedDetailsOnlyGivesNothing) {
     ContentData content;
     content.ChestItems = {chestItem(RewardType::details, 3, 1, 1, 5),
                           chestItem(RewardType::coins, 0, 0, 1, 5)};
-    EXPECT_EQ(content.GetRandomChestReward(), nullptr);
+    EXPECT_FALSE(content.GetRandomChestReward());
     EXPECT_TRUE(Log::Contains(LogLevel::Error, "chest table"));
     content.ChestItems.clear();
-    EXPECT_EQ(content.GetRandomChestReward(), nullptr);
+    EXPECT_FALSE(content.GetRandomChestReward());
 }
 
 } // namespace

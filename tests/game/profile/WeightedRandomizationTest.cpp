@@ -81,10 +81,9 @@ TEST(ChestItemTest, RollsWithinTheRangeAndRoundsDown) {
         item.ValueMax = c.max;
         item.Round = c.round;
         std::set<int> seen;
-        for (int i = 0; i < 500; ++i) {
-            item.InitializeReward();
-            seen.insert(item.NumberValue);
-        }
+        for (int i = 0; i < 500; ++i)
+            seen.insert(item.RollReward().NumberValue);
+        EXPECT_EQ(item.NumberValue, 0) << "the entry itself is not rolled";
         EXPECT_EQ(seen, c.expected) << c.min << ".." << c.max << " step " << c.round;
     }
 }

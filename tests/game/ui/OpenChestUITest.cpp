@@ -1,18 +1,22 @@
 #include <algorithm>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
 
 #include <glm/gtx/quaternion.hpp>
+#include <nlohmann/json.hpp>
 
 #include "engine/Animation.h"
+#include "engine/Resources.h"
 #include "engine/Settings.h"
 #include "engine/UI.h"
 #include "game/TapControl.h"
 #include "game/flow/GameManager.h"
 #include "game/flow/MenuUI.h"
 #include "game/missions/QuestsManager.h"
+#include "game/profile/AssetWorld.h"
 #include "game/profile/ContentData.h"
 #include "game/profile/ProfileManager.h"
 #include "game/ui/ChestModelController.h"
@@ -25,19 +29,35 @@
 namespace wr {
 namespace {
 
-// The chest popup over a chest table of one entry (`amount` coins, or what a case sets).
+// The chest popup over a chest table of its own: each test starts the game over a copy of the shipped
+// resources whose chest table it writes (the loaded configuration is read-only).
 class OpenChestUITest : public test::ShopFixture {
 protected:
-    static OpenChestUI& Popup() { return *OpenChestUI::Instance->Get(); }
-    static void OnlyReward(RewardType type, int amount, std::string name = {}) {
+    void SetUp() override {}
+
+    // Starts the game with this chest table.
+    void StartWithChestTable(const std::vector<ChestItem>& table) {
+        ASSERT_FALSE(resources) << "the game starts once";
+        nlohmann::ordered_json content = *Resources::LoadJson(ContentData::Path);
+        content["ChestItems"] = table;
+        resources = std::make_unique<test::ResourceCopy>();
+        resources->Write(std::string(ContentData::Path) + ".json", content.dump());
+        resources->Use();
+        ShopFixture::SetUp();
+    }
+    // Starts the game with a chest table of one entry: exactly `amount` of the reward.
+    void OnlyReward(RewardType type, int amount, std::string name = {}, int id = 0) {
         ChestItem item;
         item.Type = type;
+        item.IdValue = id;
         item.NameValue = std::move(name);
         item.Weight = 1;
         item.ValueMin = amount;
         item.ValueMax = amount;
-        ContentData::Instance().ChestItems = {item};
+        StartWithChestTable({item});
     }
+
+    static OpenChestUI& Popup() { return *OpenChestUI::Instance->Get(); }
     static void HoldChests(int count) {
         ProfileManager::AddChests(count - ProfileManager::GetChestsNumber());
     }
@@ -57,6 +77,9 @@ protected:
         Popup().onClick_open();
         Run(0.8);
     }
+
+private:
+    std::unique_ptr<test::ResourceCopy> resources;
 };
 
 // Opening draws one reward and spends one chest, however often it is pressed; the slot shows the
@@ -104,9 +127,9 @@ TEST_F(OpenChestUITest, TakingTwiceNeedsAWatchedAdvert) {
         int coins;
         const char* event;
     };
+    OnlyReward(RewardType::coins, 30);
     for (const Case& c : {Case{"advert watched", true, 60, "x2"}, Case{"no advert", false, 30, "x1"}}) {
         SCOPED_TRACE(c.what);
-        OnlyReward(RewardType::coins, 30);
         HoldChests(1);
         if (!c.advertReady) {
             Settings::SetInt(AdvReadyDelayKey, 60000);
@@ -176,8 +199,7 @@ TEST_F(OpenChestUITest, TheRestartWaitsForTheChestsToBeOpened) {
 
 // Details of a car show the details icon with the car's icon beside it.
 TEST_F(OpenChestUITest, ADetailsRewardShowsTheCarBesideTheDetails) {
-    OnlyReward(RewardType::details, 4);
-    ContentData::Instance().ChestItems[0].IdValue = 3;
+    OnlyReward(RewardType::details, 4, {}, 3);
     HoldChests(1);
     OpenOne();
     const ChestRewardUI& slot = *Popup().rewardsUI[0].Get();
@@ -191,7 +213,7 @@ TEST_F(OpenChestUITest, ADetailsRewardShowsTheCarBesideTheDetails) {
 
 // An empty chest table draws nothing: the slot is hidden and taking grants nothing.
 TEST_F(OpenChestUITest, AnEmptyChestTableDrawsNothing) {
-    ContentData::Instance().ChestItems.clear();
+    StartWithChestTable({});
     HoldChests(1);
     const int coins = Coins();
     OpenOne();
