@@ -133,6 +133,7 @@ int LookAheadPilot::chooseLane(float carAngle, float turnRate, float speed, floa
 int LookAheadPilot::Steer(const TubeCarController& car) {
     if (car.Tuning.radius != laneRadius)
         placeLanes(car.Tuning.radius);
+    // The car's length is its body's (a car without a box is steered as a point).
     if (const auto* body = car.GetComponent<BoxCollider>()) {
         carLength = body->Size.z * car.GetTransform().LossyScale().z;
         carFront = carLength * 0.5f;
