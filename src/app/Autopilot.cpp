@@ -2,28 +2,22 @@
 
 #include <algorithm>
 #include <chrono>
-#include <cmath>
 #include <optional>
 #include <thread>
 
-#include <glm/gtc/constants.hpp>
-
-#include <nlohmann/json.hpp>
-
+#include "app/AutopilotTuning.h"
 #include "app/Boot.h"
 #include "app/ControlPress.h"
+#include "app/LookAheadPilot.h"
 #include "app/Online.h"
 #include "app/PlannerPilot.h"
 #include "content/Content.h"
 #include "content/GameScene.h"
 #include "content/InitializationScene.h"
-#include "engine/Physics.h"
 #include "engine/Scene.h"
 #include "engine/Settings.h"
 #include "engine/UI.h"
 #include "engine/World.h"
-#include "game/car/CarBonusController.h"
-#include "game/car/ScoreCounter.h"
 #include "game/car/SingleUseManager.h"
 #include "game/car/TubeCarController.h"
 #include "game/flow/FinishUI.h"
@@ -34,13 +28,11 @@
 #include "game/missions/QuestsManager.h"
 #include "game/online/AdvController.h"
 #include "game/online/AdvertCard.h"
-#include "game/online/AuthController.h"
 #include "game/online/WaitForAdv.h"
 #include "game/profile/ConfigError.h"
 #include "game/profile/MoneyType.h"
 #include "game/profile/ProfileManager.h"
-#include "game/track/ObstacleController.h"
-#include "game/track/PoolsManager.h"
+#include "game/profile/RequiredAsset.h"
 #include "game/track/TubeLevelGenerator.h"
 #include "game/track/TubesData.h"
 #include "game/ui/GarageUI.h"
@@ -78,131 +70,9 @@ constexpr double CountUpSecondsLimit = 10;
 // Game seconds the garage's chest popup is given to open the chests held.
 constexpr double ChestsSecondsLimit = 600;
 
-double rounded(double value, double unit) {
-    return std::round(value / unit) * unit;
-}
-
-constexpr float TwoPi = glm::two_pi<float>();
-constexpr float LaneStep = TwoPi / Autopilot::Lanes;
-// Where the rays start: on the cars' circle around the axis, a little behind the car, so that an
-// obstacle still alongside the car's body is seen as well. Free distances are counted from the car's
-// front (1.9 ahead of its centre).
-constexpr float CarRadius = 4.7f;
-constexpr float RayStartBehind = 2.6f;
-constexpr float CarFront = 1.9f;
-// From the car's front touching a part to its back leaving it: the car's length and a part's depth.
-constexpr float PassLength = 3.8f + 1.0f;
-// The car's turning rate at full steering and the speed from which it is reached (2/3 of its top
-// speed of 80), radians per second and units per second.
-constexpr float TurnRate = 3.0f;
-constexpr float FullTurnSpeed = 80.0f / 1.5f;
-// Seconds the steering takes to build up, and the room kept in front of an obstacle, units.
-constexpr float SteerLag = 0.25f;
-constexpr float Margin = 3.0f;
-// A lane farther round the tube must be clearer by this much per radian to be worth the turn.
-constexpr float TurnCost = 4.0f;
-// What a lane clear as far as the car looks is worth beyond its distance.
-constexpr float ClearBonus = 100.0f;
-// The target lane is kept unless another is better by this much (no dithering between equals).
-constexpr float KeepTarget = 3.0f;
-
-// An angle brought into (-pi, pi].
-float wrapped(float angle) {
-    angle = std::remainder(angle, TwoPi);
-    return angle <= -glm::pi<float>() ? angle + TwoPi : angle;
-}
-
-int laneIndex(int lane) {
-    return ((lane % Autopilot::Lanes) + Autopilot::Lanes) % Autopilot::Lanes;
-}
-
 } // namespace
 
-std::string AutopilotReport::ToJson() const {
-    nlohmann::ordered_json j;
-    j["ok"] = Ok;
-    if (!Ok)
-        j["error"] = Error;
-    j["seed"] = Seed;
-    j["simulatedSeconds"] = rounded(SimulatedSeconds, 1e-3);
-    j["drivingSeconds"] = rounded(DrivingSeconds, 1e-3);
-    j["distance"] = rounded(Distance, 1e-2);
-    j["speed"] = rounded(Speed, 1e-3);
-    j["speedThreshold"] = rounded(SpeedThreshold, 1e-3);
-    j["segmentsRecycled"] = SegmentsRecycled;
-    j["tubesCounter"] = TubesCounter;
-    j["frames"] = Frames;
-    j["score"] = Score;
-    j["meters"] = Meters;
-    j["coins"] = Coins;
-    j["crashed"] = Crashed;
-    if (Crashed)
-        j["crashTime"] = rounded(CrashTime, 1e-3);
-    else
-        j["crashTime"] = nullptr;
-    j["powerUps"] = PowerUps;
-    j["run"] = Run;
-    if (Ending.empty())
-        j["ending"] = nullptr;
-    else
-        j["ending"] = Ending;
-    j["continues"] = {{"keys", ContinuesKeys}, {"free", ContinuesFree}};
-    j["keysSpent"] = KeysSpent;
-    j["coinsCredited"] = CoinsCredited;
-    j["advertsShown"] = AdvertsShown;
-    j["bots"] = Bots;
-    j["botCrashes"] = BotCrashes;
-    j["saveErrors"] = SaveErrors;
-    j["obstaclesPlaced"] = ObstaclesPlaced;
-    j["bonusesPlaced"] = BonusesPlaced;
-    j["poolMisses"] = PoolMisses;
-    j["signedIn"] = SignedIn;
-    j["backendPlayerId"] = BackendPlayerId;
-    j["uploads"] = Uploads;
-    j["bootSeconds"] = rounded(BootSeconds, 1e-3);
-    if (Spend) {
-        nlohmann::ordered_json bought = nlohmann::ordered_json::array();
-        for (const Purchase& p : Purchases) {
-            nlohmann::ordered_json item;
-            item["item"] = p.Item;
-            if (p.Item == "car") {
-                item["id"] = p.CarId;
-            } else if (p.Item == "booster") {
-                item["name"] = p.Upgrade;
-            } else {
-                item["name"] = p.Upgrade;
-                item["level"] = p.Level;
-            }
-            item["price"] = {{"count", p.Cost.Count}, {"type", ToString(p.Cost.Type)}};
-            bought.push_back(std::move(item));
-        }
-        j["boostersUsed"] = BoostersUsed;
-        j["chestsOpened"] = ChestsOpened;
-        j["purchases"] = std::move(bought);
-        j["money"] = {{"coins", MoneyHeld.Coins},
-                      {"keys", MoneyHeld.Keys},
-                      {"chests", MoneyHeld.Chests},
-                      {"details", MoneyHeld.Details}};
-    }
-    j["missionsCompleted"] = MissionsCompleted;
-    j["missionLevel"] = MissionLevel;
-    nlohmann::ordered_json missions = nlohmann::ordered_json::array();
-    for (const MissionProgress& mission : Missions)
-        missions.push_back(
-            {{"type", mission.Type}, {"counter", mission.Counter}, {"targetNumber", mission.TargetNumber}});
-    j["missions"] = std::move(missions);
-    return j.dump();
-}
-
-int AutopilotReport::ExitStatus() const {
-    return Ok ? 0 : DataFolderLocked ? 2 : 1;
-}
-
 Autopilot::Autopilot(const AutopilotOptions& opts) : options(opts) {
-    for (size_t lane = 0; lane < Lanes; ++lane) {
-        const float angle = static_cast<float>(lane) * LaneStep;
-        laneCircle[lane] = glm::vec2(std::sin(angle) * CarRadius, std::cos(angle) * CarRadius);
-    }
     WorldOptions worldOptions;
     worldOptions.Seed = options.Seed;
     if (!options.DataDir.empty()) {
@@ -246,15 +116,8 @@ bool Autopilot::Boot() {
         error = content::StartupError();
         return false;
     }
-    if (options.Pilot == PilotKind::Planner) {
-        std::string why;
-        std::optional<GameMeasure> measure = MeasureGame(why);
-        if (!measure) {
-            error = "the planner cannot measure the game: " + why;
-            return false;
-        }
-        planner = std::make_unique<PlannerPilot>(std::move(*measure));
-    }
+    if (!makePilot())
+        return false;
     if (!options.Layouts.empty()) {
         TubesData::Instance().Tubes = options.Layouts;
         TubesData::InitializeTubesData();
@@ -281,6 +144,28 @@ bool Autopilot::Boot() {
     }
     error = "the game scene did not come up";
     return false;
+}
+
+bool Autopilot::makePilot() {
+    std::shared_ptr<const AutopilotTuning> tuning;
+    try {
+        tuning = RequireAsset<AutopilotTuning>(AutopilotTuning::Path);
+    } catch (const ConfigError& e) {
+        error = e.what();
+        return false;
+    }
+    if (options.Pilot == PilotKind::LookAhead) {
+        pilot = std::make_unique<LookAheadPilot>(tuning->LookAhead);
+        return true;
+    }
+    std::string why;
+    std::optional<GameMeasure> measure = MeasureGame(why);
+    if (!measure) {
+        error = "the planner cannot measure the game: " + why;
+        return false;
+    }
+    pilot = std::make_unique<PlannerPilot>(std::move(*measure), tuning->Planner);
+    return true;
 }
 
 bool Autopilot::Start() {
@@ -579,90 +464,6 @@ bool Autopilot::Finished() const {
     return GameManager::GameState() == GameState::Finish;
 }
 
-void Autopilot::lookAhead(const glm::vec3& carPosition, float speed, float range) {
-    const uint32_t obstacles = Layers::GetMask({"Obstacles"});
-    for (size_t lane = 0; lane < Lanes; ++lane)
-        rayOrigins[lane] = glm::vec3(laneCircle[lane], carPosition.z - RayStartBehind);
-    Physics::RaycastParallel(rayOrigins, {0.0f, 0.0f, 1.0f}, range + RayStartBehind + CarFront, rayHits,
-                             obstacles);
-    // Neighbouring lanes mostly meet the same part: its obstacle is looked up once.
-    const Collider* lastPart = nullptr;
-    const ObstacleController* lastObstacle = nullptr;
-    for (size_t lane = 0; lane < Lanes; ++lane) {
-        const RaycastHit& hit = rayHits[lane];
-        rayFree[lane] = range;
-        rayTurnRate[lane] = 0;
-        if (hit.Collider) {
-            rayFree[lane] = hit.Distance - RayStartBehind - CarFront;
-            if (hit.Collider != lastPart) {
-                lastPart = hit.Collider;
-                lastObstacle = hit.Collider->GetComponentInParent<ObstacleController>();
-            }
-            // A turning obstacle turns about +z, which takes its parts toward smaller car angles.
-            if (lastObstacle)
-                rayTurnRate[lane] = -glm::radians(lastObstacle->zRotationSpeed);
-        }
-    }
-    // Each part seen moves on, while the car reaches it and passes it, by its obstacle's turn.
-    predictedFree.fill(range);
-    for (int lane = 0; lane < Lanes; ++lane) {
-        const float free = rayFree[static_cast<size_t>(lane)];
-        if (free >= range)
-            continue;
-        const float arrive = std::max(free, 0.0f) / speed;
-        const float leave = (std::max(free, 0.0f) + PassLength) / speed;
-        const float turnA = rayTurnRate[static_cast<size_t>(lane)] * arrive / LaneStep;
-        const float turnB = rayTurnRate[static_cast<size_t>(lane)] * leave / LaneStep;
-        const int from = lane + static_cast<int>(std::floor(std::min(turnA, turnB)));
-        const int to = lane + static_cast<int>(std::ceil(std::max(turnA, turnB)));
-        for (int reached = from; reached <= std::min(to, from + Lanes - 1); ++reached) {
-            float& slot = predictedFree[static_cast<size_t>(laneIndex(reached))];
-            slot = std::min(slot, free);
-        }
-    }
-    // The car covers several lanes: a lane is as free as its neighbours over the car's width.
-    for (int lane = 0; lane < Lanes; ++lane) {
-        float free = range;
-        for (int side = -LaneReach; side <= LaneReach; ++side)
-            free = std::min(free, predictedFree[static_cast<size_t>(laneIndex(lane + side))]);
-        laneFree[static_cast<size_t>(lane)] = free;
-    }
-}
-
-int Autopilot::chooseLane(float carAngle, float speed, float range) const {
-    const float turnRate = TurnRate * std::clamp(speed / FullTurnSpeed, 0.1f, 1.0f);
-    const int current = laneIndex(static_cast<int>(std::lround(carAngle / LaneStep)));
-    // A lane clear as far as the car looks beats any lane with something in it.
-    auto value = [&](int lane) {
-        const float turn = std::abs(wrapped(static_cast<float>(lane) * LaneStep - carAngle));
-        const float free = laneFree[static_cast<size_t>(lane)];
-        return (free >= range ? range + ClearBonus : free) - TurnCost * turn;
-    };
-    int best = current;
-    float bestValue = value(current);
-    float targetValue = -1e9f;
-    // Walk round the tube both ways; a lane counts only when every lane on the way is passed in time.
-    for (int direction : {-1, 1}) {
-        for (int step = 1; step <= Lanes / 2; ++step) {
-            const int lane = laneIndex(current + direction * step);
-            const float turn = std::abs(wrapped(static_cast<float>(lane) * LaneStep - carAngle));
-            const float reachedAfter = speed * (turn / turnRate + SteerLag) + Margin;
-            if (laneFree[static_cast<size_t>(lane)] <= reachedAfter)
-                break;
-            const float v = value(lane);
-            if (lane == targetLane)
-                targetValue = v;
-            if (v > bestValue) {
-                best = lane;
-                bestValue = v;
-            }
-        }
-    }
-    if (targetLane == current)
-        targetValue = value(current);
-    return targetValue > -1e9f && targetValue + KeepTarget >= bestValue ? targetLane : best;
-}
-
 void Autopilot::Steer(double /*seconds*/) {
     TubeCarController* car = Car();
     if (!car || car->modelOnly || car->Dead) {
@@ -671,27 +472,9 @@ void Autopilot::Steer(double /*seconds*/) {
     }
     if (options.Protected && !car->IsShield())
         car->ActivateSingleUseShield();
-    if (planner) {
-        const int input = planner->Steer(*car);
-        // A positive steering value is the right control.
-        setSteering(input > 0 ? Steering::Right : input < 0 ? Steering::Left : Steering::Straight);
-        return;
-    }
-
-    const glm::vec3 position = car->GetTransform().Position();
-    // The car's angle around the axis: 0 at the top, growing toward +x (as the car measures it).
-    const float angle = std::atan2(position.x, position.y);
-    const float speed = std::max(car->Speed(), 1.0f);
-    const float range = std::clamp(speed * 1.8f + 10.0f, 30.0f, 150.0f);
-    lookAhead(position, speed, range);
-    targetLane = chooseLane(angle, speed, range);
-
-    const float offset = wrapped(static_cast<float>(targetLane) * LaneStep - angle);
-    if (std::abs(offset) < LaneStep * 0.3f)
-        setSteering(Steering::Straight);
-    else
-        // A positive steering value turns the angle down.
-        setSteering(offset < 0 ? Steering::Right : Steering::Left);
+    const int input = pilot ? pilot->Steer(*car) : 0;
+    // A positive steering value is the right control.
+    setSteering(input > 0 ? Steering::Right : input < 0 ? Steering::Left : Steering::Straight);
 }
 
 void Autopilot::Frame() {
@@ -732,6 +515,7 @@ void Autopilot::Drive(double seconds) {
 
 AutopilotReport Autopilot::Report() const {
     AutopilotReport report;
+    report.ReadGame();
     if (const SettingsStore* store = world->Settings())
         report.SaveErrors = static_cast<int>(store->WriteErrors());
     report.Ok = error.empty() && report.SaveErrors == 0;
@@ -741,32 +525,12 @@ AutopilotReport Autopilot::Report() const {
                              " writes to the settings store failed: the run's progress is not saved";
     report.DataFolderLocked = dataFolderLocked;
     report.Seed = options.Seed;
-    report.SimulatedSeconds = Time::GameTime();
     report.DrivingSeconds = static_cast<double>(DrivenSteps() - runStartStep) * Time::FixedDeltaTime();
-    if (TubeCarController* car = Car()) {
-        report.Distance = car->GetTransform().Position().z;
-        report.Speed = car->Speed();
-        report.SpeedThreshold = car->CurrentSpeedThreshold();
-        if (const ScoreCounter* counter = car->ScoreCounter()) {
-            report.Score = counter->Score();
-            report.Meters = counter->Meters();
-        }
-        if (const CarBonusController* collector = car->BonusController()) {
-            report.Coins = collector->CoinsCollected();
-            for (BonusType type : {BonusType::Magnet, BonusType::Nitro, BonusType::ScoreX2, BonusType::Shield,
-                                   BonusType::CoinsX2, BonusType::Chest})
-                report.PowerUps[ToString(type)] = collector->Collected(type);
-        }
-    }
     report.Crashed = crashStep >= 0;
     report.CrashTime = static_cast<double>(std::max<int64_t>(crashStep, 0)) * Time::FixedDeltaTime();
     report.Run = std::max(run, 1);
     if (run > 0)
         report.Ending = Finished() ? "finish" : "time";
-    if (const SaveMeUI* offer = SaveMeUI::Instance->Get()) {
-        report.ContinuesKeys = offer->UsesCount();
-        report.ContinuesFree = offer->AdvFlag() ? 1 : 0;
-    }
     report.KeysSpent = keysSpent;
     report.Spend = options.Spend;
     report.BoostersUsed = boostersUsed;
@@ -778,26 +542,10 @@ AutopilotReport Autopilot::Report() const {
         report.BotCrashes = static_cast<int>(bots.ObstacleHits - botsAtStart.ObstacleHits);
         report.CoinsCredited = ProfileManager::GetMoney(MoneyType::Soft) - moneyAtStart;
         report.AdvertsShown = AdvController::ShownCount() - advertsAtStart;
-    }
-    report.TubesCounter = TubeLevelGenerator::TubesCounter;
-    report.SegmentsRecycled = report.TubesCounter - ringSize;
-    report.Frames = Time::FrameCount();
-    const PoolsManager::Tally& placed = PoolsManager::Placed;
-    report.ObstaclesPlaced = placed.ObstaclesPlaced;
-    report.BonusesPlaced = placed.BonusesPlaced;
-    report.PoolMisses = placed.Misses;
-    report.SignedIn = GameBackend::Instance().IsSignedIn();
-    report.BackendPlayerId = AuthController::BackendPlayerId;
-    report.Uploads = ProfileManager::Uploads;
-    report.BootSeconds = bootSeconds;
-    if (run > 0)
         report.MissionsCompleted = QuestsManager::CompletedCount() - missionsAtStart;
-    if (ProfileManager::Data()) {
-        report.MissionLevel = ProfileManager::GetCompletedQuestsPack();
-        if (const QuestsLevel* pack = ProfileManager::GetActiveQuests())
-            for (const QuestData& quest : pack->quests)
-                report.Missions.push_back({ToString(quest.type), quest.counter, quest.targetNumber});
     }
+    report.SegmentsRecycled = report.TubesCounter - ringSize;
+    report.BootSeconds = bootSeconds;
     return report;
 }
 

@@ -1,6 +1,5 @@
 #pragma once
 
-#include <array>
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -8,11 +7,9 @@
 #include <string_view>
 #include <vector>
 
-#include <glm/glm.hpp>
-
+#include "app/AutopilotReport.h"
 #include "app/Shopper.h"
 #include "engine/Event.h"
-#include "engine/Physics.h"
 #include "engine/Ref.h"
 #include "engine/World.h"
 #include "game/car/BotsManager.h"
@@ -22,7 +19,7 @@ namespace wr {
 
 class Button;
 class Component;
-class PlannerPilot;
+class Pilot;
 class TubeCarController;
 
 // What the autopilot does when the continue offer opens after a crash.
@@ -33,9 +30,9 @@ enum class ContinueChoice {
     Any,   // the free continue when offered, else keys while it holds enough
 };
 
-// How the autopilot steers.
+// How the autopilot steers, tuned by "Data/Autopilot" (AutopilotTuning).
 enum class PilotKind {
-    LookAhead, // rays along the wall at every lane, toward the lane clear the farthest
+    LookAhead, // rays along the wall at every lane, toward the lane clear the farthest (LookAheadPilot)
     Planner,   // steering plans from the car's state over the obstacles ahead (PlannerPilot)
 };
 
@@ -70,99 +67,11 @@ struct AutopilotOptions {
     bool Spend = false;
 };
 
-// What a headless run did.
-struct AutopilotReport {
-    bool Ok = false;
-    std::string Error;
-    // Game time since boot: boot, every run's start sequence and the driving.
-    double SimulatedSeconds = 0;
-    // Physics time the released car drove in this run, crashed time not counted.
-    double DrivingSeconds = 0;
-    // The car's z: metres along the tube.
-    float Distance = 0;
-    float Speed = 0;
-    float SpeedThreshold = 0;
-    int SegmentsRecycled = 0;
-    int TubesCounter = 0;
-    int64_t Frames = 0;
-    uint64_t Seed = 0;
-    // The run's results: score, whole metres and coins as the score counter and the collector count them.
-    int Score = 0;
-    int Meters = 0;
-    int Coins = 0;
-    // The car crashed in this run; CrashTime is the driving time of the last crash, seconds.
-    bool Crashed = false;
-    double CrashTime = 0;
-    // Which run of the session this is (from 1), and how it ended: "finish" when the finish screen
-    // opened, "time" when the driving time ran out first; empty when no run was started.
-    int Run = 1;
-    std::string Ending;
-    // Continues taken at the offer: paid with keys, and the free one; the keys paid for them.
-    int ContinuesKeys = 0;
-    int ContinuesFree = 0;
-    int KeysSpent = 0;
-    // Coins the finish screen paid into the profile, the doubling included.
-    int64_t CoinsCredited = 0;
-    // Adverts shown from the end of the previous run to the end of this one: the interstitial on the
-    // way in, the owed free-continue advert and the doubling advert. One that failed to show is not
-    // counted.
-    int AdvertsShown = 0;
-    // Bots that came in the run, and the obstacle pieces they ran into (bots never crash: each piece
-    // gives way and the bot drives on).
-    int Bots = 0;
-    int BotCrashes = 0;
-    // Pickups collected, by type name ("Magnet", "Nitro", ...); coins are counted in Coins.
-    std::map<std::string, int> PowerUps;
-    // Writes to the settings store that failed (saves of the profile among them): any makes the run not Ok.
-    int SaveErrors = 0;
-    // The data folder was in use by another game: nothing ran.
-    bool DataFolderLocked = false;
-    // Pooled copies placed on the track since boot, and layout records skipped because their pool had no
-    // free copy (each logged "Not enogh obstacles: id=..." or "Not enogh bonuses: id=...").
-    int64_t ObstaclesPlaced = 0;
-    int64_t BonusesPlaced = 0;
-    int64_t PoolMisses = 0;
-    // The game backend client is signed in at the end; the backend's player id (not the custom id); the
-    // profile uploads the backend confirmed.
-    bool SignedIn = false;
-    std::string BackendPlayerId;
-    int Uploads = 0;
-    // With Spend: the boosters used at the run's start (by item name), what was bought in the garage
-    // after the run, and the money held after that.
-    bool Spend = false;
-    std::map<std::string, int> BoostersUsed;
-    // Chests opened in the garage after the run.
-    int ChestsOpened = 0;
-    std::vector<Purchase> Purchases;
-    Money MoneyHeld;
-    // Game seconds from the world's start to the garage taking input (GarageInteractive): the boot
-    // through the loading scenes and the game scene's fade-in. Frames of 1/60 s, the backend's answers
-    // awaited in real time, so the same on every run.
-    double BootSeconds = 0;
-    // Missions completed from this run's start to the report (the finish screen's coin doubling
-    // included); the mission level at the report; the active pack's missions (none once every pack is
-    // complete).
-    struct MissionProgress {
-        std::string Type; // the kind's name, "CollectCoins"
-        int Counter = 0;
-        int TargetNumber = 0;
-    };
-    int MissionsCompleted = 0;
-    int MissionLevel = 0;
-    std::vector<MissionProgress> Missions;
-
-    // One line of JSON with the fields above (Error only when not Ok).
-    std::string ToJson() const;
-    // The program's exit status for this run: 0 when Ok, 2 when the data folder was locked, else 1.
-    int ExitStatus() const;
-};
-
 // Plays the game without a window: boots the world and the game scene, presses play, and drives in frames
-// of 1/60 s of real time. It looks ahead along the wall with rays at every lane around the tube, steers
-// for the nearest lane that is clear the farthest and that it can reach in time, and collects what it
-// passes. An unprotected hit crashes the car and opens the continue offer, where it does what its
-// options say; the run ends on the finish screen, which may double the coins for an advert, and the
-// next run starts through its play again.
+// of 1/60 s of real time, steered by the pilot its options name (LookAheadPilot or PlannerPilot), and
+// collects what it passes. An unprotected hit crashes the car and opens the continue offer, where it
+// does what its options say; the run ends on the finish screen, which may double the coins for an
+// advert, and the next run starts through its play again. Each run's summary is an AutopilotReport.
 class Autopilot {
 public:
     static constexpr double FrameSeconds = 1.0 / 60.0;
@@ -198,9 +107,8 @@ public:
     // One frame: the answer to an open continue offer, the steering decision, then the world's frame
     // with its physics steps.
     void Frame();
-    // Looks ahead and presses or releases the steering controls (Frame calls it before each frame). The
+    // Asks the pilot and presses or releases the steering controls (Frame calls it before each frame). The
     // decision takes the world as it stands; `seconds`, the coming frame's length, does not change it.
-    // With the planner the steering is the plan's for the next physics step.
     void Steer(double seconds);
     // The run has ended (the game is in Finish).
     bool Finished() const;
@@ -214,13 +122,6 @@ public:
     bool DataFolderLocked() const { return dataFolderLocked; }
     // Chests the last GoToGarage opened.
     int ChestsOpened() const { return chestsOpened; }
-
-    // Lanes looked at around the tube: one every 5 degrees.
-    static constexpr int Lanes = 72;
-    // A lane is as free as this many lanes on each side of it (20 degrees): the car's half width (0.9
-    // units, 13 degrees at its inner edge), the wider reach of a box barrier nearer the axis, and the
-    // uncertainty of one lane about where an obstacle ends.
-    static constexpr int LaneReach = 4;
 
 private:
     enum class Steering { Straight, Left, Right };
@@ -250,27 +151,15 @@ private:
     // Opens and takes the chest the garage's popup shows, one step a frame.
     void takeChests();
     void answerOffer();
-    // Free distance ahead of every lane, over the car's width, with turning obstacles where they will
-    // be when the car gets there.
-    void lookAhead(const glm::vec3& carPosition, float speed, float range);
-    // The lane to drive in (the car's own when nothing better can be reached in time).
-    int chooseLane(float carAngle, float speed, float range) const;
+    // The pilot of the options, with its tuning; false with the error set when it cannot be made.
+    bool makePilot();
 
     AutopilotOptions options;
     std::unique_ptr<World> world;
-    std::unique_ptr<PlannerPilot> planner;
+    std::unique_ptr<Pilot> pilot;
     Steering steering = Steering::Straight;
     // The run's steering controls, held through their keys.
     Ref<Button> steerLeft, steerRight;
-    int targetLane = -1;
-    // Where each lane's ray starts across the tube, and the rays of the current look-ahead.
-    std::array<glm::vec2, Lanes> laneCircle{};
-    std::array<glm::vec3, Lanes> rayOrigins{};
-    std::array<RaycastHit, Lanes> rayHits{};
-    std::array<float, Lanes> rayFree{};
-    std::array<float, Lanes> rayTurnRate{};
-    std::array<float, Lanes> predictedFree{};
-    std::array<float, Lanes> laneFree{};
     int ringSize = 0;
     // Per run: driven steps at its start, its last crash, its number and what it spent and earned.
     int64_t runStartStep = 0;

@@ -12,18 +12,11 @@
 
 namespace wr {
 
-namespace {
-// Obstacles this far behind the car's centre may still touch it.
-constexpr float Behind = 6.0f;
-// The plan looks this many seconds ahead, and never less than this far.
-constexpr float HorizonSeconds = 2.5f;
-constexpr float ShortestHorizon = 100.0f;
-} // namespace
+PlannerPilot::PlannerPilot(GameMeasure m, PlannerTuning t)
+    : measure(std::move(m)), tuning(std::move(t)), planner(measure.Tuning, measure.Dt) {}
 
-PlannerPilot::PlannerPilot(GameMeasure m) : measure(std::move(m)), planner(measure.Tuning, measure.Dt) {}
-
-float PlannerPilot::Horizon(float speed) {
-    return std::max(ShortestHorizon, speed * HorizonSeconds);
+float PlannerPilot::Horizon(float speed) const {
+    return std::max(tuning.ShortestHorizon, speed * tuning.HorizonSeconds);
 }
 
 void PlannerPilot::gatherAhead(float carZ, float horizon) {
@@ -40,7 +33,7 @@ void PlannerPilot::gatherAhead(float carZ, float horizon) {
         if (shape == measure.Shapes.end() || !pivot)
             continue;
         const float z = object->GetTransform().Position().z - carZ;
-        if (z < -Behind || z > horizon)
+        if (z < -tuning.Behind || z > horizon)
             continue;
         PlannedObstacle o;
         o.Shape = &shape->second;
@@ -60,7 +53,7 @@ void PlannerPilot::gatherAhead(float carZ, float horizon) {
 }
 
 int PlannerPilot::Steer(const TubeCarController& car) {
-    const float speed = std::max(car.Speed(), 1.0f);
+    const float speed = std::max(car.Speed(), tuning.SlowestSpeed);
     const float horizon = Horizon(speed);
     const float carZ = car.GetTransform().Position().z;
     gatherAhead(carZ, horizon);
@@ -70,7 +63,7 @@ int PlannerPilot::Steer(const TubeCarController& car) {
     problem.EndZ = horizon;
     problem.ZSlack = speed * measure.Dt;
     problem.Obstacles = ahead;
-    for (float margin : Margins) {
+    for (float margin : tuning.Margins) {
         problem.Margin = margin;
         const SteerPlanner::Choice choice = planner.Choose(problem, car.Angle(), car.Steer());
         if (choice.Found)

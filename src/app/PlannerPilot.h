@@ -2,7 +2,9 @@
 
 #include <vector>
 
+#include "app/AutopilotTuning.h"
 #include "app/LayoutCheck.h"
+#include "app/Pilot.h"
 #include "game/track/SteerPlan.h"
 
 namespace wr {
@@ -14,17 +16,14 @@ class TubeCarController;
 // stand in the world, the turning ones where the shared clock will put them. Of the inputs whose next
 // state still has a plan it takes the one deepest inside what passes, with the widest margin around the
 // obstacles that some plan keeps; so it replans from wherever the car really is at every frame.
-class PlannerPilot {
+class PlannerPilot : public Pilot {
 public:
-    explicit PlannerPilot(GameMeasure measure);
+    PlannerPilot(GameMeasure measure, PlannerTuning tuning);
 
-    // The steering value for the coming physics steps: -1, 0 or +1.
-    int Steer(const TubeCarController& car);
+    int Steer(const TubeCarController& car) override;
 
     // How far ahead it plans, at a speed (units).
-    static float Horizon(float speed);
-    // Margins tried around the obstacles, widest first (degrees).
-    static constexpr float Margins[] = {6.0f, 3.0f, 1.5f, 0.0f};
+    float Horizon(float speed) const;
     // Frames in which no input had a plan (it steered straight).
     int Unplanned = 0;
 
@@ -32,6 +31,7 @@ private:
     void gatherAhead(float carZ, float horizon);
 
     GameMeasure measure;
+    PlannerTuning tuning;
     SteerPlanner planner;
     std::vector<PlannedObstacle> ahead;
 };

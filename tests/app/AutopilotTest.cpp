@@ -536,6 +536,64 @@ TEST(AutopilotTest, BrokenContentStopsTheStartWithOneError) {
     }
 }
 
+// A broken pilot tuning stops the autopilot before the game scene, for either pilot, with one error naming
+// the file and the member; no stand-in numbers steer the car.
+TEST(AutopilotTest, ABrokenPilotTuningStopsTheStartNamingTheMember) {
+    struct Case {
+        PilotKind Pilot;
+        const char* Member;   // "Section.Member"; null: the file is removed
+        nlohmann::json Value; // null: the member is removed
+        const char* Error;
+    };
+    const Case cases[] = {
+        {PilotKind::LookAhead, nullptr, nullptr, "Data/Autopilot: the file Data/Autopilot.json is missing"},
+        {PilotKind::LookAhead, "LookAhead.Lanes", nullptr, "Data/Autopilot: LookAhead.Lanes: is missing"},
+        {PilotKind::LookAhead, "LookAhead.Lanes", 7.5,
+         "Data/Autopilot: LookAhead.Lanes: 7.5 is not a whole number"},
+        {PilotKind::LookAhead, "LookAhead.LaneReach", 36, "Data/Autopilot: LookAhead.LaneReach: must be"},
+        {PilotKind::LookAhead, "LookAhead.LongestRange", 20,
+         "Data/Autopilot: LookAhead.LongestRange: must not"},
+        {PilotKind::LookAhead, "LookAhead.SlowestTurn", 0, "Data/Autopilot: LookAhead.SlowestTurn: must lie"},
+        {PilotKind::Planner, "Planner.Margins", nlohmann::json::array(),
+         "Data/Autopilot: Planner.Margins: must hold at least one margin"},
+        {PilotKind::Planner,
+         "Planner.Margins",
+         {0, 3},
+         "Data/Autopilot: Planner.Margins: must be at least 0 each, widest first"},
+        {PilotKind::Planner, "Planner.HorizonSeconds", "long", "Data/Autopilot: Planner.HorizonSeconds: "},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Member ? c.Member : "no file");
+        ResourceCopy resources;
+        const std::filesystem::path file = resources.Path() / "Data/Autopilot.json";
+        if (c.Member) {
+            nlohmann::json tuning = nlohmann::json::parse(std::ifstream(file));
+            const std::string member = c.Member;
+            nlohmann::json& section = tuning.at(member.substr(0, member.find('.')));
+            if (c.Value.is_null())
+                section.erase(member.substr(member.find('.') + 1));
+            else
+                section[member.substr(member.find('.') + 1)] = c.Value;
+            std::ofstream(file, std::ios::trunc) << tuning.dump();
+        } else {
+            std::filesystem::remove(file);
+        }
+        AutopilotOptions options;
+        options.Pilot = c.Pilot;
+        Autopilot pilot(options);
+        EXPECT_FALSE(pilot.Boot());
+        EXPECT_EQ(pilot.Error().rfind(c.Error, 0), 0u) << pilot.Error();
+        EXPECT_NE(World::Current().Scenes().ActiveScene(), content::GameSceneName);
+        // A missing file is reported by the resource loader as well.
+        EXPECT_EQ(Log::Count(LogLevel::Error), c.Member ? 1u : 2u);
+        EXPECT_TRUE(Log::Contains(LogLevel::Error, std::string("Broken data asset ") + c.Error));
+        const AutopilotReport report = pilot.Report();
+        EXPECT_FALSE(report.Ok);
+        EXPECT_EQ(report.ExitStatus(), 1);
+        EXPECT_NE(report.ToJson().find(std::string("\"error\":\"") + c.Error), std::string::npos);
+    }
+}
+
 TEST(AutopilotTest, TheSummaryCountsThePlacedCopiesAndThePoolMisses) {
     AutopilotOptions options;
     options.Seconds = 20;

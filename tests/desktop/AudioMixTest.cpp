@@ -12,6 +12,7 @@
 #include "app/Autopilot.h"
 #include "desktop/AudioDevice.h"
 #include "engine/Audio.h"
+#include "engine/Physics.h"
 #include "engine/Rendering.h"
 #include "engine/Resources.h"
 #include "engine/UI.h"
