@@ -1,6 +1,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -134,9 +135,14 @@ TEST_P(AdvertPlacementsTest, NoMoneyAdvertsFromTheShopOfTheContinueOfferFinish) 
         if (chest) {
             EXPECT_TRUE(OpenChestUI::IsShowing()) << "the chest opens at once";
             OpenChestUI::Instance->Get()->onClick_open();
+            // The chest is spent; a draw of chests (one entry of the table) gives them.
+            int drawnChests = 0;
+            for (const Reward& reward : OpenChestUI::Instance->Get()->TakenRewards())
+                if (reward.Type == RewardType::chests)
+                    drawnChests += reward.NumberValue;
             OpenChestUI::Instance->Get()->onClick_take();
             Frames(2, 0.01);
-            EXPECT_EQ(ProfileManager::GetChestsNumber(), chests);
+            EXPECT_EQ(ProfileManager::GetChestsNumber(), chests + drawnChests);
         }
         EXPECT_EQ(Time::TimeScale(), 0.0f) << "the shop still holds the clock";
         EXPECT_TRUE(SaveMeUI::IsShowing());
@@ -169,6 +175,7 @@ TEST_P(AdvertPlacementsTest, GarageFreeChestAndChestX2PayAfterTheAdvert) {
     OpenChestUI& popup = *OpenChestUI::Instance->Get();
     popup.onClick_open();
     Run(1.2); // the next advert loads
+    const std::vector<Reward> drawn = popup.TakenRewards();
     const int opened = static_cast<int>(AnalyticsController::SentEvents().size());
     popup.onClick_take2x();
     EXPECT_EQ(AdvController::source.Get(), "chest_x2");
@@ -178,7 +185,12 @@ TEST_P(AdvertPlacementsTest, GarageFreeChestAndChestX2PayAfterTheAdvert) {
     for (size_t i = static_cast<size_t>(opened); i < events.size(); ++i)
         takenTwice = takenTwice || (events[i].Name == "open_chest" && events[i].Data["Type"] == "x2");
     EXPECT_TRUE(takenTwice);
-    EXPECT_EQ(ProfileManager::GetChestsNumber(), chests);
+    // The chest was spent; a draw of chests (the table holds one entry of them) gave them twice.
+    int drawnChests = 0;
+    for (const Reward& reward : drawn)
+        if (reward.Type == RewardType::chests)
+            drawnChests += reward.NumberValue;
+    EXPECT_EQ(ProfileManager::GetChestsNumber(), chests + 2 * drawnChests);
 }
 
 // An interstitial due at play again holds the restart: the next run starts after it, with the car seen.
