@@ -74,6 +74,15 @@ int64_t Time::FrameCount() {
 bool Time::InFixedStep() {
     return clockOf().InFixedStep;
 }
+uint64_t Time::TickCount() {
+    // Without a world, the system's monotonic clock.
+    if (!World::CurrentOrNull())
+        return static_cast<uint64_t>(std::chrono::duration_cast<std::chrono::milliseconds>(
+                                         std::chrono::steady_clock::now().time_since_epoch())
+                                         .count());
+    const auto& clock = clockOf();
+    return clock.TickBase + static_cast<uint64_t>(clock.RealTime * 1000.0);
+}
 
 // ---- World ----
 
@@ -86,6 +95,7 @@ World::World(WorldOptions options) {
     if (seed == 0)
         seed = static_cast<uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count());
     Random::Seed(seed);
+    clock.TickBase = seed;
     if (!options.ResourceRoot.empty())
         Resources::SetRoot(options.ResourceRoot);
     settings = options.Settings ? std::move(options.Settings) : SettingsStore::OpenTemporary();

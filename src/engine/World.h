@@ -156,6 +156,11 @@ public:
     static int64_t FrameCount();
     // True while physics steps are running.
     static bool InFixedStep();
+    // A millisecond tick count, as a system clock counts them: it advances with the world's real time
+    // from a start that the world's seed gives, so that a world of one seed given the same frames counts
+    // the same ticks (a world drawn a seed from the clock starts anywhere). Without a world: the system's
+    // monotonic clock.
+    static uint64_t TickCount();
 };
 
 // One engine world: the objects, clocks, routines, physics, scenes, settings and resource cache of a
@@ -236,6 +241,7 @@ private:
         int64_t FrameCount = 0;
         double Accumulator = 0;
         bool InFixedStep = false;
+        uint64_t TickBase = 0; // TickCount at the world's start
     };
     // Template building: components added while building wake when the build ends.
     void BeginBuild();

@@ -1,13 +1,13 @@
 #include "game/profile/WeightedRandomization.h"
 
-#include <chrono>
+#include "engine/World.h"
+
 #include <random>
 
 namespace wr {
 
 uint64_t WeightedRandomization::TickCount() {
-    using namespace std::chrono;
-    return uint64_t(duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count());
+    return Time::TickCount();
 }
 
 int WeightedRandomization::ChooseIndex(const std::vector<int32_t>& weights) {

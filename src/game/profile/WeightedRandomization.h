@@ -24,7 +24,7 @@ public:
     static int ChooseIndex(const std::vector<int32_t>& weights);
     // The same with the generator seeded from `seed` instead of the tick count.
     static int ChooseIndex(const std::vector<int32_t>& weights, uint64_t seed);
-    // Milliseconds of the system's monotonic clock: the seed of ChooseIndex.
+    // The engine's millisecond tick count (Time::TickCount): the seed of ChooseIndex.
     static uint64_t TickCount();
 
 private:

@@ -1,9 +1,7 @@
-#include <chrono>
 #include <functional>
 #include <optional>
 #include <set>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -11,6 +9,7 @@
 #include "engine/Log.h"
 #include "engine/Object.h"
 #include "engine/Resources.h"
+#include "engine/World.h"
 #include "game/car/TubeCarController.h"
 #include "game/profile/AssetWorld.h"
 #include "game/profile/CarsData.h"
@@ -291,9 +290,10 @@ TEST_F(ConfigAssetsTest, ChestDrawSkipsDetailsOfOwnedCars) {
         EXPECT_LE(item->NumberValue, 50);
         EXPECT_EQ(item->NumberValue % 5, 0);
     }
-    // Each draw seeds from the millisecond clock: draws within one millisecond repeat each other.
+    // Each draw seeds from the millisecond tick count: draws within one millisecond repeat each other,
+    // draws a few milliseconds apart do not.
     for (int i = 0; i < 20; ++i) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        World::Current().Frame(0.002);
         details += content.GetRandomChestReward([](int) { return false; })->Type == RewardType::details;
     }
     EXPECT_GT(details, 0) << "details of a car the player does not own are drawn";
