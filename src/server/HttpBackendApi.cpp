@@ -38,6 +38,7 @@ Reply<Nothing> nothing(Reply<nlohmann::json> reply) {
     return answer<Nothing>(std::move(reply), [](const nlohmann::json&) { return Nothing{}; });
 }
 
+// Reads an answer of keys to texts ({data}).
 Reply<std::map<std::string, std::string>> dataOf(Reply<nlohmann::json> reply) {
     return answer<std::map<std::string, std::string>>(std::move(reply), [](const nlohmann::json& j) {
         return j.at(Field::Data).get<std::map<std::string, std::string>>();
