@@ -10,24 +10,31 @@
 #include <openssl/err.h>
 #include <openssl/ssl.h>
 
+#include "server/HttpContract.h"
+
 namespace wr::server {
 
 namespace {
 
 using Json = nlohmann::json;
+namespace Field = HttpContract::Field;
+namespace Query = HttpContract::Query;
+
+const std::string JsonContentType(HttpContract::JsonContentType);
 
 void sendError(httplib::Response& res, Status code, const std::string& message) {
     res.status = static_cast<int>(code);
-    res.set_content(Json{{"error", {{"code", static_cast<int>(code)}, {"message", message}}}}.dump(),
-                    "application/json");
+    res.set_content(
+        Json{{Field::Error, {{Field::Code, static_cast<int>(code)}, {Field::Message, message}}}}.dump(),
+        JsonContentType);
 }
 
 template <class T, class Write>
 void send(httplib::Response& res, const Reply<T>& reply, Write write) {
     if (!reply.Ok())
         return sendError(res, reply.Code, reply.Error);
-    res.status = 200;
-    res.set_content(write(reply.Value).dump(), "application/json");
+    res.status = static_cast<int>(Status::Ok);
+    res.set_content(write(reply.Value).dump(), JsonContentType);
 }
 
 Json empty(const Nothing&) {
@@ -35,8 +42,8 @@ Json empty(const Nothing&) {
 }
 
 std::string bearerTicket(const httplib::Request& req) {
-    const std::string header = req.get_header_value("Authorization");
-    constexpr std::string_view prefix = "Bearer ";
+    const std::string header = req.get_header_value(std::string(HttpContract::AuthorizationHeader));
+    constexpr std::string_view prefix = HttpContract::BearerPrefix;
     if (header.size() <= prefix.size() || header.compare(0, prefix.size(), prefix) != 0)
         return {};
     return header.substr(prefix.size());
@@ -56,9 +63,14 @@ std::optional<Json> jsonBody(const httplib::Request& req, httplib::Response& res
     return body;
 }
 
+// A field's name in double quotes, for an error message.
+std::string quoted(std::string_view name) {
+    return "\"" + std::string(name) + "\"";
+}
+
 // A member of the type asked for; none (the answer sent) when it is missing or of another type.
 template <class T>
-std::optional<T> field(const Json& body, const char* name, httplib::Response& res) {
+std::optional<T> field(const Json& body, std::string_view name, httplib::Response& res) {
     auto member = body.find(name);
     const bool ok = member != body.end() && [&] {
         if constexpr (std::is_same_v<T, std::string>)
@@ -69,29 +81,46 @@ std::optional<T> field(const Json& body, const char* name, httplib::Response& re
             return member->is_number_integer();
     }();
     if (!ok) {
-        sendError(res, Status::BadRequest, std::string("\"") + name + "\" is missing or of the wrong type");
+        sendError(res, Status::BadRequest, quoted(name) + " is missing or of the wrong type");
         return std::nullopt;
     }
     return member->get<T>();
 }
 
+Json dataJson(const std::map<std::string, std::string>& data) {
+    return Json{{Field::Data, data}};
+}
+
 Json loginJson(const Login& login) {
-    return Json{{"playerId", login.PlayerId},
-                {"sessionTicket", login.SessionTicket},
-                {"newlyCreated", login.NewlyCreated}};
+    return Json{{Field::PlayerId, login.PlayerId},
+                {Field::SessionTicket, login.SessionTicket},
+                {Field::NewlyCreated, login.NewlyCreated}};
 }
 
 std::vector<std::string> splitKeys(const std::string& text) {
     std::vector<std::string> keys;
     size_t start = 0;
     while (start <= text.size()) {
-        const size_t end = text.find(',', start);
+        const size_t end = text.find(Query::KeySeparator, start);
         keys.push_back(text.substr(start, end == std::string::npos ? std::string::npos : end - start));
         if (end == std::string::npos)
             break;
         start = end + 1;
     }
     return keys;
+}
+
+// Answers the route of the contract, under its method and path, with the handler.
+void serve(httplib::Server& server, const HttpContract::Route& route, httplib::Server::Handler handler) {
+    const std::string path(route.Path);
+    if (route.Method == HttpContract::Get)
+        server.Get(path, std::move(handler));
+    else if (route.Method == HttpContract::Put)
+        server.Put(path, std::move(handler));
+    else if (route.Method == HttpContract::Post)
+        server.Post(path, std::move(handler));
+    else
+        throw std::logic_error("no HTTP method " + std::string(route.Method));
 }
 
 // The last OpenSSL error of this thread as a text, and the queue cleared.
@@ -187,22 +216,24 @@ bool HttpApi::IsRunning() const {
 
 void HttpApi::routes() {
     httplib::Server& s = *server;
+    const std::string bodyTooLarge =
+        "the request body is over " + std::to_string(settings.MaxBodyBytes / 1024) + " KiB";
     // Checks every request before its route: the body limit, whatever the transfer encoding.
-    s.set_pre_routing_handler([this](const httplib::Request& req, httplib::Response& res) {
+    s.set_pre_routing_handler([this, bodyTooLarge](const httplib::Request& req, httplib::Response& res) {
         if (req.body.size() > settings.MaxBodyBytes) {
-            sendError(res, Status::PayloadTooLarge, "the request body is over 64 KiB");
+            sendError(res, Status::PayloadTooLarge, bodyTooLarge);
             return httplib::Server::HandlerResponse::Handled;
         }
         return httplib::Server::HandlerResponse::Unhandled;
     });
-    s.set_error_handler([](const httplib::Request&, httplib::Response& res) {
+    s.set_error_handler([bodyTooLarge](const httplib::Request&, httplib::Response& res) {
         if (!res.body.empty())
             return;
         const Status code = static_cast<Status>(res.status);
         sendError(res, code,
-                  res.status == 404   ? "no such route"
-                  : res.status == 413 ? "the request body is over 64 KiB"
-                                      : "the request cannot be answered");
+                  code == Status::NotFound          ? "no such route"
+                  : code == Status::PayloadTooLarge ? bodyTooLarge
+                                                    : "the request cannot be answered");
     });
     s.set_exception_handler([](const httplib::Request&, httplib::Response& res, std::exception_ptr) {
         sendError(res, Status::Unavailable, "the backend failed to answer");
@@ -213,109 +244,114 @@ void HttpApi::routes() {
         });
     }
 
-    s.Post("/v1/login/custom-id", [this](const httplib::Request& req, httplib::Response& res) {
+    serve(s, HttpContract::LoginWithCustomId, [this](const httplib::Request& req, httplib::Response& res) {
         auto body = jsonBody(req, res);
         if (!body)
             return;
-        auto titleId = field<std::string>(*body, "titleId", res);
-        auto customId = titleId ? field<std::string>(*body, "customId", res) : std::nullopt;
-        auto create = customId ? field<bool>(*body, "createAccount", res) : std::nullopt;
+        auto titleId = field<std::string>(*body, Field::TitleId, res);
+        auto customId = titleId ? field<std::string>(*body, Field::CustomId, res) : std::nullopt;
+        auto create = customId ? field<bool>(*body, Field::CreateAccount, res) : std::nullopt;
         if (create)
             send(res, service->LoginWithCustomId(*titleId, *customId, *create), loginJson);
     });
-    s.Post("/v1/login/server-auth-code", [this](const httplib::Request& req, httplib::Response& res) {
+    serve(s, HttpContract::LoginWithServerAuthCode,
+          [this](const httplib::Request& req, httplib::Response& res) {
+              auto body = jsonBody(req, res);
+              if (!body)
+                  return;
+              auto titleId = field<std::string>(*body, Field::TitleId, res);
+              auto code = titleId ? field<std::string>(*body, Field::ServerAuthCode, res) : std::nullopt;
+              auto create = code ? field<bool>(*body, Field::CreateAccount, res) : std::nullopt;
+              if (create)
+                  send(res, service->LoginWithServerAuthCode(*titleId, *code, *create), loginJson);
+          });
+    serve(s, HttpContract::SetDisplayName, [this](const httplib::Request& req, httplib::Response& res) {
         auto body = jsonBody(req, res);
         if (!body)
             return;
-        auto titleId = field<std::string>(*body, "titleId", res);
-        auto code = titleId ? field<std::string>(*body, "serverAuthCode", res) : std::nullopt;
-        auto create = code ? field<bool>(*body, "createAccount", res) : std::nullopt;
-        if (create)
-            send(res, service->LoginWithServerAuthCode(*titleId, *code, *create), loginJson);
-    });
-    s.Post("/v1/player/display-name", [this](const httplib::Request& req, httplib::Response& res) {
-        auto body = jsonBody(req, res);
-        if (!body)
-            return;
-        if (auto name = field<std::string>(*body, "displayName", res))
+        if (auto name = field<std::string>(*body, Field::DisplayName, res))
             send(res, service->SetDisplayName(bearerTicket(req), *name), [](const std::string& stored) {
-                return Json{{"displayName", stored}};
+                return Json{{Field::DisplayName, stored}};
             });
     });
-    s.Get("/v1/title-data", [this](const httplib::Request& req, httplib::Response& res) {
-        send(res, service->GetTitleData(bearerTicket(req)),
-             [](const std::map<std::string, std::string>& data) {
-                 return Json{{"data", data}};
-             });
+    serve(s, HttpContract::GetTitleData, [this](const httplib::Request& req, httplib::Response& res) {
+        send(res, service->GetTitleData(bearerTicket(req)), dataJson);
     });
-    s.Get("/v1/player/data", [this](const httplib::Request& req, httplib::Response& res) {
+    serve(s, HttpContract::GetUserData, [this](const httplib::Request& req, httplib::Response& res) {
+        const std::string keysParam(Query::Keys);
         const std::vector<std::string> keys =
-            req.has_param("keys") ? splitKeys(req.get_param_value("keys")) : std::vector<std::string>{};
-        send(res, service->GetUserData(bearerTicket(req), keys),
-             [](const std::map<std::string, std::string>& data) {
-                 return Json{{"data", data}};
-             });
+            req.has_param(keysParam) ? splitKeys(req.get_param_value(keysParam)) : std::vector<std::string>{};
+        send(res, service->GetUserData(bearerTicket(req), keys), dataJson);
     });
-    s.Put("/v1/player/data", [this](const httplib::Request& req, httplib::Response& res) {
+    serve(s, HttpContract::SetUserData, [this](const httplib::Request& req, httplib::Response& res) {
         auto body = jsonBody(req, res);
         if (!body)
             return;
-        auto data = body->find("data");
+        const std::string wrong = quoted(Field::Data) + " must be an object of texts";
+        auto data = body->find(Field::Data);
         if (data == body->end() || !data->is_object())
-            return sendError(res, Status::BadRequest, "\"data\" must be an object of texts");
+            return sendError(res, Status::BadRequest, wrong);
         std::map<std::string, std::string> values;
         for (const auto& [key, value] : data->items()) {
             if (!value.is_string())
-                return sendError(res, Status::BadRequest, "\"data\" must be an object of texts");
+                return sendError(res, Status::BadRequest, wrong);
             values[key] = value.get<std::string>();
         }
         send(res, service->SetUserData(bearerTicket(req), values), empty);
     });
-    s.Post("/v1/player/statistics", [this](const httplib::Request& req, httplib::Response& res) {
+    serve(s, HttpContract::UpdateStatistics, [this](const httplib::Request& req, httplib::Response& res) {
         auto body = jsonBody(req, res);
         if (!body)
             return;
-        auto list = body->find("statistics");
+        const std::string wrong = quoted(Field::Statistics) + " must be a list of {" + quoted(Field::Name) +
+                                  ", " + quoted(Field::Value) + "}";
+        auto list = body->find(Field::Statistics);
         if (list == body->end() || !list->is_array())
-            return sendError(res, Status::BadRequest,
-                             "\"statistics\" must be a list of {\"name\", \"value\"}");
+            return sendError(res, Status::BadRequest, wrong);
         std::vector<std::pair<std::string, int64_t>> statistics;
         for (const Json& entry : *list) {
-            if (!entry.is_object() || !entry.contains("name") || !entry["name"].is_string() ||
-                !entry.contains("value") || !entry["value"].is_number_integer())
-                return sendError(res, Status::BadRequest,
-                                 "\"statistics\" must be a list of {\"name\", \"value\"}");
-            statistics.emplace_back(entry["name"].get<std::string>(), entry["value"].get<int64_t>());
+            if (!entry.is_object() || !entry.contains(Field::Name) || !entry[Field::Name].is_string() ||
+                !entry.contains(Field::Value) || !entry[Field::Value].is_number_integer())
+                return sendError(res, Status::BadRequest, wrong);
+            statistics.emplace_back(entry[Field::Name].get<std::string>(),
+                                    entry[Field::Value].get<int64_t>());
         }
         send(res, service->UpdateStatistics(bearerTicket(req), statistics), empty);
     });
-    s.Get("/v1/leaderboard/around-player", [this](const httplib::Request& req, httplib::Response& res) {
-        const std::string statistic = req.get_param_value("statistic");
-        const std::string maxText = req.has_param("max") ? req.get_param_value("max") : "20";
-        int max = 0;
-        const auto [end, error] = std::from_chars(maxText.data(), maxText.data() + maxText.size(), max);
-        if (error != std::errc() || end != maxText.data() + maxText.size())
-            return sendError(res, Status::BadRequest, "max must be a whole number from 1 to 100");
-        send(res, service->LeaderboardAroundPlayer(bearerTicket(req), statistic, max),
-             [](const std::vector<StoredRank>& rows) {
-                 Json entries = Json::array();
-                 for (const StoredRank& row : rows)
-                     entries.push_back(
-                         {{"playerId", row.PlayerId},
-                          {"displayName", row.DisplayName ? Json(*row.DisplayName) : Json(nullptr)},
-                          {"position", row.Position},
-                          {"value", row.Value}});
-                 return Json{{"entries", entries}};
-             });
-    });
-    s.Post("/v1/player/events", [this](const httplib::Request& req, httplib::Response& res) {
+    serve(s, HttpContract::LeaderboardAroundPlayer,
+          [this](const httplib::Request& req, httplib::Response& res) {
+              const std::string statistic = req.get_param_value(std::string(Query::Statistic));
+              const std::string maxParam(Query::Max);
+              int max = HttpContract::DefaultLeaderboardRows;
+              if (req.has_param(maxParam)) {
+                  const std::string maxText = req.get_param_value(maxParam);
+                  const auto [end, error] =
+                      std::from_chars(maxText.data(), maxText.data() + maxText.size(), max);
+                  if (error != std::errc() || end != maxText.data() + maxText.size())
+                      return sendError(res, Status::BadRequest,
+                                       maxParam + " must be a whole number from 1 to " +
+                                           std::to_string(HttpContract::MaxLeaderboardRows));
+              }
+              send(res, service->LeaderboardAroundPlayer(bearerTicket(req), statistic, max),
+                   [](const std::vector<StoredRank>& rows) {
+                       Json entries = Json::array();
+                       for (const StoredRank& row : rows)
+                           entries.push_back({{Field::PlayerId, row.PlayerId},
+                                              {Field::DisplayName,
+                                               row.DisplayName ? Json(*row.DisplayName) : Json(nullptr)},
+                                              {Field::Position, row.Position},
+                                              {Field::Value, row.Value}});
+                       return Json{{Field::Entries, entries}};
+                   });
+          });
+    serve(s, HttpContract::WriteEvent, [this](const httplib::Request& req, httplib::Response& res) {
         auto body = jsonBody(req, res);
         if (!body)
             return;
-        auto name = field<std::string>(*body, "eventName", res);
+        auto name = field<std::string>(*body, Field::EventName, res);
         if (!name)
             return;
-        const Json eventBody = body->value("body", Json(nullptr));
+        const Json eventBody = body->value(Field::Body, Json(nullptr));
         send(res, service->WriteEvent(bearerTicket(req), *name, eventBody), empty);
     });
 }

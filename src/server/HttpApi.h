@@ -6,6 +6,7 @@
 #include <string>
 
 #include "server/BackendService.h"
+#include "server/HttpContract.h"
 
 namespace httplib {
 class Server;
@@ -15,7 +16,7 @@ namespace wr::server {
 
 struct HttpServerSettings {
     // Largest request body accepted; a larger one is answered 413.
-    size_t MaxBodyBytes = 64 * 1024;
+    size_t MaxBodyBytes = HttpContract::MaxBodyBytes;
     // Threads answering requests.
     int Threads = 64;
     // Seconds to wait for a request's bytes before the connection is dropped.
@@ -29,7 +30,7 @@ struct HttpServerSettings {
 // Whether a listen host is this machine's loopback ("localhost", 127.0.0.0/8 or ::1).
 bool IsLoopbackHost(const std::string& host);
 
-// The backend service over HTTP + JSON: the routes of docs/backend.md on a cpp-httplib server. Every
+// The backend service over HTTP + JSON: the routes of HttpContract.h on a cpp-httplib server. Every
 // route but the two sign-ins takes "Authorization: Bearer <sessionTicket>". Errors are answered as
 // {"error": {"code": N, "message": "..."}}. The access log names the method, the path, the status and
 // the time taken: never a header, a body or a query (tickets, ids and codes stay out of it).

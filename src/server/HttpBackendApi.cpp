@@ -5,9 +5,15 @@
 #include <httplib.h>
 #include <openssl/x509.h>
 
+#include "server/HttpContract.h"
+
 namespace wr::server {
 
 namespace {
+
+using Json = nlohmann::json;
+namespace Field = HttpContract::Field;
+namespace Query = HttpContract::Query;
 
 // Reads the JSON answer into a value; a malformed answer is a failure of the service.
 template <class T, class Read>
@@ -23,13 +29,25 @@ Reply<T> answer(Reply<nlohmann::json> reply, Read read) {
 
 Reply<Login> login(Reply<nlohmann::json> reply) {
     return answer<Login>(std::move(reply), [](const nlohmann::json& j) {
-        return Login{j.at("playerId").get<std::string>(), j.at("sessionTicket").get<std::string>(),
-                     j.at("newlyCreated").get<bool>()};
+        return Login{j.at(Field::PlayerId).get<std::string>(), j.at(Field::SessionTicket).get<std::string>(),
+                     j.at(Field::NewlyCreated).get<bool>()};
     });
 }
 
 Reply<Nothing> nothing(Reply<nlohmann::json> reply) {
     return answer<Nothing>(std::move(reply), [](const nlohmann::json&) { return Nothing{}; });
+}
+
+// Reads an answer of keys to texts ({data}).
+Reply<std::map<std::string, std::string>> dataOf(Reply<nlohmann::json> reply) {
+    return answer<std::map<std::string, std::string>>(std::move(reply), [](const nlohmann::json& j) {
+        return j.at(Field::Data).get<std::map<std::string, std::string>>();
+    });
+}
+
+// A query parameter: "name=value", the value encoded.
+std::string param(std::string_view name, const std::string& value) {
+    return std::string(name) + "=" + httplib::detail::encode_query_param(value);
 }
 
 } // namespace
@@ -74,17 +92,18 @@ HttpBackendApi::HttpBackendApi(std::unique_ptr<httplib::Client> httpClient, std:
 
 HttpBackendApi::~HttpBackendApi() = default;
 
-Reply<nlohmann::json> HttpBackendApi::call(const char* method, const std::string& path,
+Reply<nlohmann::json> HttpBackendApi::call(const HttpContract::Route& route, const std::string& query,
                                            const std::string& ticket, const nlohmann::json* body) {
     std::lock_guard lock(mutex);
     httplib::Headers headers;
-    if (!ticket.empty())
-        headers.emplace("Authorization", "Bearer " + ticket);
+    if (route.TakesTicket && !ticket.empty())
+        headers.emplace(HttpContract::AuthorizationHeader, std::string(HttpContract::BearerPrefix) + ticket);
+    const std::string path = std::string(route.Path) + (query.empty() ? "" : "?" + query);
     const std::string text = body ? body->dump() : std::string();
-    const std::string method_(method);
-    httplib::Result result = method_ == "GET"   ? client->Get(path, headers)
-                             : method_ == "PUT" ? client->Put(path, headers, text, "application/json")
-                                                : client->Post(path, headers, text, "application/json");
+    const std::string type(HttpContract::JsonContentType);
+    httplib::Result result = route.Method == HttpContract::Get   ? client->Get(path, headers)
+                             : route.Method == HttpContract::Put ? client->Put(path, headers, text, type)
+                                                                 : client->Post(path, headers, text, type);
     if (!result) {
         if (result.error() == httplib::Error::SSLServerVerification) {
             const long verify = client->get_openssl_verify_result();
@@ -102,11 +121,11 @@ Reply<nlohmann::json> HttpBackendApi::call(const char* method, const std::string
                                                               httplib::to_string(result.error())};
     }
     nlohmann::json json = nlohmann::json::parse(result->body, nullptr, false);
-    if (result->status != 200) {
+    if (result->status != static_cast<int>(Status::Ok)) {
         std::string message = "the backend answered " + std::to_string(result->status);
-        if (json.is_object() && json.contains("error") && json["error"].is_object() &&
-            json["error"].value("message", nlohmann::json()).is_string())
-            message = json["error"]["message"].get<std::string>();
+        if (json.is_object() && json.contains(Field::Error) && json[Field::Error].is_object() &&
+            json[Field::Error].value(Field::Message, nlohmann::json()).is_string())
+            message = json[Field::Error][Field::Message].get<std::string>();
         return Reply<nlohmann::json>{static_cast<Status>(result->status), message};
     }
     if (json.is_discarded())
@@ -116,81 +135,79 @@ Reply<nlohmann::json> HttpBackendApi::call(const char* method, const std::string
 
 Reply<Login> HttpBackendApi::LoginWithCustomId(const std::string& titleId, const std::string& customId,
                                                bool createAccount) {
-    const nlohmann::json body{{"titleId", titleId}, {"customId", customId}, {"createAccount", createAccount}};
-    return login(call("POST", "/v1/login/custom-id", {}, &body));
+    const Json body{
+        {Field::TitleId, titleId}, {Field::CustomId, customId}, {Field::CreateAccount, createAccount}};
+    return login(call(HttpContract::LoginWithCustomId, {}, {}, &body));
 }
 
 Reply<Login> HttpBackendApi::LoginWithServerAuthCode(const std::string& titleId,
                                                      const std::string& serverAuthCode, bool createAccount) {
-    const nlohmann::json body{
-        {"titleId", titleId}, {"serverAuthCode", serverAuthCode}, {"createAccount", createAccount}};
-    return login(call("POST", "/v1/login/server-auth-code", {}, &body));
+    const Json body{{Field::TitleId, titleId},
+                    {Field::ServerAuthCode, serverAuthCode},
+                    {Field::CreateAccount, createAccount}};
+    return login(call(HttpContract::LoginWithServerAuthCode, {}, {}, &body));
 }
 
 Reply<std::string> HttpBackendApi::SetDisplayName(const std::string& ticket, const std::string& displayName) {
-    const nlohmann::json body{{"displayName", displayName}};
-    return answer<std::string>(
-        call("POST", "/v1/player/display-name", ticket, &body),
-        [](const nlohmann::json& j) { return j.at("displayName").get<std::string>(); });
+    const Json body{{Field::DisplayName, displayName}};
+    return answer<std::string>(call(HttpContract::SetDisplayName, {}, ticket, &body),
+                               [](const Json& j) { return j.at(Field::DisplayName).get<std::string>(); });
 }
 
 Reply<std::map<std::string, std::string>> HttpBackendApi::GetTitleData(const std::string& ticket) {
-    return answer<std::map<std::string, std::string>>(
-        call("GET", "/v1/title-data", ticket, nullptr),
-        [](const nlohmann::json& j) { return j.at("data").get<std::map<std::string, std::string>>(); });
+    return dataOf(call(HttpContract::GetTitleData, {}, ticket, nullptr));
 }
 
 Reply<std::map<std::string, std::string>> HttpBackendApi::GetUserData(const std::string& ticket,
                                                                       const std::vector<std::string>& keys) {
-    std::string path = "/v1/player/data";
+    std::string query;
     for (size_t i = 0; i < keys.size(); ++i)
-        path += (i == 0 ? "?keys=" : ",") + httplib::detail::encode_query_param(keys[i]);
-    return answer<std::map<std::string, std::string>>(
-        call("GET", path, ticket, nullptr),
-        [](const nlohmann::json& j) { return j.at("data").get<std::map<std::string, std::string>>(); });
+        query += i == 0 ? param(Query::Keys, keys[i])
+                        : HttpContract::Query::KeySeparator + httplib::detail::encode_query_param(keys[i]);
+    return dataOf(call(HttpContract::GetUserData, query, ticket, nullptr));
 }
 
 Reply<Nothing> HttpBackendApi::SetUserData(const std::string& ticket,
                                            const std::map<std::string, std::string>& data) {
-    const nlohmann::json body{{"data", data}};
-    return nothing(call("PUT", "/v1/player/data", ticket, &body));
+    const Json body{{Field::Data, data}};
+    return nothing(call(HttpContract::SetUserData, {}, ticket, &body));
 }
 
 Reply<Nothing>
 HttpBackendApi::UpdateStatistics(const std::string& ticket,
                                  const std::vector<std::pair<std::string, int64_t>>& statistics) {
-    nlohmann::json list = nlohmann::json::array();
+    Json list = Json::array();
     for (const auto& [name, value] : statistics)
-        list.push_back({{"name", name}, {"value", value}});
-    const nlohmann::json body{{"statistics", list}};
-    return nothing(call("POST", "/v1/player/statistics", ticket, &body));
+        list.push_back({{Field::Name, name}, {Field::Value, value}});
+    const Json body{{Field::Statistics, list}};
+    return nothing(call(HttpContract::UpdateStatistics, {}, ticket, &body));
 }
 
 Reply<std::vector<StoredRank>> HttpBackendApi::LeaderboardAroundPlayer(const std::string& ticket,
                                                                        const std::string& statistic,
                                                                        int maxResults) {
-    const std::string path =
-        "/v1/leaderboard/around-player?statistic=" + httplib::detail::encode_query_param(statistic) +
-        "&max=" + std::to_string(maxResults);
-    return answer<std::vector<StoredRank>>(call("GET", path, ticket, nullptr), [](const nlohmann::json& j) {
-        std::vector<StoredRank> rows;
-        for (const nlohmann::json& entry : j.at("entries")) {
-            StoredRank row;
-            row.PlayerId = entry.at("playerId").get<std::string>();
-            if (const auto& name = entry.at("displayName"); !name.is_null())
-                row.DisplayName = name.get<std::string>();
-            row.Position = entry.at("position").get<int32_t>();
-            row.Value = entry.at("value").get<int32_t>();
-            rows.push_back(std::move(row));
-        }
-        return rows;
-    });
+    const std::string query =
+        param(Query::Statistic, statistic) + "&" + param(Query::Max, std::to_string(maxResults));
+    return answer<std::vector<StoredRank>>(
+        call(HttpContract::LeaderboardAroundPlayer, query, ticket, nullptr), [](const Json& j) {
+            std::vector<StoredRank> rows;
+            for (const Json& entry : j.at(Field::Entries)) {
+                StoredRank row;
+                row.PlayerId = entry.at(Field::PlayerId).get<std::string>();
+                if (const auto& name = entry.at(Field::DisplayName); !name.is_null())
+                    row.DisplayName = name.get<std::string>();
+                row.Position = entry.at(Field::Position).get<int32_t>();
+                row.Value = entry.at(Field::Value).get<int32_t>();
+                rows.push_back(std::move(row));
+            }
+            return rows;
+        });
 }
 
 Reply<Nothing> HttpBackendApi::WriteEvent(const std::string& ticket, const std::string& eventName,
                                           const nlohmann::json& body) {
-    const nlohmann::json request{{"eventName", eventName}, {"body", body}};
-    return nothing(call("POST", "/v1/player/events", ticket, &request));
+    const Json request{{Field::EventName, eventName}, {Field::Body, body}};
+    return nothing(call(HttpContract::WriteEvent, {}, ticket, &request));
 }
 
 } // namespace wr::server

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "server/BackendApi.h"
+#include "server/HttpContract.h"
 
 namespace httplib {
 class Client;
@@ -22,7 +23,7 @@ struct HttpClientSettings {
     std::string CaFile;
 };
 
-// The backend's calls over HTTP + JSON to a wallride-backend server (the routes of docs/backend.md).
+// The backend's calls over HTTP + JSON to a wallride-backend server (the routes of HttpContract.h).
 // A call that gets no answer fails with Status::Unavailable. Calls are serialised: one at a time. Over
 // https:// the server's certificate must chain to a trusted authority and name the URL's host; one that
 // does not fails the call, saying why (the client never falls back to plain HTTP).
@@ -53,9 +54,10 @@ public:
 
 private:
     explicit HttpBackendApi(std::unique_ptr<httplib::Client> client, std::string url);
-    // Sends the request and returns the answer's JSON, or the failure.
-    Reply<nlohmann::json> call(const char* method, const std::string& path, const std::string& ticket,
-                               const nlohmann::json* body);
+    // Sends the route's request (with the query, when not empty, and the body, when not null) and
+    // returns the answer's JSON, or the failure.
+    Reply<nlohmann::json> call(const HttpContract::Route& route, const std::string& query,
+                               const std::string& ticket, const nlohmann::json* body);
 
     std::unique_ptr<httplib::Client> client;
     std::string url;

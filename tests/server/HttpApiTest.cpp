@@ -2,9 +2,11 @@
 
 #include <httplib.h>
 
+#include <map>
 #include <string>
 
 #include "server/HttpBackendApi.h"
+#include "server/HttpContract.h"
 #include "support/LoopbackServer.h"
 #include "support/PostgresCluster.h"
 
@@ -135,6 +137,43 @@ TEST_P(HttpApiTest, BadInputGetsAClearErrorAndChangesNothing) {
     }
     auto get = http.Get("/v1/player/data", bearer(ticket));
     EXPECT_EQ(Json::parse(get->body), (Json{{"data", Json::object()}}));
+}
+
+// Every route of the contract is served: a well-formed call that signs nobody in (no ticket, an unknown
+// custom id, an auth code this backend does not accept) is refused 401, never 404 as a route the server
+// does not know. A route added to the contract and not served fails here.
+TEST_P(HttpApiTest, EveryRouteOfTheContractIsServed) {
+    namespace Field = HttpContract::Field;
+    const auto name = [](const HttpContract::Route& route) {
+        return std::string(route.Method) + " " + std::string(route.Path);
+    };
+    const std::map<std::string, Json> bodies = {
+        {name(HttpContract::LoginWithCustomId),
+         {{Field::TitleId, "wallride"},
+          {Field::CustomId, std::string(64, 'u')},
+          {Field::CreateAccount, false}}},
+        {name(HttpContract::LoginWithServerAuthCode),
+         {{Field::TitleId, "wallride"},
+          {Field::ServerAuthCode, "gs1.user.1.nonce.sig"},
+          {Field::CreateAccount, false}}},
+        {name(HttpContract::SetDisplayName), {{Field::DisplayName, "Ace"}}},
+        {name(HttpContract::SetUserData), {{Field::Data, {{"PlayerData", "p"}}}}},
+        {name(HttpContract::UpdateStatistics),
+         {{Field::Statistics, {{{Field::Name, "Score"}, {Field::Value, 1}}}}}},
+        {name(HttpContract::WriteEvent), {{Field::EventName, "finish"}}},
+    };
+    for (const HttpContract::Route& route : HttpContract::Routes) {
+        SCOPED_TRACE(name(route));
+        const std::string path(route.Path);
+        const auto body = bodies.find(name(route));
+        const std::string text = body == bodies.end() ? std::string() : body->second.dump();
+        httplib::Result res = route.Method == HttpContract::Get ? http.Get(path.c_str())
+                              : route.Method == HttpContract::Put
+                                  ? http.Put(path.c_str(), text, "application/json")
+                                  : http.Post(path.c_str(), text, "application/json");
+        const auto [status, message] = error(res);
+        EXPECT_EQ(status, 401) << message;
+    }
 }
 
 TEST_P(HttpApiTest, WritesPastTheRateAre429) {
