@@ -115,6 +115,10 @@ int RunLayoutCheck(std::span<const std::string_view> arguments, std::ostream& ou
             layouts = TubesData::Instance().Tubes;
         } else {
             std::ifstream file(tubesFile, std::ios::binary);
+            if (!file) {
+                err << "wallride-layouts: " << tubesFile << ": the file is missing or cannot be read\n";
+                return 2;
+            }
             const std::string text((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
             try {
                 TubesData catalogue;
