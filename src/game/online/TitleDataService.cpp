@@ -16,7 +16,7 @@ TitleData TitleData::FromJson(const std::string& text) {
     if (!json.is_object())
         throw std::invalid_argument("MainData is not a JSON object");
     TitleData title;
-    // A whole number that fits; a text, a fraction or 1e99 throws and the defaults stay.
+    // A whole number that fits; a text, a fraction or 1e12 throws and the defaults stay.
     if (auto member = json.find("GarageAdvEachNLoads"); member != json.end())
         data::ReadMember(&*member, "GarageAdvEachNLoads", title.GarageAdvEachNLoads);
     return title;
