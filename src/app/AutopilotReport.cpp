@@ -136,7 +136,9 @@ std::string AutopilotReport::ToJson() const {
         missions.push_back(
             {{"type", mission.Type}, {"counter", mission.Counter}, {"targetNumber", mission.TargetNumber}});
     j["missions"] = std::move(missions);
-    return j.dump();
+    // The error text may quote a broken file's bytes (an invalid UTF-8 byte in a resource): they are
+    // written as replacement characters.
+    return j.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
 }
 
 int AutopilotReport::ExitStatus() const {

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdio>
 #include <fstream>
+#include <iterator>
 #include <ostream>
 #include <thread>
 
@@ -16,6 +17,7 @@
 #include "engine/Object.h"
 #include "engine/Resources.h"
 #include "engine/World.h"
+#include "engine/data/DataJson.h"
 #include "game/car/CarTuning.h"
 #include "game/profile/GameData.h"
 #include "game/track/TubesData.h"
@@ -112,10 +114,15 @@ int RunLayoutCheck(std::span<const std::string_view> arguments, std::ostream& ou
         if (tubesFile.empty()) {
             layouts = TubesData::Instance().Tubes;
         } else {
-            std::ifstream file(tubesFile);
+            std::ifstream file(tubesFile, std::ios::binary);
+            if (!file) {
+                err << "wallride-layouts: " << tubesFile << ": the file is missing or cannot be read\n";
+                return 2;
+            }
+            const std::string text((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
             try {
                 TubesData catalogue;
-                from_json(nlohmann::ordered_json::parse(file), catalogue);
+                from_json(data::ParseJson(text), catalogue);
                 layouts = catalogue.Tubes;
             } catch (const std::exception& e) {
                 err << "wallride-layouts: " << tubesFile << ": " << e.what() << "\n";

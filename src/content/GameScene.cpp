@@ -37,6 +37,7 @@
 #include "game/flow/GlobalCounters.h"
 #include "game/flow/MenuUI.h"
 #include "game/flow/PauseUI.h"
+#include "game/presentation/MaterialAsset.h"
 #include "game/presentation/UIAudio.h"
 #include "game/profile/RequiredAsset.h"
 #include "game/track/BonusesAnimation.h"
@@ -341,6 +342,7 @@ void RegisterGameScene() {
     const std::shared_ptr<const UiLayout> layout = RequireAsset<UiLayout>(UiLayout::Path);
     RegisterChestModelTemplate(layout->ChestPopup);
     RequireAsset<MissionPanelsLayout>(UiLayout::Path);
+    LoadMaterial(PlatformMaterial);
     SceneManager::Register(GameSceneName, [layout] { buildGameScene(*layout); });
 }
 

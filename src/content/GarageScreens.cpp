@@ -175,7 +175,7 @@ void BuildGarageSet(Camera& camera) {
     manager.carSpawner = spot.AddComponent<CarSpawner>().Self<CarSpawner>();
     // The platform's halves stand at its centre while closed; each one's mesh lies on its own side.
     GameObject& platform = CreateChild("Platform", carousel, {0.0f, CarSpawnY, 0.0f});
-    const std::shared_ptr<Material> surface = LoadMaterial("Garage/platform");
+    const std::shared_ptr<Material> surface = LoadMaterial(PlatformMaterial);
     GameObject& left = CreateChild("PlatformLeft", platform);
     AddRenderer(left, Meshes::TurntableHalf(1.0f), surface);
     GameObject& right = CreateChild("PlatformRight", platform);

@@ -10,6 +10,9 @@ class GameObject;
 
 namespace wr::content {
 
+// The material of the turntable's surface.
+constexpr const char* PlatformMaterial = "Garage/platform";
+
 // The garage set: the turntable with its two platform halves and the car spawn point, the camera
 // anchors of the two views, and the carousel that drives the game camera while the menu is up.
 void BuildGarageSet(Camera& camera);

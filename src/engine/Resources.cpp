@@ -9,6 +9,7 @@
 #include "engine/Audio.h"
 #include "engine/World.h"
 #include "engine/World_local.h"
+#include "engine/data/DataJson.h"
 
 namespace wr {
 
@@ -89,8 +90,8 @@ std::optional<nlohmann::ordered_json> Resources::LoadJson(std::string_view path)
     if (!text)
         return std::nullopt;
     try {
-        return nlohmann::ordered_json::parse(*text);
-    } catch (const nlohmann::json::parse_error& e) {
+        return data::ParseJson(*text);
+    } catch (const data::DataError& e) {
         Log::Error("Resource " + std::string(path) + " is not valid JSON: " + e.what());
         return std::nullopt;
     }

@@ -52,7 +52,8 @@ public:
     static const std::filesystem::path& Root();
 
     // Parsed JSON of a data asset, read from disk on every call; none (with an error logged) when the
-    // file is missing or does not parse.
+    // file is missing or does not parse (data::ParseJson: nested beyond data::MaxJsonDepth, a number
+    // beyond a double and a byte that is not UTF-8 do not parse either).
     static std::optional<nlohmann::ordered_json> LoadJson(std::string_view path);
     // The paths of the data assets directly in a folder ("Materials" gives "Materials/tube_steel", ...),
     // sorted by name: the order in which the folder's assets load. Empty when the folder is missing.

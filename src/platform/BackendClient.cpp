@@ -218,14 +218,18 @@ void BackendClient::GetLeaderboardAroundPlayer(const std::string& statisticName,
 
 void BackendClient::WritePlayerEvent(const std::string& eventName, const nlohmann::ordered_json& body,
                                      Callback<> onSuccess, ErrorCallback onError) {
-    request<server::Nothing>([eventName, body = nlohmann::json::parse(body.dump())](
-                                 server::IBackendApi& backend,
-                                 const std::string& t) { return backend.WriteEvent(t, eventName, body); },
-                             [onSuccess = std::move(onSuccess)](server::Nothing) {
-                                 if (onSuccess)
-                                     onSuccess();
-                             },
-                             std::move(onError));
+    // The body's texts go out as valid UTF-8: a byte that is not becomes a replacement character.
+    nlohmann::json sent =
+        nlohmann::json::parse(body.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace));
+    request<server::Nothing>(
+        [eventName, body = std::move(sent)](server::IBackendApi& backend, const std::string& t) {
+            return backend.WriteEvent(t, eventName, body);
+        },
+        [onSuccess = std::move(onSuccess)](server::Nothing) {
+            if (onSuccess)
+                onSuccess();
+        },
+        std::move(onError));
 }
 
 } // namespace wr

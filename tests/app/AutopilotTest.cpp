@@ -536,6 +536,40 @@ TEST(AutopilotTest, BrokenContentStopsTheStartWithOneError) {
     }
 }
 
+// Hostile bytes in a content file (deep nesting, an invalid UTF-8 byte, a number beyond a double) stop the
+// start the same way, with status 1, and the summary that quotes the file's bytes is valid UTF-8 JSON.
+TEST(AutopilotTest, HostileContentStopsTheStartAndTheSummaryStaysJson) {
+    const std::string deep = std::string(100000, '[') + std::string(100000, ']');
+    struct Case {
+        const char* File;
+        std::string Text;
+        const char* Error;
+    };
+    const Case cases[] = {
+        {"Data/GameData", "{\"StartCarId\": \"\xff\"}", "Data/GameData: is not valid JSON: "},
+        {"Data/CarsData", "{\"CarsOrder\": [1e999]}", "Data/CarsData: is not valid JSON: "},
+        {"Data/Tubes", "{\"x\":" + deep + ",\"b\":1}", "Data/Tubes: is not valid JSON: "},
+        {"Data/UiLayout", deep + "{}", "Data/UiLayout: not valid JSON: "},
+        {"Materials/Garage/platform", "{\"Name\": \"\xff\"}", "Materials/Garage/platform: not valid JSON: "},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.File);
+        ResourceCopy resources;
+        std::ofstream(resources.Path() / (std::string(c.File) + ".json"), std::ios::trunc | std::ios::binary)
+            << c.Text;
+        Autopilot pilot(AutopilotOptions{});
+        EXPECT_FALSE(pilot.Boot());
+        EXPECT_EQ(pilot.Error().rfind(c.Error, 0), 0u) << pilot.Error();
+        EXPECT_EQ(Log::Count(LogLevel::Error), 1u);
+        const AutopilotReport report = pilot.Report();
+        EXPECT_EQ(report.ExitStatus(), 1);
+        nlohmann::json summary;
+        ASSERT_NO_THROW(summary = nlohmann::json::parse(report.ToJson()));
+        EXPECT_EQ(summary["ok"], false);
+        EXPECT_EQ(summary["error"].get<std::string>().rfind(c.Error, 0), 0u);
+    }
+}
+
 // A broken pilot tuning stops the autopilot before the game scene, for either pilot, with one error naming
 // the file and the member; no stand-in numbers steer the car.
 TEST(AutopilotTest, ABrokenPilotTuningStopsTheStartNamingTheMember) {

@@ -1,5 +1,7 @@
 #include <algorithm>
 #include <cmath>
+#include <filesystem>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -9,6 +11,7 @@
 #include "app/LayoutCheck.h"
 #include "content/Content.h"
 #include "engine/Log.h"
+#include "engine/TempDir.h"
 #include "engine/World.h"
 #include "game/track/LayoutChecker.h"
 #include "support/Layouts.h"
@@ -146,6 +149,35 @@ TEST_F(LayoutCheckTest, AFairLayoutPassesWithItsClearanceWhereItIsTightest) {
     EXPECT_EQ(tooNear.Fault, LayoutFault::NoPlan);
     EXPECT_EQ(tooNear.FaultSpeed, measure.Tuning.nitroSpeedThreshold);
     EXPECT_LT(std::abs(std::remainder(tooNear.HardestEntry, 360.0f)), 30.0f) << tooNear.Reason;
+}
+
+// A catalogue file that cannot be read as JSON stops the checker with status 2 and the file's name.
+TEST(LayoutCheckCommandTest, AnUnreadableCatalogueIsRefusedNamingTheFile) {
+    test::TempDir dir;
+    struct Case {
+        const char* Name;
+        std::string Text; // none: the file is absent
+        const char* Error;
+    };
+    const Case cases[] = {
+        {"absent", "", "the file is missing or cannot be read"},
+        {"deep", "{\"Tubes\":" + std::string(100000, '[') + std::string(100000, ']') + "}",
+         "nested deeper than 512 levels"},
+        {"overflow", "{\"Tubes\": [1e999]}", "number overflow parsing '1e999'"},
+        {"bad byte", "{\"Tubes\": \"\xff\"}", "ill-formed UTF-8 byte"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        const std::filesystem::path file = dir.Path() / (std::string(c.Name) + ".json");
+        if (!c.Text.empty())
+            dir.Write(file.filename(), c.Text);
+        const std::string path = file.string();
+        const std::string_view arguments[] = {"--tubes", path};
+        std::ostringstream out, err;
+        EXPECT_EQ(RunLayoutCheck(arguments, out, err), 2);
+        EXPECT_EQ(err.str().rfind("wallride-layouts: " + path + ": ", 0), 0u) << err.str();
+        EXPECT_NE(err.str().find(c.Error), std::string::npos) << err.str();
+    }
 }
 
 } // namespace

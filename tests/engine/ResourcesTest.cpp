@@ -72,6 +72,29 @@ TEST_F(ResourcesTest, MalformedJsonLogsPathAndParseError) {
     EXPECT_NE(message.find("parse error"), std::string::npos) << message;
 }
 
+TEST_F(ResourcesTest, HostileJsonLogsPathAndReason) {
+    struct Case {
+        std::string Text;
+        const char* Reason;
+    };
+    const Case cases[] = {
+        {"{\"x\":" + std::string(100000, '[') + std::string(100000, ']') + ",\"b\":1}",
+         "nested deeper than 512 levels"},
+        {"{\"name\": \"\xff\"}", "ill-formed UTF-8 byte"},
+        {"{\"steps\": [1e999]}", "number overflow parsing '1e999'"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Reason);
+        Log::Clear();
+        dir.Write("resources/Data/Hostile.json", c.Text);
+        EXPECT_FALSE(Resources::LoadJson("Data/Hostile").has_value());
+        ASSERT_EQ(Log::Count(LogLevel::Error), 1u);
+        const std::string& message = Log::Entries().back().Message;
+        EXPECT_EQ(message.rfind("Resource Data/Hostile is not valid JSON: ", 0), 0u) << message;
+        EXPECT_NE(message.find(c.Reason), std::string::npos) << message;
+    }
+}
+
 TEST_F(ResourcesTest, PathsOutsideTheRootAreRefused) {
     for (const char* path : {"../secret", "Data/../../secret", "..", "/etc/passwd", "", "Data/.."}) {
         Log::Clear();

@@ -84,6 +84,17 @@ TEST_F(BackendClientTest, AnswersComeOnTheMainThreadOnALaterFrame) {
     EXPECT_TRUE(client->IsSignedIn());
 }
 
+TEST_F(BackendClientTest, AnEventWithABadByteGoesOutWithAReplacementCharacter) {
+    signIn(std::string(64, 'u'));
+    bool written = false;
+    std::string error;
+    client->WritePlayerEvent(
+        "no_adv", {{"Window", "chest\xff"}}, [&] { written = true; },
+        [&](const BackendError& e) { error = e.Report; });
+    ASSERT_TRUE(pumpUntil(world, [&] { return written || !error.empty(); }));
+    EXPECT_TRUE(written) << error;
+}
+
 TEST_F(BackendClientTest, AnExpiredTicketSignsTheClientOut) {
     int64_t now = 1'900'000'000;
     server::ServiceSettings settings;

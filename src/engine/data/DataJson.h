@@ -209,9 +209,17 @@ void ReadMember(const Json* member, const char* name, T& out, bool required = fa
     }
 }
 
+// The deepest nesting of arrays and objects a JSON text may have. Copying, destroying and writing a
+// parsed value recurse through its levels: a text nested deeper is refused when it is parsed, so that no
+// value held anywhere can exhaust the stack.
+constexpr std::size_t MaxJsonDepth = 512;
+
 // Parses a JSON text as Json::parse does (strict, no comments; of members with the same name the last
 // value is kept, at the place of the first), in time linear in the text: the library's own parser looks
-// every member name up among the object's earlier members. Throws a DataError with the parser's message.
+// every member name up among the object's earlier members. Every JSON text read from a file, the
+// settings store or the backend goes through here. Throws a DataError with the parser's message when the
+// text is not JSON, holds a number beyond the range of a double ("number overflow parsing '1e999'") or
+// nests deeper than MaxJsonDepth.
 Json ParseJson(std::string_view text);
 
 namespace detail {
@@ -281,6 +289,10 @@ private:
         return true;
     }
     bool open(Json value) {
+        if (levels.size() >= MaxJsonDepth) {
+            Error = "arrays and objects are nested deeper than " + std::to_string(MaxJsonDepth) + " levels";
+            return false;
+        }
         Json* at = place();
         *at = std::move(value);
         levels.push_back(Level{at, {}});

@@ -19,7 +19,8 @@ void AnalyticsController::SendPlayerEvent(std::string_view name, nlohmann::order
     if (data.is_null())
         Log::Info("send event " + eventName);
     else
-        Log::Info("send event " + eventName + ": " + data.dump());
+        Log::Info("send event " + eventName + ": " +
+                  data.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace));
     sent->Add(PlayerEvent{eventName, data});
     backend.WritePlayerEvent(
         eventName, data, [] { Log::Info("Success"); },

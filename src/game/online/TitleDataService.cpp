@@ -1,9 +1,8 @@
 #include "game/online/TitleDataService.h"
 
-#include <nlohmann/json.hpp>
-
 #include "engine/Log.h"
 #include "engine/World.h"
+#include "engine/data/DataJson.h"
 #include "platform/GameBackend.h"
 
 namespace wr {
@@ -13,13 +12,14 @@ constexpr float PollSeconds = 0.2f;
 } // namespace
 
 TitleData TitleData::FromJson(const std::string& text) {
-    const nlohmann::json json = nlohmann::json::parse(text);
+    const data::Json json = data::ParseJson(text);
     if (!json.is_object())
         throw std::invalid_argument("MainData is not a JSON object");
-    TitleData data;
+    TitleData title;
+    // A whole number that fits; a text, a fraction or 1e12 throws and the defaults stay.
     if (auto member = json.find("GarageAdvEachNLoads"); member != json.end())
-        data.GarageAdvEachNLoads = member->get<int>();
-    return data;
+        data::ReadMember(&*member, "GarageAdvEachNLoads", title.GarageAdvEachNLoads);
+    return title;
 }
 
 void TitleDataService::Awake() {

@@ -16,7 +16,8 @@ struct TitleData {
     int GarageAdvEachNLoads = 10;
 
     // Reads the JSON object text; a missing member keeps its default, others are ignored. Throws
-    // std::exception when the text is not a JSON object or a member has the wrong type.
+    // std::exception when the text is not a JSON object (or not JSON at all) or a member has the wrong
+    // type or a number its field cannot hold.
     static TitleData FromJson(const std::string& text);
 };
 

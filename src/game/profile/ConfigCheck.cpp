@@ -147,8 +147,8 @@ Json readAsset(const char* path) {
         Fail("", "the file " + file.string() + " is missing or cannot be read");
     const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     try {
-        return Json::parse(text);
-    } catch (const Json::parse_error& e) {
+        return data::ParseJson(text);
+    } catch (const data::DataError& e) {
         Fail("", std::string("is not valid JSON: ") + e.what());
     }
 }

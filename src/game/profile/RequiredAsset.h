@@ -37,11 +37,15 @@ T ReadRequiredAsset(std::string_view path) {
     const auto text = Resources::LoadText(std::string(path) + ".json");
     if (!text)
         detail::failAsset(path, "the file " + std::string(path) + ".json is missing");
+    data::Json json;
+    try {
+        json = data::ParseJson(*text);
+    } catch (const data::DataError& e) {
+        detail::failAsset(path, std::string("not valid JSON: ") + e.what());
+    }
     T asset{};
     try {
-        from_json(data::Json::parse(*text), asset);
-    } catch (const data::Json::parse_error& e) {
-        detail::failAsset(path, std::string("not valid JSON: ") + e.what());
+        from_json(json, asset);
     } catch (const std::exception& e) {
         detail::failAsset(path, e.what());
     }

@@ -48,6 +48,16 @@ TEST_F(TitleAndEventsTest, TitleDataIsReadOnceSignedIn) {
          "Error while parsing Title data",
          LogLevel::Error},
         {"no MainData", {{"Other", "{}"}}, 7, "No MainData", LogLevel::Info},
+        {"a number beyond the field",
+         {{"MainData", R"({"GarageAdvEachNLoads": 1e300})"}},
+         10,
+         "Error while parsing Title data",
+         LogLevel::Error},
+        {"a number beyond a double",
+         {{"MainData", R"({"GarageAdvEachNLoads": 1e999})"}},
+         10,
+         "Error while parsing Title data",
+         LogLevel::Error},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.Name);
@@ -106,6 +116,11 @@ TEST_F(TitleAndEventsTest, EventsGoOutOnlyWhileSignedIn) {
     Frames(2);
     EXPECT_TRUE(Log::Contains(LogLevel::Error, "too many writes; try again later (status 429)"));
     EXPECT_EQ(fake->CountOf(BackendOperation::WritePlayerEvent), 3u); // no retry
+
+    // A text that is not valid UTF-8 is logged with a replacement character.
+    AnalyticsController::SendPlayerEvent("no_adv", {{"Window", "chest\xff"}});
+    EXPECT_TRUE(Log::Contains(LogLevel::Info, "send event no_adv: {\"Window\":\"chest\xef\xbf\xbd\"}"));
+    EXPECT_EQ(fake->CountOf(BackendOperation::WritePlayerEvent), 4u);
 }
 
 TEST_F(TitleAndEventsTest, EveryActivationIsReported) {
