@@ -49,8 +49,37 @@ std::string bearerTicket(const httplib::Request& req) {
     return header.substr(prefix.size());
 }
 
+// Whether a JSON text nests arrays and objects deeper than `limit`, found without parsing it (the
+// parser and the value it builds would recurse as deep as the text nests). Strings are skipped.
+bool nestsDeeperThan(std::string_view text, size_t limit) {
+    size_t depth = 0;
+    bool inString = false;
+    for (size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        if (inString) {
+            if (c == '\\')
+                ++i;
+            else if (c == '"')
+                inString = false;
+        } else if (c == '"') {
+            inString = true;
+        } else if (c == '[' || c == '{') {
+            if (++depth > limit)
+                return true;
+        } else if ((c == ']' || c == '}') && depth > 0) {
+            --depth;
+        }
+    }
+    return false;
+}
+
 // The request's body as a JSON object; none (the answer sent) when it is not one.
 std::optional<Json> jsonBody(const httplib::Request& req, httplib::Response& res) {
+    if (nestsDeeperThan(req.body, HttpContract::MaxJsonDepth)) {
+        sendError(res, Status::BadRequest,
+                  "the body nests deeper than " + std::to_string(HttpContract::MaxJsonDepth) + " levels");
+        return std::nullopt;
+    }
     Json body = Json::parse(req.body, nullptr, false);
     if (body.is_discarded()) {
         sendError(res, Status::BadRequest, "the body is not valid JSON");

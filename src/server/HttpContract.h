@@ -128,8 +128,10 @@ inline constexpr std::string_view JsonContentType = "application/json";
 // Every answer but 200 is an error body ({Field::Error: ...}) and changes nothing.
 using wr::server::Status;
 
-// Bytes of a request body at most (64 KiB).
+// Bytes of a request body at most (64 KiB), however it is framed.
 inline constexpr size_t MaxBodyBytes = 64 * 1024;
+// Arrays and objects a request body may nest at most (answered 400).
+inline constexpr size_t MaxJsonDepth = 512;
 // LeaderboardAroundPlayer's rows when the call names no Query::Max.
 inline constexpr int DefaultLeaderboardRows = 20;
 // What a call may carry, checked by the service.

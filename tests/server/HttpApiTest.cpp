@@ -1,9 +1,14 @@
 #include <gtest/gtest.h>
 
 #include <httplib.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <sys/time.h>
+#include <unistd.h>
 
 #include <map>
 #include <string>
+#include <vector>
 
 #include "server/HttpBackendApi.h"
 #include "server/HttpContract.h"
@@ -14,6 +19,97 @@ namespace wr::server {
 namespace {
 
 using Json = nlohmann::json;
+
+// An answer read off a raw connection: its status line's code, its headers' text and its body, and
+// whether the server closed the connection after it.
+struct RawAnswer {
+    int Status = 0;
+    std::string Head;
+    std::string Body;
+    bool Closed = false;
+};
+
+// Bytes a client library would not send, on a connection of their own to the loopback server: the
+// answers, in order, to the requests in them, up to `answers`. With `seeClose` the last answer tells
+// whether the server closed the connection after it (a server keeping it alive sends nothing for 3 s, and
+// would only close it after 5 s).
+std::vector<RawAnswer> rawExchange(int port, const std::string& bytes, size_t answers = 1,
+                                   bool seeClose = false) {
+    const int sock = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_port = htons(uint16_t(port));
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    timeval timeout{3, 0};
+    ::setsockopt(sock, SOL_SOCKET, SO_RCVTIMEO, &timeout, sizeof timeout);
+    std::vector<RawAnswer> result;
+    if (::connect(sock, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) {
+        ::close(sock);
+        ADD_FAILURE() << "cannot connect to the loopback server";
+        return result;
+    }
+    // A refused request may be answered before all of it is sent: a failed send is the server's close.
+    for (size_t sent = 0; sent < bytes.size();) {
+        const ssize_t n = ::send(sock, bytes.data() + sent, bytes.size() - sent, MSG_NOSIGNAL);
+        if (n <= 0)
+            break;
+        sent += size_t(n);
+    }
+    std::string received;
+    bool closed = false;
+    const auto more = [&] {
+        char buffer[65536];
+        const ssize_t n = ::recv(sock, buffer, sizeof buffer, 0);
+        if (n > 0)
+            received.append(buffer, size_t(n));
+        else
+            closed = true; // the server's close, or a reset, or no byte for 3 s
+        return n > 0;
+    };
+    while (result.size() < answers) {
+        size_t headEnd = received.find("\r\n\r\n");
+        while (headEnd == std::string::npos && more())
+            headEnd = received.find("\r\n\r\n");
+        if (headEnd == std::string::npos)
+            break;
+        RawAnswer answer;
+        answer.Head = received.substr(0, headEnd + 2);
+        answer.Status = std::atoi(answer.Head.c_str() + answer.Head.find(' ') + 1);
+        const size_t length = answer.Head.find("Content-Length: ");
+        const size_t bodyBytes =
+            length == std::string::npos ? 0 : std::stoul(answer.Head.substr(length + 16));
+        while (received.size() < headEnd + 4 + bodyBytes && more()) {
+        }
+        answer.Body = received.substr(headEnd + 4, bodyBytes);
+        received.erase(0, headEnd + 4 + bodyBytes);
+        result.push_back(std::move(answer));
+    }
+    if (seeClose && !result.empty() && received.empty()) {
+        while (!closed && more()) {
+        }
+        result.back().Closed = closed;
+    }
+    ::close(sock);
+    return result;
+}
+
+// A body in chunks of at most 4 KiB.
+std::string chunked(const std::string& body) {
+    std::string text;
+    for (size_t at = 0; at < body.size(); at += 4096) {
+        const std::string chunk = body.substr(at, 4096);
+        char size[16];
+        std::snprintf(size, sizeof size, "%zx\r\n", chunk.size());
+        text += size + chunk + "\r\n";
+    }
+    return text + "0\r\n\r\n";
+}
+
+// A request of the method and path with the headers (each ending in CRLF) and the bytes after them.
+std::string rawRequest(const std::string& method, const std::string& path, const std::string& headers,
+                       const std::string& rest = {}) {
+    return method + " " + path + " HTTP/1.1\r\nHost: 127.0.0.1\r\n" + headers + "\r\n" + rest;
+}
 
 // The server over either store (the test's parameter).
 class HttpApiTest : public ::testing::TestWithParam<std::string> {
@@ -211,6 +307,45 @@ TEST_P(HttpApiTest, TheClientLibrarySpeaksTheContract) {
         << down.Error;
     server.Start();
     EXPECT_TRUE(api->GetTitleData(login.Value.SessionTicket).Ok()) << "the ticket outlives a restart";
+}
+
+TEST_P(HttpApiTest, ADeeplyNestedBodyIsRefusedOnEveryRoute) {
+    const std::string ticket = signIn('d');
+    const auto nested = [](size_t depth) { return std::string(depth, '[') + std::string(depth, ']'); };
+    // Inside an event's body, which is one level below the request's object.
+    const auto event = [&](size_t depth) {
+        return R"({"eventName":"finish","body":{"deep":)" + nested(depth - 2) + "}}";
+    };
+    struct Case {
+        const char* Name;
+        std::string Method;
+        std::string Path;
+        std::string Body;
+        int Status;
+    };
+    const Case cases[] = {
+        {"an event's body at the limit", "POST", "/v1/player/events", event(512), 200},
+        {"an event's body past it", "POST", "/v1/player/events", event(513), 400},
+        {"an event's body of 30,000 levels", "POST", "/v1/player/events", event(30000), 400},
+        {"brackets inside a text do not count", "POST", "/v1/player/events",
+         R"({"eventName":"finish","body":{"text":")" + std::string(30000, '[') + R"("}})", 200},
+        {"a sign-in", "POST", "/v1/login/custom-id", nested(20000), 400},
+        {"a display name", "POST", "/v1/player/display-name", R"({"displayName":)" + nested(600) + "}", 400},
+        {"user data", "PUT", "/v1/player/data", R"({"data":)" + nested(600) + "}", 400},
+        {"statistics", "POST", "/v1/player/statistics", R"({"statistics":)" + nested(600) + "}", 400},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        const auto answers =
+            rawExchange(server.Port(),
+                        rawRequest(c.Method, c.Path,
+                                   "Authorization: Bearer " + ticket +
+                                       "\r\nContent-Type: application/json\r\nTransfer-Encoding: chunked\r\n",
+                                   chunked(c.Body)));
+        ASSERT_EQ(answers.size(), 1u);
+        EXPECT_EQ(answers[0].Status, c.Status) << answers[0].Body;
+    }
+    EXPECT_EQ(http.Get("/v1/title-data", bearer(ticket))->status, 200) << "the server is still up";
 }
 
 INSTANTIATE_TEST_SUITE_P(Stores, HttpApiTest, ::testing::Values("sqlite", "postgresql"),
