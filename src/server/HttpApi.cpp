@@ -2,6 +2,7 @@
 
 #include <arpa/inet.h>
 
+#include <algorithm>
 #include <charconv>
 #include <optional>
 #include <stdexcept>
@@ -22,11 +23,13 @@ namespace Query = HttpContract::Query;
 
 const std::string JsonContentType(HttpContract::JsonContentType);
 
+std::string errorBody(Status code, const std::string& message) {
+    return Json{{Field::Error, {{Field::Code, static_cast<int>(code)}, {Field::Message, message}}}}.dump();
+}
+
 void sendError(httplib::Response& res, Status code, const std::string& message) {
     res.status = static_cast<int>(code);
-    res.set_content(
-        Json{{Field::Error, {{Field::Code, static_cast<int>(code)}, {Field::Message, message}}}}.dump(),
-        JsonContentType);
+    res.set_content(errorBody(code, message), JsonContentType);
 }
 
 template <class T, class Write>
@@ -139,15 +142,78 @@ std::vector<std::string> splitKeys(const std::string& text) {
     return keys;
 }
 
-// Answers the route of the contract, under its method and path, with the handler.
-void serve(httplib::Server& server, const HttpContract::Route& route, httplib::Server::Handler handler) {
+// Answers with the connection closed after it: what follows the request on it cannot be trusted. The
+// server closes a connection only when writing an answer fails, so the answer is written whole by a
+// provider that then reports a failure.
+void refuseAndClose(httplib::Response& res, Status code, const std::string& message) {
+    res.status = static_cast<int>(code);
+    res.set_header("Connection", "close");
+    const std::string body = errorBody(code, message);
+    res.set_content_provider(body.size(), JsonContentType,
+                             [body](size_t offset, size_t length, httplib::DataSink& sink) {
+                                 sink.write(body.data() + offset, length);
+                                 return false;
+                             });
+}
+
+// Why a request's framing is refused, before its body is read: none when it is sound. Its headers are
+// bounded in number and size; its body is framed one way only: by one Content-Length of plain digits,
+// or by "Transfer-Encoding: chunked" alone.
+std::optional<std::pair<Status, std::string>> framingFault(const httplib::Request& req) {
+    size_t headerBytes = 0;
+    for (const auto& [name, value] : req.headers)
+        headerBytes += name.size() + value.size();
+    if (req.headers.size() > HttpContract::MaxHeaderCount || headerBytes > HttpContract::MaxHeaderBytes)
+        return std::pair{Status::HeadersTooLarge,
+                         "the request's headers are over " + std::to_string(HttpContract::MaxHeaderCount) +
+                             " headers or " + std::to_string(HttpContract::MaxHeaderBytes / 1024) + " KiB"};
+    const size_t lengths = req.headers.count("Content-Length");
+    const size_t encodings = req.headers.count("Transfer-Encoding");
+    if (lengths > 1 || encodings > 1 || (lengths == 1 && encodings == 1))
+        return std::pair{
+            Status::BadRequest,
+            std::string("the body is framed more than one way (Content-Length, Transfer-Encoding)")};
+    if (lengths == 1) {
+        const std::string length = req.get_header_value("Content-Length");
+        if (length.empty() || length.size() > 18 ||
+            !std::all_of(length.begin(), length.end(), [](char c) { return c >= '0' && c <= '9'; }))
+            return std::pair{Status::BadRequest, std::string("Content-Length must be one plain number")};
+    }
+    if (encodings == 1 && req.get_header_value("Transfer-Encoding") != "chunked")
+        return std::pair{Status::BadRequest, std::string("the only Transfer-Encoding taken is chunked")};
+    return std::nullopt;
+}
+
+// Answers the route of the contract, under its method and path, with the handler. A route with a body
+// reads it itself, a chunk at a time, and stops past `maxBodyBytes` however the body is framed.
+void serve(httplib::Server& server, const HttpContract::Route& route, size_t maxBodyBytes,
+           httplib::Server::Handler handler) {
     const std::string path(route.Path);
+    const auto reading = [handler, maxBodyBytes](const httplib::Request& req, httplib::Response& res,
+                                                 const httplib::ContentReader& read) {
+        std::string body;
+        bool over = false;
+        const bool whole = read([&](const char* data, size_t size) {
+            over = body.size() + size > maxBodyBytes;
+            if (!over)
+                body.append(data, size);
+            return !over;
+        });
+        if (over || res.status == int(Status::PayloadTooLarge))
+            return refuseAndClose(res, Status::PayloadTooLarge,
+                                  "the request body is over " + std::to_string(maxBodyBytes / 1024) + " KiB");
+        if (!whole)
+            return refuseAndClose(res, Status::BadRequest, "the request body is not framed soundly");
+        httplib::Request withBody = req;
+        withBody.body = std::move(body);
+        handler(withBody, res);
+    };
     if (route.Method == HttpContract::Get)
         server.Get(path, std::move(handler));
     else if (route.Method == HttpContract::Put)
-        server.Put(path, std::move(handler));
+        server.Put(path, reading);
     else if (route.Method == HttpContract::Post)
-        server.Post(path, std::move(handler));
+        server.Post(path, reading);
     else
         throw std::logic_error("no HTTP method " + std::string(route.Method));
 }
@@ -247,17 +313,23 @@ void HttpApi::routes() {
     httplib::Server& s = *server;
     const std::string bodyTooLarge =
         "the request body is over " + std::to_string(settings.MaxBodyBytes / 1024) + " KiB";
-    // Checks every request before its route: the body limit, whatever the transfer encoding.
+    // Checks every request's headers before its route reads a byte of its body.
     s.set_pre_routing_handler([this, bodyTooLarge](const httplib::Request& req, httplib::Response& res) {
-        if (req.body.size() > settings.MaxBodyBytes) {
-            sendError(res, Status::PayloadTooLarge, bodyTooLarge);
+        if (const auto fault = framingFault(req)) {
+            refuseAndClose(res, fault->first, fault->second);
+            return httplib::Server::HandlerResponse::Handled;
+        }
+        // Refused unread, and the connection closed rather than the body read to skip it.
+        if (req.has_header("Content-Length") &&
+            std::stoull(req.get_header_value("Content-Length")) > settings.MaxBodyBytes) {
+            refuseAndClose(res, Status::PayloadTooLarge, bodyTooLarge);
             return httplib::Server::HandlerResponse::Handled;
         }
         return httplib::Server::HandlerResponse::Unhandled;
     });
     s.set_error_handler([bodyTooLarge](const httplib::Request&, httplib::Response& res) {
-        if (!res.body.empty())
-            return;
+        if (!res.body.empty() || res.has_header("Connection"))
+            return; // answered already (refuseAndClose writes its body through a provider)
         const Status code = static_cast<Status>(res.status);
         sendError(res, code,
                   code == Status::NotFound          ? "no such route"
@@ -273,17 +345,18 @@ void HttpApi::routes() {
         });
     }
 
-    serve(s, HttpContract::LoginWithCustomId, [this](const httplib::Request& req, httplib::Response& res) {
-        auto body = jsonBody(req, res);
-        if (!body)
-            return;
-        auto titleId = field<std::string>(*body, Field::TitleId, res);
-        auto customId = titleId ? field<std::string>(*body, Field::CustomId, res) : std::nullopt;
-        auto create = customId ? field<bool>(*body, Field::CreateAccount, res) : std::nullopt;
-        if (create)
-            send(res, service->LoginWithCustomId(*titleId, *customId, *create), loginJson);
-    });
-    serve(s, HttpContract::LoginWithServerAuthCode,
+    serve(s, HttpContract::LoginWithCustomId, settings.MaxBodyBytes,
+          [this](const httplib::Request& req, httplib::Response& res) {
+              auto body = jsonBody(req, res);
+              if (!body)
+                  return;
+              auto titleId = field<std::string>(*body, Field::TitleId, res);
+              auto customId = titleId ? field<std::string>(*body, Field::CustomId, res) : std::nullopt;
+              auto create = customId ? field<bool>(*body, Field::CreateAccount, res) : std::nullopt;
+              if (create)
+                  send(res, service->LoginWithCustomId(*titleId, *customId, *create), loginJson);
+          });
+    serve(s, HttpContract::LoginWithServerAuthCode, settings.MaxBodyBytes,
           [this](const httplib::Request& req, httplib::Response& res) {
               auto body = jsonBody(req, res);
               if (!body)
@@ -294,60 +367,66 @@ void HttpApi::routes() {
               if (create)
                   send(res, service->LoginWithServerAuthCode(*titleId, *code, *create), loginJson);
           });
-    serve(s, HttpContract::SetDisplayName, [this](const httplib::Request& req, httplib::Response& res) {
-        auto body = jsonBody(req, res);
-        if (!body)
-            return;
-        if (auto name = field<std::string>(*body, Field::DisplayName, res))
-            send(res, service->SetDisplayName(bearerTicket(req), *name), [](const std::string& stored) {
-                return Json{{Field::DisplayName, stored}};
-            });
-    });
-    serve(s, HttpContract::GetTitleData, [this](const httplib::Request& req, httplib::Response& res) {
-        send(res, service->GetTitleData(bearerTicket(req)), dataJson);
-    });
-    serve(s, HttpContract::GetUserData, [this](const httplib::Request& req, httplib::Response& res) {
-        const std::string keysParam(Query::Keys);
-        const std::vector<std::string> keys =
-            req.has_param(keysParam) ? splitKeys(req.get_param_value(keysParam)) : std::vector<std::string>{};
-        send(res, service->GetUserData(bearerTicket(req), keys), dataJson);
-    });
-    serve(s, HttpContract::SetUserData, [this](const httplib::Request& req, httplib::Response& res) {
-        auto body = jsonBody(req, res);
-        if (!body)
-            return;
-        const std::string wrong = quoted(Field::Data) + " must be an object of texts";
-        auto data = body->find(Field::Data);
-        if (data == body->end() || !data->is_object())
-            return sendError(res, Status::BadRequest, wrong);
-        std::map<std::string, std::string> values;
-        for (const auto& [key, value] : data->items()) {
-            if (!value.is_string())
-                return sendError(res, Status::BadRequest, wrong);
-            values[key] = value.get<std::string>();
-        }
-        send(res, service->SetUserData(bearerTicket(req), values), empty);
-    });
-    serve(s, HttpContract::UpdateStatistics, [this](const httplib::Request& req, httplib::Response& res) {
-        auto body = jsonBody(req, res);
-        if (!body)
-            return;
-        const std::string wrong = quoted(Field::Statistics) + " must be a list of {" + quoted(Field::Name) +
-                                  ", " + quoted(Field::Value) + "}";
-        auto list = body->find(Field::Statistics);
-        if (list == body->end() || !list->is_array())
-            return sendError(res, Status::BadRequest, wrong);
-        std::vector<std::pair<std::string, int64_t>> statistics;
-        for (const Json& entry : *list) {
-            if (!entry.is_object() || !entry.contains(Field::Name) || !entry[Field::Name].is_string() ||
-                !entry.contains(Field::Value) || !entry[Field::Value].is_number_integer())
-                return sendError(res, Status::BadRequest, wrong);
-            statistics.emplace_back(entry[Field::Name].get<std::string>(),
-                                    entry[Field::Value].get<int64_t>());
-        }
-        send(res, service->UpdateStatistics(bearerTicket(req), statistics), empty);
-    });
-    serve(s, HttpContract::LeaderboardAroundPlayer,
+    serve(s, HttpContract::SetDisplayName, settings.MaxBodyBytes,
+          [this](const httplib::Request& req, httplib::Response& res) {
+              auto body = jsonBody(req, res);
+              if (!body)
+                  return;
+              if (auto name = field<std::string>(*body, Field::DisplayName, res))
+                  send(res, service->SetDisplayName(bearerTicket(req), *name), [](const std::string& stored) {
+                      return Json{{Field::DisplayName, stored}};
+                  });
+          });
+    serve(s, HttpContract::GetTitleData, settings.MaxBodyBytes,
+          [this](const httplib::Request& req, httplib::Response& res) {
+              send(res, service->GetTitleData(bearerTicket(req)), dataJson);
+          });
+    serve(s, HttpContract::GetUserData, settings.MaxBodyBytes,
+          [this](const httplib::Request& req, httplib::Response& res) {
+              const std::string keysParam(Query::Keys);
+              const std::vector<std::string> keys = req.has_param(keysParam)
+                                                        ? splitKeys(req.get_param_value(keysParam))
+                                                        : std::vector<std::string>{};
+              send(res, service->GetUserData(bearerTicket(req), keys), dataJson);
+          });
+    serve(s, HttpContract::SetUserData, settings.MaxBodyBytes,
+          [this](const httplib::Request& req, httplib::Response& res) {
+              auto body = jsonBody(req, res);
+              if (!body)
+                  return;
+              const std::string wrong = quoted(Field::Data) + " must be an object of texts";
+              auto data = body->find(Field::Data);
+              if (data == body->end() || !data->is_object())
+                  return sendError(res, Status::BadRequest, wrong);
+              std::map<std::string, std::string> values;
+              for (const auto& [key, value] : data->items()) {
+                  if (!value.is_string())
+                      return sendError(res, Status::BadRequest, wrong);
+                  values[key] = value.get<std::string>();
+              }
+              send(res, service->SetUserData(bearerTicket(req), values), empty);
+          });
+    serve(s, HttpContract::UpdateStatistics, settings.MaxBodyBytes,
+          [this](const httplib::Request& req, httplib::Response& res) {
+              auto body = jsonBody(req, res);
+              if (!body)
+                  return;
+              const std::string wrong = quoted(Field::Statistics) + " must be a list of {" +
+                                        quoted(Field::Name) + ", " + quoted(Field::Value) + "}";
+              auto list = body->find(Field::Statistics);
+              if (list == body->end() || !list->is_array())
+                  return sendError(res, Status::BadRequest, wrong);
+              std::vector<std::pair<std::string, int64_t>> statistics;
+              for (const Json& entry : *list) {
+                  if (!entry.is_object() || !entry.contains(Field::Name) || !entry[Field::Name].is_string() ||
+                      !entry.contains(Field::Value) || !entry[Field::Value].is_number_integer())
+                      return sendError(res, Status::BadRequest, wrong);
+                  statistics.emplace_back(entry[Field::Name].get<std::string>(),
+                                          entry[Field::Value].get<int64_t>());
+              }
+              send(res, service->UpdateStatistics(bearerTicket(req), statistics), empty);
+          });
+    serve(s, HttpContract::LeaderboardAroundPlayer, settings.MaxBodyBytes,
           [this](const httplib::Request& req, httplib::Response& res) {
               const std::string statistic = req.get_param_value(std::string(Query::Statistic));
               const std::string maxParam(Query::Max);
@@ -373,16 +452,17 @@ void HttpApi::routes() {
                        return Json{{Field::Entries, entries}};
                    });
           });
-    serve(s, HttpContract::WriteEvent, [this](const httplib::Request& req, httplib::Response& res) {
-        auto body = jsonBody(req, res);
-        if (!body)
-            return;
-        auto name = field<std::string>(*body, Field::EventName, res);
-        if (!name)
-            return;
-        const Json eventBody = body->value(Field::Body, Json(nullptr));
-        send(res, service->WriteEvent(bearerTicket(req), *name, eventBody), empty);
-    });
+    serve(s, HttpContract::WriteEvent, settings.MaxBodyBytes,
+          [this](const httplib::Request& req, httplib::Response& res) {
+              auto body = jsonBody(req, res);
+              if (!body)
+                  return;
+              auto name = field<std::string>(*body, Field::EventName, res);
+              if (!name)
+                  return;
+              const Json eventBody = body->value(Field::Body, Json(nullptr));
+              send(res, service->WriteEvent(bearerTicket(req), *name, eventBody), empty);
+          });
 }
 
 } // namespace wr::server

@@ -348,6 +348,105 @@ TEST_P(HttpApiTest, ADeeplyNestedBodyIsRefusedOnEveryRoute) {
     EXPECT_EQ(http.Get("/v1/title-data", bearer(ticket))->status, 200) << "the server is still up";
 }
 
+// A body framed two ways, or by a length that is not one plain number, is refused and its connection
+// closed: what follows on it could be read as another request.
+TEST_P(HttpApiTest, AmbiguousFramingIsRefusedAndTheConnectionClosed) {
+    const std::string body = R"({"titleId":"wallride"})";
+    const std::string length = std::to_string(body.size());
+    struct Case {
+        const char* Name;
+        std::string Headers;
+        std::string Rest;
+    };
+    const Case cases[] = {
+        {"two different lengths", "Content-Length: " + length + "\r\nContent-Length: 3\r\n", body},
+        {"the same length twice", "Content-Length: " + length + "\r\nContent-Length: " + length + "\r\n",
+         body},
+        {"a length and chunks", "Content-Length: 3\r\nTransfer-Encoding: chunked\r\n", chunked(body)},
+        {"chunks and a length", "Transfer-Encoding: chunked\r\nContent-Length: 3\r\n", chunked(body)},
+        {"a signed length", "Content-Length: +" + length + "\r\n", body},
+        {"a negative length", "Content-Length: -1\r\n", body},
+        {"a listed length", "Content-Length: " + length + ", " + length + "\r\n", body},
+        {"a length past 64 bits", "Content-Length: 18446744073709551617\r\n", body},
+        {"another encoding", "Transfer-Encoding: gzip, chunked\r\n", chunked(body)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        // A request after it on the same connection is not answered: the connection ends first.
+        const auto answers = rawExchange(server.Port(),
+                                         rawRequest("POST", "/v1/login/custom-id", c.Headers, c.Rest) +
+                                             rawRequest("GET", "/v1/title-data", ""),
+                                         2, true);
+        ASSERT_EQ(answers.size(), 1u);
+        EXPECT_EQ(answers[0].Status, 400) << answers[0].Body;
+        EXPECT_TRUE(answers[0].Closed);
+        EXPECT_NE(answers[0].Head.find("Connection: close"), std::string::npos);
+        EXPECT_EQ(Json::parse(answers[0].Body)["error"]["code"], 400);
+    }
+}
+
+// The body limit holds however the body comes, and is checked while it is read; the headers are
+// bounded in number and in size.
+TEST_P(HttpApiTest, EveryPartOfARequestIsBounded) {
+    const std::string ticket = signIn('b');
+    const std::string auth = "Authorization: Bearer " + ticket + "\r\n";
+    const std::string profile = R"({"data":{"PlayerData":")" + std::string(70 * 1024, 'p') + "\"}}";
+    struct Case {
+        const char* Name;
+        std::string Request;
+        int Status;
+    };
+    const Case cases[] = {
+        {"a chunked profile over 64 KiB",
+         rawRequest("PUT", "/v1/player/data", auth + "Transfer-Encoding: chunked\r\n", chunked(profile)),
+         413},
+        // Far more than the server would read: it answers and closes before the rest is sent.
+        {"a chunked body of 100 MiB",
+         rawRequest("POST", "/v1/player/events", auth + "Transfer-Encoding: chunked\r\n",
+                    chunked(std::string(100 << 20, ' '))),
+         413},
+        {"a length over 64 KiB",
+         rawRequest("PUT", "/v1/player/data", auth + "Content-Length: 1000000000\r\n"), 413},
+        {"65 headers",
+         rawRequest("GET", "/v1/title-data",
+                    [&] {
+                        std::string many = auth;
+                        for (int i = 0; i < 64; ++i)
+                            many += "X-Filler-" + std::to_string(i) + ": x\r\n";
+                        return many;
+                    }()),
+         431},
+        {"headers over 16 KiB",
+         rawRequest("GET", "/v1/title-data",
+                    [&] {
+                        std::string big = auth;
+                        for (int i = 0; i < 3; ++i)
+                            big += "X-Filler-" + std::to_string(i) + ": " + std::string(6000, 'x') + "\r\n";
+                        return big;
+                    }()),
+         431},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        const auto answers = rawExchange(server.Port(), c.Request, 1, true);
+        ASSERT_EQ(answers.size(), 1u);
+        EXPECT_EQ(answers[0].Status, c.Status) << answers[0].Body;
+        EXPECT_EQ(Json::parse(answers[0].Body)["error"]["code"], c.Status);
+        EXPECT_TRUE(answers[0].Closed);
+    }
+    auto get = http.Get("/v1/player/data", bearer(ticket));
+    EXPECT_EQ(Json::parse(get->body), (Json{{"data", Json::object()}})) << "nothing was stored";
+    // Within the limit a chunked body is taken.
+    const std::string small = R"({"data":{"PlayerData":"p"}})";
+    const auto answers =
+        rawExchange(server.Port(), rawRequest("PUT", "/v1/player/data",
+                                              auth + "Transfer-Encoding: chunked\r\n", chunked(small)));
+    ASSERT_EQ(answers.size(), 1u);
+    EXPECT_EQ(answers[0].Status, 200) << answers[0].Body;
+    EXPECT_EQ(Json::parse(http.Get("/v1/player/data", bearer(ticket))->body),
+              (Json{{"data", {{"PlayerData", "p"}}}}));
+}
+
 INSTANTIATE_TEST_SUITE_P(Stores, HttpApiTest, ::testing::Values("sqlite", "postgresql"),
                          [](const auto& info) { return info.param; });
 
