@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cstdint>
+#include <limits>
 #include <optional>
 #include <stdexcept>
 
@@ -421,6 +423,10 @@ void HttpApi::routes() {
                   if (!entry.is_object() || !entry.contains(Field::Name) || !entry[Field::Name].is_string() ||
                       !entry.contains(Field::Value) || !entry[Field::Value].is_number_integer())
                       return sendError(res, Status::BadRequest, wrong);
+                  // Above 2^63 the parser keeps an unsigned number, which as int64_t would wrap below zero.
+                  if (entry[Field::Value].is_number_unsigned() &&
+                      entry[Field::Value].get<uint64_t>() > uint64_t(std::numeric_limits<int64_t>::max()))
+                      return sendError(res, Status::BadRequest, "statistic values must be 32-bit integers");
                   statistics.emplace_back(entry[Field::Name].get<std::string>(),
                                           entry[Field::Value].get<int64_t>());
               }

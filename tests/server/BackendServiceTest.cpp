@@ -116,10 +116,37 @@ TEST_P(BackendServiceTest, DisplayNamesOfOneTo25PrintableCharacters) {
         {"line\nbreak", false},
         {std::string("nul\0x", 5), false},
         {"\x7f", false},
-        {"\xc3\x28", false},     // broken UTF-8
-        {"\xc0\xaf", false},     // overlong
-        {"\xed\xa0\x80", false}, // a surrogate
-        {"bell\xc2\x85", false}, // a C1 control
+        {"\xc3\x28", false},        // broken UTF-8
+        {"\xc0\xaf", false},        // overlong
+        {"\xed\xa0\x80", false},    // a surrogate
+        {"bell\xc2\x85", false},    // a C1 control
+        {"Ace\xe2\x80\xae", false}, // U+202E, a right-to-left override
+        {"\xe2\x80\xaa"
+         "Ace",
+         false}, // U+202A, a left-to-right embedding
+        {"A\xe2\x81\xa6"
+         "ce",
+         false},                  // U+2066, a left-to-right isolate
+        {"A\xe2\x81\xa9", false}, // U+2069, the end of an isolate
+        {"\xe2\x80\x8b", false},  // U+200B, a zero-width space alone
+        {"A\xe2\x80\x8d"
+         "B",
+         false},                 // U+200D, a zero-width joiner
+        {"\xe2\x80\x8f", false}, // U+200F, a right-to-left mark
+        {"\xef\xbb\xbf"
+         "Ace",
+         false},                     // U+FEFF
+        {"Ace\xef\xb7\x90", false},  // U+FDD0, a non-character
+        {"\xef\xbf\xbe", false},     // U+FFFE
+        {"\xf0\x9f\xbf\xbf", false}, // U+1FFFF
+        {"\xf4\x8f\xbf\xbf", false}, // U+10FFFF
+        {"\xe2\x80\x90"
+         "Ace",
+         true},                 // U+2010, a hyphen, is printable
+        {"\xef\xbf\xbd", true}, // U+FFFD, the replacement character
+        {"\xf0\x9f\x8f\x81"
+         " Flag",
+         true}, // U+1F3C1, a flag
     };
     std::string stored = "none yet";
     for (const Case& c : cases) {

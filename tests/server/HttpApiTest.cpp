@@ -447,6 +447,39 @@ TEST_P(HttpApiTest, EveryPartOfARequestIsBounded) {
               (Json{{"data", {{"PlayerData", "p"}}}}));
 }
 
+// A statistic's value is a 32-bit integer however the number is written; past that it is refused, never
+// wrapped into range.
+TEST_P(HttpApiTest, StatisticValuesOutOfRangeAreRefused) {
+    const std::string ticket = signIn('s');
+    struct Case {
+        const char* Value;
+        int Status;
+    };
+    const Case cases[] = {
+        {"2147483647", 200},
+        {"-2147483648", 200},
+        {"2147483648", 400},
+        {"-2147483649", 400},
+        {"9223372036854775807", 400},
+        {"9223372036854775808", 400},  // 2^63
+        {"18446744073709551611", 400}, // 2^64 - 5, which would wrap to -5
+        {"18446744073709551616", 400}, // 2^64
+        {"1e3", 400},
+        {"5.0", 400},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Value);
+        auto res = http.Post("/v1/player/statistics", bearer(ticket),
+                             std::string(R"({"statistics":[{"name":"Laps","value":)") + c.Value + "}]}",
+                             "application/json");
+        ASSERT_TRUE(res);
+        EXPECT_EQ(res->status, c.Status) << res->body;
+    }
+    auto board = http.Get("/v1/leaderboard/around-player?statistic=Laps", bearer(ticket));
+    ASSERT_EQ(board->status, 200);
+    EXPECT_EQ(Json::parse(board->body)["entries"][0]["value"], -2147483648LL) << "the last accepted value";
+}
+
 INSTANTIATE_TEST_SUITE_P(Stores, HttpApiTest, ::testing::Values("sqlite", "postgresql"),
                          [](const auto& info) { return info.param; });
 
