@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdint>
+#include <cstdio>
 #include <limits>
 
 #include "server/AuthCode.h"
@@ -95,6 +96,13 @@ int64_t BackendService::now() const {
         .count();
 }
 
+void BackendService::log(const std::string& line) const {
+    if (settings.Log)
+        settings.Log(line);
+    else
+        std::fprintf(stderr, "%s\n", line.c_str());
+}
+
 StatisticRule BackendService::RuleOf(const std::string& statistic) {
     return statistic == "Score" ? StatisticRule::Maximum : StatisticRule::Last;
 }
@@ -109,10 +117,11 @@ Reply<T> BackendService::guarded(F&& call) {
     try {
         return call();
     } catch (const StoreError& e) {
-        return refuse<T>(Status::Unavailable, std::string("the backend store failed: ") + e.what());
+        log(std::string("the backend store failed: ") + e.what());
     } catch (const std::runtime_error& e) {
-        return refuse<T>(Status::Unavailable, std::string("the backend failed: ") + e.what());
+        log(std::string("the backend failed: ") + e.what());
     }
+    return refuse<T>(Status::Unavailable, StoreUnavailable);
 }
 
 std::optional<std::string> BackendService::playerOf(const std::string& ticket) {

@@ -4,7 +4,9 @@
 
 #include <algorithm>
 #include <charconv>
+#include <chrono>
 #include <cstdint>
+#include <cstdio>
 #include <limits>
 #include <optional>
 #include <stdexcept>
@@ -255,7 +257,26 @@ std::unique_ptr<httplib::Server> makeServer(const HttpServerSettings& settings) 
     return server;
 }
 
+// When the request this thread answers began (its headers read); each connection is one thread's.
+thread_local std::optional<std::chrono::steady_clock::time_point> requestStart;
+
 } // namespace
+
+std::string EscapeForLog(std::string_view text, bool keepSpaces) {
+    std::string escaped;
+    escaped.reserve(text.size());
+    for (const char c : text) {
+        const auto byte = static_cast<unsigned char>(c);
+        if ((byte > 0x20 && byte < 0x7F && c != '\\') || (byte == 0x20 && keepSpaces)) {
+            escaped += c;
+        } else {
+            char code[8];
+            std::snprintf(code, sizeof code, "\\x%02x", byte);
+            escaped += code;
+        }
+    }
+    return escaped;
+}
 
 bool IsLoopbackHost(const std::string& host) {
     if (host == "localhost")
@@ -317,6 +338,7 @@ void HttpApi::routes() {
         "the request body is over " + std::to_string(settings.MaxBodyBytes / 1024) + " KiB";
     // Checks every request's headers before its route reads a byte of its body.
     s.set_pre_routing_handler([this, bodyTooLarge](const httplib::Request& req, httplib::Response& res) {
+        requestStart = std::chrono::steady_clock::now();
         if (const auto fault = framingFault(req)) {
             refuseAndClose(res, fault->first, fault->second);
             return httplib::Server::HandlerResponse::Handled;
@@ -338,12 +360,40 @@ void HttpApi::routes() {
                   : code == Status::PayloadTooLarge ? bodyTooLarge
                                                     : "the request cannot be answered");
     });
-    s.set_exception_handler([](const httplib::Request&, httplib::Response& res, std::exception_ptr) {
-        sendError(res, Status::Unavailable, "the backend failed to answer");
-    });
+    s.set_exception_handler(
+        [this](const httplib::Request& req, httplib::Response& res, std::exception_ptr error) {
+            if (log) {
+                std::string what = "an unknown exception";
+                try {
+                    std::rethrow_exception(error);
+                } catch (const std::exception& e) {
+                    what = e.what();
+                } catch (...) {
+                }
+                log("the answer to " + EscapeForLog(req.method, false) + " " + EscapeForLog(req.path, false) +
+                    " failed: " + EscapeForLog(what));
+            }
+            sendError(res, Status::Unavailable, "the backend failed to answer");
+        });
     if (log) {
+        // The path is decoded: escaped, a "%0a" or "%1b" in it cannot start a line of its own or move
+        // the terminal.
         s.set_logger([this](const httplib::Request& req, const httplib::Response& res) {
-            log(req.method + " " + req.path + " " + std::to_string(res.status));
+            std::string took = "-";
+            if (requestStart) {
+                const auto micros = std::chrono::duration_cast<std::chrono::microseconds>(
+                                        std::chrono::steady_clock::now() - *requestStart)
+                                        .count();
+                char text[32];
+                std::snprintf(text, sizeof text, "%.1fms", double(micros) / 1000.0);
+                took = text;
+            }
+            requestStart.reset();
+            const std::string client = req.remote_addr.find(':') != std::string::npos
+                                           ? "[" + req.remote_addr + "]:" + std::to_string(req.remote_port)
+                                           : req.remote_addr + ":" + std::to_string(req.remote_port);
+            log(EscapeForLog(req.method, false) + " " + EscapeForLog(req.path, false) + " " +
+                std::to_string(res.status) + " " + took + " " + EscapeForLog(client, false));
         });
     }
 

@@ -9,6 +9,7 @@
 #include <memory>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "engine/TempDir.h"
 #include "server/AuthCode.h"
@@ -457,6 +458,28 @@ TEST(WriteAllowancesTest, HoldsOnlyRecentWritersWithinItsBound) {
     for (int i = 0; i < 60000; ++i)
         allowances.Take("r" + std::to_string(i), 1000, 2, 30);
     EXPECT_LE(allowances.Size(), 60000u);
+}
+
+// A failing store answers 503 saying only that; what failed (a table, a path, a connection) is logged.
+TEST(BackendServiceStoreTest, AFailingStoreIsUnavailableAndItsDetailOnlyLogged) {
+    test::TempDir dir;
+    const auto path = dir.Path() / "backend.db";
+    std::vector<std::string> logged;
+    ServiceSettings settings;
+    settings.Log = [&](const std::string& line) { logged.push_back(line); };
+    BackendService service(std::make_shared<SqliteStore>(path), settings);
+    auto login = service.LoginWithCustomId("wallride", std::string(64, 'f'), true);
+    ASSERT_TRUE(login.Ok()) << login.Error;
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(path.string().c_str(), &db), SQLITE_OK);
+    EXPECT_EQ(sqlite3_exec(db, "DROP TABLE title_data", nullptr, nullptr, nullptr), SQLITE_OK);
+    sqlite3_close(db);
+
+    const auto reply = service.GetTitleData(login.Value.SessionTicket);
+    EXPECT_EQ(reply.Code, Status::Unavailable);
+    EXPECT_EQ(reply.Error, "the backend store is unavailable");
+    ASSERT_EQ(logged.size(), 1u);
+    EXPECT_NE(logged[0].find("title_data"), std::string::npos) << logged[0];
 }
 
 INSTANTIATE_TEST_SUITE_P(Stores, BackendServiceTest, ::testing::Values("sqlite", "postgresql"),

@@ -7,6 +7,8 @@
 #include <unistd.h>
 
 #include <map>
+#include <mutex>
+#include <regex>
 #include <string>
 #include <vector>
 
@@ -478,6 +480,33 @@ TEST_P(HttpApiTest, StatisticValuesOutOfRangeAreRefused) {
     auto board = http.Get("/v1/leaderboard/around-player?statistic=Laps", bearer(ticket));
     ASSERT_EQ(board->status, 200);
     EXPECT_EQ(Json::parse(board->body)["entries"][0]["value"], -2147483648LL) << "the last accepted value";
+}
+
+// The access log cannot be forged through a request: the decoded path is escaped, and each line says
+// how long the answer took and to whom.
+TEST(HttpApiLogTest, TheAccessLogEscapesThePathAndNamesTheTimeAndTheClient) {
+    std::mutex mutex;
+    std::vector<std::string> lines;
+    test::LoopbackServer server({}, {}, {}, [&](const std::string& line) {
+        std::lock_guard lock(mutex);
+        lines.push_back(line);
+    });
+    const std::string forged = "/v1/x%0aGET%20/v1/title-data%20200%1b[31m%5c";
+    const auto answers = rawExchange(server.Port(), rawRequest("GET", forged, ""));
+    ASSERT_EQ(answers.size(), 1u);
+    EXPECT_EQ(answers[0].Status, 404);
+    server.Stop(); // every line written
+    ASSERT_EQ(lines.size(), 1u);
+    const std::regex line(
+        R"(GET /v1/x\\x0aGET\\x20/v1/title-data\\x20200\\x1b\[31m\\x5c 404 [0-9]+\.[0-9]ms 127\.0\.0\.1:[0-9]+)");
+    EXPECT_TRUE(std::regex_match(lines[0], line)) << lines[0];
+    for (const char c : lines[0])
+        EXPECT_TRUE(c >= 0x20 && c < 0x7F) << int(c);
+}
+
+TEST(HttpApiLogTest, EscapeForLog) {
+    EXPECT_EQ(EscapeForLog("a b\\c\x01\x7f\xc3\xa9"), "a b\\x5cc\\x01\\x7f\\xc3\\xa9");
+    EXPECT_EQ(EscapeForLog("a b", false), "a\\x20b");
 }
 
 INSTANTIATE_TEST_SUITE_P(Stores, HttpApiTest, ::testing::Values("sqlite", "postgresql"),
