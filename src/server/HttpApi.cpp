@@ -188,6 +188,15 @@ std::optional<std::pair<Status, std::string>> framingFault(const httplib::Reques
     return std::nullopt;
 }
 
+// Whether the request is for a route that takes a body (its method and path one of the contract's).
+bool takesBody(const httplib::Request& req) {
+    return std::any_of(std::begin(HttpContract::Routes), std::end(HttpContract::Routes),
+                       [&](const HttpContract::Route& route) {
+                           return route.Method != HttpContract::Get && req.method == route.Method &&
+                                  req.path == route.Path;
+                       });
+}
+
 // Answers the route of the contract, under its method and path, with the handler. A route with a body
 // reads it itself, a chunk at a time, and stops past `maxBodyBytes` however the body is framed.
 void serve(httplib::Server& server, const HttpContract::Route& route, size_t maxBodyBytes,
@@ -347,6 +356,12 @@ void HttpApi::routes() {
         if (req.has_header("Content-Length") &&
             std::stoull(req.get_header_value("Content-Length")) > settings.MaxBodyBytes) {
             refuseAndClose(res, Status::PayloadTooLarge, bodyTooLarge);
+            return httplib::Server::HandlerResponse::Handled;
+        }
+        // Only the routes that take a body read it a chunk at a time; anywhere else the library would
+        // read chunks without a bound.
+        if (req.has_header("Transfer-Encoding") && !takesBody(req)) {
+            refuseAndClose(res, Status::BadRequest, "this call takes no body");
             return httplib::Server::HandlerResponse::Handled;
         }
         return httplib::Server::HandlerResponse::Unhandled;

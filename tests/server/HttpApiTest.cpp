@@ -393,6 +393,8 @@ TEST_P(HttpApiTest, EveryPartOfARequestIsBounded) {
     const std::string ticket = signIn('b');
     const std::string auth = "Authorization: Bearer " + ticket + "\r\n";
     const std::string profile = R"({"data":{"PlayerData":")" + std::string(70 * 1024, 'p') + "\"}}";
+    // Far more than the server reads: it answers and closes before the rest is sent.
+    const std::string flood = chunked(std::string(16 << 20, ' '));
     struct Case {
         const char* Name;
         std::string Request;
@@ -402,11 +404,12 @@ TEST_P(HttpApiTest, EveryPartOfARequestIsBounded) {
         {"a chunked profile over 64 KiB",
          rawRequest("PUT", "/v1/player/data", auth + "Transfer-Encoding: chunked\r\n", chunked(profile)),
          413},
-        // Far more than the server would read: it answers and closes before the rest is sent.
-        {"a chunked body of 100 MiB",
-         rawRequest("POST", "/v1/player/events", auth + "Transfer-Encoding: chunked\r\n",
-                    chunked(std::string(100 << 20, ' '))),
-         413},
+        {"a chunked body of 16 MiB",
+         rawRequest("POST", "/v1/player/events", auth + "Transfer-Encoding: chunked\r\n", flood), 413},
+        {"a chunked body to a call that takes none",
+         rawRequest("GET", "/v1/title-data", auth + "Transfer-Encoding: chunked\r\n", flood), 400},
+        {"a chunked body to no route",
+         rawRequest("POST", "/v1/nothing", auth + "Transfer-Encoding: chunked\r\n", flood), 400},
         {"a length over 64 KiB",
          rawRequest("PUT", "/v1/player/data", auth + "Content-Length: 1000000000\r\n"), 413},
         {"65 headers",
