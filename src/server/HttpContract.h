@@ -118,7 +118,8 @@ inline constexpr std::string_view JsonContentType = "application/json";
 //   400 BadRequest       malformed JSON, a missing field or one of the wrong type, a value out of
 //                        range, another title id; a body framed ambiguously (Content-Length twice,
 //                        with Transfer-Encoding, or not a plain number; a Transfer-Encoding other than
-//                        chunked), answered with the connection closed.
+//                        chunked; chunks to a call that takes no body), answered with the
+//                        connection closed.
 //   401 Unauthorized     a missing, expired or forged ticket; credentials that sign nobody in; an
 //                        invalid or used auth code.
 //   404 NotFound         an unknown route (or method).
