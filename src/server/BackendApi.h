@@ -20,6 +20,7 @@ enum class Status {
     NotFound = 404,        // no such call
     PayloadTooLarge = 413, // a request body over the limit
     TooManyRequests = 429, // past the player's write rate
+    HeadersTooLarge = 431, // a request's headers over their limits
     Unavailable = 503,     // the store failed, or the service cannot be reached
 };
 

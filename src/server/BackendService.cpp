@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdint>
+#include <cstdio>
 #include <limits>
 
 #include "server/AuthCode.h"
@@ -28,7 +29,9 @@ bool isNameText(const std::string& text, size_t minLength, size_t maxLength) {
     });
 }
 
-// Decodes UTF-8 and counts code points; none for invalid UTF-8 or a control character.
+// Decodes UTF-8 and counts code points; none for invalid UTF-8, a control character, an invisible
+// format character (zero-width spaces and joiners, direction marks, overrides and isolates, U+FEFF)
+// or a non-character.
 std::optional<size_t> printableCharacters(const std::string& text) {
     size_t count = 0;
     for (size_t i = 0; i < text.size();) {
@@ -63,6 +66,11 @@ std::optional<size_t> printableCharacters(const std::string& text) {
             return std::nullopt; // overlong, out of range or a surrogate
         if (code < 0x20 || (code >= 0x7F && code <= 0x9F) || code == 0x2028 || code == 0x2029)
             return std::nullopt; // control characters and line separators
+        if ((code >= 0x200B && code <= 0x200F) || (code >= 0x202A && code <= 0x202E) ||
+            (code >= 0x2066 && code <= 0x2069) || code == 0xFEFF)
+            return std::nullopt; // invisible characters and direction marks, overrides and isolates
+        if ((code >= 0xFDD0 && code <= 0xFDEF) || (code & 0xFFFE) == 0xFFFE)
+            return std::nullopt; // non-characters
         i += length;
         ++count;
     }
@@ -88,6 +96,13 @@ int64_t BackendService::now() const {
         .count();
 }
 
+void BackendService::log(const std::string& line) const {
+    if (settings.Log)
+        settings.Log(line);
+    else
+        std::fprintf(stderr, "%s\n", line.c_str());
+}
+
 StatisticRule BackendService::RuleOf(const std::string& statistic) {
     return statistic == "Score" ? StatisticRule::Maximum : StatisticRule::Last;
 }
@@ -102,10 +117,11 @@ Reply<T> BackendService::guarded(F&& call) {
     try {
         return call();
     } catch (const StoreError& e) {
-        return refuse<T>(Status::Unavailable, std::string("the backend store failed: ") + e.what());
+        log(std::string("the backend store failed: ") + e.what());
     } catch (const std::runtime_error& e) {
-        return refuse<T>(Status::Unavailable, std::string("the backend failed: ") + e.what());
+        log(std::string("the backend failed: ") + e.what());
     }
+    return refuse<T>(Status::Unavailable, StoreUnavailable);
 }
 
 std::optional<std::string> BackendService::playerOf(const std::string& ticket) {

@@ -32,6 +32,9 @@ struct ServiceSettings {
     double WriteBurst = 30;
     // Unix seconds now; the system clock unless set (tests).
     std::function<int64_t()> Clock;
+    // Where the detail of a failing store goes (the caller is told only that the store is unavailable);
+    // stderr unless set.
+    std::function<void(const std::string& line)> Log;
 };
 
 // The backend service: accounts, sessions, title data, user data, statistics with their leaderboards,
@@ -46,6 +49,8 @@ public:
     static constexpr size_t MaxUserDataKeys = 16;
     static constexpr size_t MaxValueBytes = 60 * 1024;
     static constexpr int MaxLeaderboardRows = 100;
+    // The message of every reply a failing store makes.
+    static constexpr const char* StoreUnavailable = "the backend store is unavailable";
 
     BackendService(std::shared_ptr<IBackendStore> store, ServiceSettings settings);
 
@@ -89,7 +94,9 @@ private:
     Reply<Login> signIn(const std::string& titleId, const std::string& kind, const std::string& credential,
                         bool createAccount);
     int64_t now() const;
-    // Runs a call against the store; a failing store becomes an Unavailable reply.
+    void log(const std::string& line) const;
+    // Runs a call against the store; a failing store becomes an Unavailable reply saying only that, its
+    // detail (paths, connection errors) logged.
     template <class T, class F>
     Reply<T> guarded(F&& call);
     // Runs a call for the ticket's player (its argument); a missing, expired or unknown ticket is refused.

@@ -2,7 +2,12 @@
 
 #include <arpa/inet.h>
 
+#include <algorithm>
 #include <charconv>
+#include <chrono>
+#include <cstdint>
+#include <cstdio>
+#include <limits>
 #include <optional>
 #include <stdexcept>
 
@@ -22,11 +27,13 @@ namespace Query = HttpContract::Query;
 
 const std::string JsonContentType(HttpContract::JsonContentType);
 
+std::string errorBody(Status code, const std::string& message) {
+    return Json{{Field::Error, {{Field::Code, static_cast<int>(code)}, {Field::Message, message}}}}.dump();
+}
+
 void sendError(httplib::Response& res, Status code, const std::string& message) {
     res.status = static_cast<int>(code);
-    res.set_content(
-        Json{{Field::Error, {{Field::Code, static_cast<int>(code)}, {Field::Message, message}}}}.dump(),
-        JsonContentType);
+    res.set_content(errorBody(code, message), JsonContentType);
 }
 
 template <class T, class Write>
@@ -49,8 +56,37 @@ std::string bearerTicket(const httplib::Request& req) {
     return header.substr(prefix.size());
 }
 
+// Whether a JSON text nests arrays and objects deeper than `limit`, found without parsing it (the
+// parser and the value it builds would recurse as deep as the text nests). Strings are skipped.
+bool nestsDeeperThan(std::string_view text, size_t limit) {
+    size_t depth = 0;
+    bool inString = false;
+    for (size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        if (inString) {
+            if (c == '\\')
+                ++i;
+            else if (c == '"')
+                inString = false;
+        } else if (c == '"') {
+            inString = true;
+        } else if (c == '[' || c == '{') {
+            if (++depth > limit)
+                return true;
+        } else if ((c == ']' || c == '}') && depth > 0) {
+            --depth;
+        }
+    }
+    return false;
+}
+
 // The request's body as a JSON object; none (the answer sent) when it is not one.
 std::optional<Json> jsonBody(const httplib::Request& req, httplib::Response& res) {
+    if (nestsDeeperThan(req.body, HttpContract::MaxJsonDepth)) {
+        sendError(res, Status::BadRequest,
+                  "the body nests deeper than " + std::to_string(HttpContract::MaxJsonDepth) + " levels");
+        return std::nullopt;
+    }
     Json body = Json::parse(req.body, nullptr, false);
     if (body.is_discarded()) {
         sendError(res, Status::BadRequest, "the body is not valid JSON");
@@ -110,15 +146,87 @@ std::vector<std::string> splitKeys(const std::string& text) {
     return keys;
 }
 
-// Answers the route of the contract, under its method and path, with the handler.
-void serve(httplib::Server& server, const HttpContract::Route& route, httplib::Server::Handler handler) {
+// Answers with the connection closed after it: what follows the request on it cannot be trusted. The
+// server closes a connection only when writing an answer fails, so the answer is written whole by a
+// provider that then reports a failure.
+void refuseAndClose(httplib::Response& res, Status code, const std::string& message) {
+    res.status = static_cast<int>(code);
+    res.set_header("Connection", "close");
+    const std::string body = errorBody(code, message);
+    res.set_content_provider(body.size(), JsonContentType,
+                             [body](size_t offset, size_t length, httplib::DataSink& sink) {
+                                 sink.write(body.data() + offset, length);
+                                 return false;
+                             });
+}
+
+// Why a request's framing is refused, before its body is read: none when it is sound. Its headers are
+// bounded in number and size; its body is framed one way only: by one Content-Length of plain digits,
+// or by "Transfer-Encoding: chunked" alone.
+std::optional<std::pair<Status, std::string>> framingFault(const httplib::Request& req) {
+    size_t headerBytes = 0;
+    for (const auto& [name, value] : req.headers)
+        headerBytes += name.size() + value.size();
+    if (req.headers.size() > HttpContract::MaxHeaderCount || headerBytes > HttpContract::MaxHeaderBytes)
+        return std::pair{Status::HeadersTooLarge,
+                         "the request's headers are over " + std::to_string(HttpContract::MaxHeaderCount) +
+                             " headers or " + std::to_string(HttpContract::MaxHeaderBytes / 1024) + " KiB"};
+    const size_t lengths = req.headers.count("Content-Length");
+    const size_t encodings = req.headers.count("Transfer-Encoding");
+    if (lengths > 1 || encodings > 1 || (lengths == 1 && encodings == 1))
+        return std::pair{
+            Status::BadRequest,
+            std::string("the body is framed more than one way (Content-Length, Transfer-Encoding)")};
+    if (lengths == 1) {
+        const std::string length = req.get_header_value("Content-Length");
+        if (length.empty() || length.size() > 18 ||
+            !std::all_of(length.begin(), length.end(), [](char c) { return c >= '0' && c <= '9'; }))
+            return std::pair{Status::BadRequest, std::string("Content-Length must be one plain number")};
+    }
+    if (encodings == 1 && req.get_header_value("Transfer-Encoding") != "chunked")
+        return std::pair{Status::BadRequest, std::string("the only Transfer-Encoding taken is chunked")};
+    return std::nullopt;
+}
+
+// Whether the request is for a route that takes a body (its method and path one of the contract's).
+bool takesBody(const httplib::Request& req) {
+    return std::any_of(std::begin(HttpContract::Routes), std::end(HttpContract::Routes),
+                       [&](const HttpContract::Route& route) {
+                           return route.Method != HttpContract::Get && req.method == route.Method &&
+                                  req.path == route.Path;
+                       });
+}
+
+// Answers the route of the contract, under its method and path, with the handler. A route with a body
+// reads it itself, a chunk at a time, and stops past `maxBodyBytes` however the body is framed.
+void serve(httplib::Server& server, const HttpContract::Route& route, size_t maxBodyBytes,
+           httplib::Server::Handler handler) {
     const std::string path(route.Path);
+    const auto reading = [handler, maxBodyBytes](const httplib::Request& req, httplib::Response& res,
+                                                 const httplib::ContentReader& read) {
+        std::string body;
+        bool over = false;
+        const bool whole = read([&](const char* data, size_t size) {
+            over = body.size() + size > maxBodyBytes;
+            if (!over)
+                body.append(data, size);
+            return !over;
+        });
+        if (over || res.status == int(Status::PayloadTooLarge))
+            return refuseAndClose(res, Status::PayloadTooLarge,
+                                  "the request body is over " + std::to_string(maxBodyBytes / 1024) + " KiB");
+        if (!whole)
+            return refuseAndClose(res, Status::BadRequest, "the request body is not framed soundly");
+        httplib::Request withBody = req;
+        withBody.body = std::move(body);
+        handler(withBody, res);
+    };
     if (route.Method == HttpContract::Get)
         server.Get(path, std::move(handler));
     else if (route.Method == HttpContract::Put)
-        server.Put(path, std::move(handler));
+        server.Put(path, reading);
     else if (route.Method == HttpContract::Post)
-        server.Post(path, std::move(handler));
+        server.Post(path, reading);
     else
         throw std::logic_error("no HTTP method " + std::string(route.Method));
 }
@@ -158,7 +266,26 @@ std::unique_ptr<httplib::Server> makeServer(const HttpServerSettings& settings) 
     return server;
 }
 
+// When the request this thread answers began (its headers read); each connection is one thread's.
+thread_local std::optional<std::chrono::steady_clock::time_point> requestStart;
+
 } // namespace
+
+std::string EscapeForLog(std::string_view text, bool keepSpaces) {
+    std::string escaped;
+    escaped.reserve(text.size());
+    for (const char c : text) {
+        const auto byte = static_cast<unsigned char>(c);
+        if ((byte > 0x20 && byte < 0x7F && c != '\\') || (byte == 0x20 && keepSpaces)) {
+            escaped += c;
+        } else {
+            char code[8];
+            std::snprintf(code, sizeof code, "\\x%02x", byte);
+            escaped += code;
+        }
+    }
+    return escaped;
+}
 
 bool IsLoopbackHost(const std::string& host) {
     if (host == "localhost")
@@ -218,43 +345,85 @@ void HttpApi::routes() {
     httplib::Server& s = *server;
     const std::string bodyTooLarge =
         "the request body is over " + std::to_string(settings.MaxBodyBytes / 1024) + " KiB";
-    // Checks every request before its route: the body limit, whatever the transfer encoding.
+    // Checks every request's headers before its route reads a byte of its body.
     s.set_pre_routing_handler([this, bodyTooLarge](const httplib::Request& req, httplib::Response& res) {
-        if (req.body.size() > settings.MaxBodyBytes) {
-            sendError(res, Status::PayloadTooLarge, bodyTooLarge);
+        requestStart = std::chrono::steady_clock::now();
+        if (const auto fault = framingFault(req)) {
+            refuseAndClose(res, fault->first, fault->second);
+            return httplib::Server::HandlerResponse::Handled;
+        }
+        // Refused unread, and the connection closed rather than the body read to skip it.
+        if (req.has_header("Content-Length") &&
+            std::stoull(req.get_header_value("Content-Length")) > settings.MaxBodyBytes) {
+            refuseAndClose(res, Status::PayloadTooLarge, bodyTooLarge);
+            return httplib::Server::HandlerResponse::Handled;
+        }
+        // Only the routes that take a body read it a chunk at a time; anywhere else the library would
+        // read chunks without a bound.
+        if (req.has_header("Transfer-Encoding") && !takesBody(req)) {
+            refuseAndClose(res, Status::BadRequest, "this call takes no body");
             return httplib::Server::HandlerResponse::Handled;
         }
         return httplib::Server::HandlerResponse::Unhandled;
     });
     s.set_error_handler([bodyTooLarge](const httplib::Request&, httplib::Response& res) {
-        if (!res.body.empty())
-            return;
+        if (!res.body.empty() || res.has_header("Connection"))
+            return; // answered already (refuseAndClose writes its body through a provider)
         const Status code = static_cast<Status>(res.status);
         sendError(res, code,
                   code == Status::NotFound          ? "no such route"
                   : code == Status::PayloadTooLarge ? bodyTooLarge
                                                     : "the request cannot be answered");
     });
-    s.set_exception_handler([](const httplib::Request&, httplib::Response& res, std::exception_ptr) {
-        sendError(res, Status::Unavailable, "the backend failed to answer");
-    });
+    s.set_exception_handler(
+        [this](const httplib::Request& req, httplib::Response& res, std::exception_ptr error) {
+            if (log) {
+                std::string what = "an unknown exception";
+                try {
+                    std::rethrow_exception(error);
+                } catch (const std::exception& e) {
+                    what = e.what();
+                } catch (...) {
+                }
+                log("the answer to " + EscapeForLog(req.method, false) + " " + EscapeForLog(req.path, false) +
+                    " failed: " + EscapeForLog(what));
+            }
+            sendError(res, Status::Unavailable, "the backend failed to answer");
+        });
     if (log) {
+        // The path is decoded: escaped, a "%0a" or "%1b" in it cannot start a line of its own or move
+        // the terminal.
         s.set_logger([this](const httplib::Request& req, const httplib::Response& res) {
-            log(req.method + " " + req.path + " " + std::to_string(res.status));
+            std::string took = "-";
+            if (requestStart) {
+                const auto micros = std::chrono::duration_cast<std::chrono::microseconds>(
+                                        std::chrono::steady_clock::now() - *requestStart)
+                                        .count();
+                char text[32];
+                std::snprintf(text, sizeof text, "%.1fms", double(micros) / 1000.0);
+                took = text;
+            }
+            requestStart.reset();
+            const std::string client = req.remote_addr.find(':') != std::string::npos
+                                           ? "[" + req.remote_addr + "]:" + std::to_string(req.remote_port)
+                                           : req.remote_addr + ":" + std::to_string(req.remote_port);
+            log(EscapeForLog(req.method, false) + " " + EscapeForLog(req.path, false) + " " +
+                std::to_string(res.status) + " " + took + " " + EscapeForLog(client, false));
         });
     }
 
-    serve(s, HttpContract::LoginWithCustomId, [this](const httplib::Request& req, httplib::Response& res) {
-        auto body = jsonBody(req, res);
-        if (!body)
-            return;
-        auto titleId = field<std::string>(*body, Field::TitleId, res);
-        auto customId = titleId ? field<std::string>(*body, Field::CustomId, res) : std::nullopt;
-        auto create = customId ? field<bool>(*body, Field::CreateAccount, res) : std::nullopt;
-        if (create)
-            send(res, service->LoginWithCustomId(*titleId, *customId, *create), loginJson);
-    });
-    serve(s, HttpContract::LoginWithServerAuthCode,
+    serve(s, HttpContract::LoginWithCustomId, settings.MaxBodyBytes,
+          [this](const httplib::Request& req, httplib::Response& res) {
+              auto body = jsonBody(req, res);
+              if (!body)
+                  return;
+              auto titleId = field<std::string>(*body, Field::TitleId, res);
+              auto customId = titleId ? field<std::string>(*body, Field::CustomId, res) : std::nullopt;
+              auto create = customId ? field<bool>(*body, Field::CreateAccount, res) : std::nullopt;
+              if (create)
+                  send(res, service->LoginWithCustomId(*titleId, *customId, *create), loginJson);
+          });
+    serve(s, HttpContract::LoginWithServerAuthCode, settings.MaxBodyBytes,
           [this](const httplib::Request& req, httplib::Response& res) {
               auto body = jsonBody(req, res);
               if (!body)
@@ -265,60 +434,70 @@ void HttpApi::routes() {
               if (create)
                   send(res, service->LoginWithServerAuthCode(*titleId, *code, *create), loginJson);
           });
-    serve(s, HttpContract::SetDisplayName, [this](const httplib::Request& req, httplib::Response& res) {
-        auto body = jsonBody(req, res);
-        if (!body)
-            return;
-        if (auto name = field<std::string>(*body, Field::DisplayName, res))
-            send(res, service->SetDisplayName(bearerTicket(req), *name), [](const std::string& stored) {
-                return Json{{Field::DisplayName, stored}};
-            });
-    });
-    serve(s, HttpContract::GetTitleData, [this](const httplib::Request& req, httplib::Response& res) {
-        send(res, service->GetTitleData(bearerTicket(req)), dataJson);
-    });
-    serve(s, HttpContract::GetUserData, [this](const httplib::Request& req, httplib::Response& res) {
-        const std::string keysParam(Query::Keys);
-        const std::vector<std::string> keys =
-            req.has_param(keysParam) ? splitKeys(req.get_param_value(keysParam)) : std::vector<std::string>{};
-        send(res, service->GetUserData(bearerTicket(req), keys), dataJson);
-    });
-    serve(s, HttpContract::SetUserData, [this](const httplib::Request& req, httplib::Response& res) {
-        auto body = jsonBody(req, res);
-        if (!body)
-            return;
-        const std::string wrong = quoted(Field::Data) + " must be an object of texts";
-        auto data = body->find(Field::Data);
-        if (data == body->end() || !data->is_object())
-            return sendError(res, Status::BadRequest, wrong);
-        std::map<std::string, std::string> values;
-        for (const auto& [key, value] : data->items()) {
-            if (!value.is_string())
-                return sendError(res, Status::BadRequest, wrong);
-            values[key] = value.get<std::string>();
-        }
-        send(res, service->SetUserData(bearerTicket(req), values), empty);
-    });
-    serve(s, HttpContract::UpdateStatistics, [this](const httplib::Request& req, httplib::Response& res) {
-        auto body = jsonBody(req, res);
-        if (!body)
-            return;
-        const std::string wrong = quoted(Field::Statistics) + " must be a list of {" + quoted(Field::Name) +
-                                  ", " + quoted(Field::Value) + "}";
-        auto list = body->find(Field::Statistics);
-        if (list == body->end() || !list->is_array())
-            return sendError(res, Status::BadRequest, wrong);
-        std::vector<std::pair<std::string, int64_t>> statistics;
-        for (const Json& entry : *list) {
-            if (!entry.is_object() || !entry.contains(Field::Name) || !entry[Field::Name].is_string() ||
-                !entry.contains(Field::Value) || !entry[Field::Value].is_number_integer())
-                return sendError(res, Status::BadRequest, wrong);
-            statistics.emplace_back(entry[Field::Name].get<std::string>(),
-                                    entry[Field::Value].get<int64_t>());
-        }
-        send(res, service->UpdateStatistics(bearerTicket(req), statistics), empty);
-    });
-    serve(s, HttpContract::LeaderboardAroundPlayer,
+    serve(s, HttpContract::SetDisplayName, settings.MaxBodyBytes,
+          [this](const httplib::Request& req, httplib::Response& res) {
+              auto body = jsonBody(req, res);
+              if (!body)
+                  return;
+              if (auto name = field<std::string>(*body, Field::DisplayName, res))
+                  send(res, service->SetDisplayName(bearerTicket(req), *name), [](const std::string& stored) {
+                      return Json{{Field::DisplayName, stored}};
+                  });
+          });
+    serve(s, HttpContract::GetTitleData, settings.MaxBodyBytes,
+          [this](const httplib::Request& req, httplib::Response& res) {
+              send(res, service->GetTitleData(bearerTicket(req)), dataJson);
+          });
+    serve(s, HttpContract::GetUserData, settings.MaxBodyBytes,
+          [this](const httplib::Request& req, httplib::Response& res) {
+              const std::string keysParam(Query::Keys);
+              const std::vector<std::string> keys = req.has_param(keysParam)
+                                                        ? splitKeys(req.get_param_value(keysParam))
+                                                        : std::vector<std::string>{};
+              send(res, service->GetUserData(bearerTicket(req), keys), dataJson);
+          });
+    serve(s, HttpContract::SetUserData, settings.MaxBodyBytes,
+          [this](const httplib::Request& req, httplib::Response& res) {
+              auto body = jsonBody(req, res);
+              if (!body)
+                  return;
+              const std::string wrong = quoted(Field::Data) + " must be an object of texts";
+              auto data = body->find(Field::Data);
+              if (data == body->end() || !data->is_object())
+                  return sendError(res, Status::BadRequest, wrong);
+              std::map<std::string, std::string> values;
+              for (const auto& [key, value] : data->items()) {
+                  if (!value.is_string())
+                      return sendError(res, Status::BadRequest, wrong);
+                  values[key] = value.get<std::string>();
+              }
+              send(res, service->SetUserData(bearerTicket(req), values), empty);
+          });
+    serve(s, HttpContract::UpdateStatistics, settings.MaxBodyBytes,
+          [this](const httplib::Request& req, httplib::Response& res) {
+              auto body = jsonBody(req, res);
+              if (!body)
+                  return;
+              const std::string wrong = quoted(Field::Statistics) + " must be a list of {" +
+                                        quoted(Field::Name) + ", " + quoted(Field::Value) + "}";
+              auto list = body->find(Field::Statistics);
+              if (list == body->end() || !list->is_array())
+                  return sendError(res, Status::BadRequest, wrong);
+              std::vector<std::pair<std::string, int64_t>> statistics;
+              for (const Json& entry : *list) {
+                  if (!entry.is_object() || !entry.contains(Field::Name) || !entry[Field::Name].is_string() ||
+                      !entry.contains(Field::Value) || !entry[Field::Value].is_number_integer())
+                      return sendError(res, Status::BadRequest, wrong);
+                  // Above 2^63 the parser keeps an unsigned number, which as int64_t would wrap below zero.
+                  if (entry[Field::Value].is_number_unsigned() &&
+                      entry[Field::Value].get<uint64_t>() > uint64_t(std::numeric_limits<int64_t>::max()))
+                      return sendError(res, Status::BadRequest, "statistic values must be 32-bit integers");
+                  statistics.emplace_back(entry[Field::Name].get<std::string>(),
+                                          entry[Field::Value].get<int64_t>());
+              }
+              send(res, service->UpdateStatistics(bearerTicket(req), statistics), empty);
+          });
+    serve(s, HttpContract::LeaderboardAroundPlayer, settings.MaxBodyBytes,
           [this](const httplib::Request& req, httplib::Response& res) {
               const std::string statistic = req.get_param_value(std::string(Query::Statistic));
               const std::string maxParam(Query::Max);
@@ -344,16 +523,17 @@ void HttpApi::routes() {
                        return Json{{Field::Entries, entries}};
                    });
           });
-    serve(s, HttpContract::WriteEvent, [this](const httplib::Request& req, httplib::Response& res) {
-        auto body = jsonBody(req, res);
-        if (!body)
-            return;
-        auto name = field<std::string>(*body, Field::EventName, res);
-        if (!name)
-            return;
-        const Json eventBody = body->value(Field::Body, Json(nullptr));
-        send(res, service->WriteEvent(bearerTicket(req), *name, eventBody), empty);
-    });
+    serve(s, HttpContract::WriteEvent, settings.MaxBodyBytes,
+          [this](const httplib::Request& req, httplib::Response& res) {
+              auto body = jsonBody(req, res);
+              if (!body)
+                  return;
+              auto name = field<std::string>(*body, Field::EventName, res);
+              if (!name)
+                  return;
+              const Json eventBody = body->value(Field::Body, Json(nullptr));
+              send(res, service->WriteEvent(bearerTicket(req), *name, eventBody), empty);
+          });
 }
 
 } // namespace wr::server

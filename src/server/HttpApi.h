@@ -4,6 +4,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include "server/BackendService.h"
 #include "server/HttpContract.h"
@@ -27,13 +28,18 @@ struct HttpServerSettings {
     std::string TlsKeyFile;
 };
 
+// The text with every byte that is not printable ASCII, and the backslash, written as \xNN (a space
+// too unless `keepSpaces`): for a log line that outside input cannot break or colour.
+std::string EscapeForLog(std::string_view text, bool keepSpaces = true);
+
 // Whether a listen host is this machine's loopback ("localhost", 127.0.0.0/8 or ::1).
 bool IsLoopbackHost(const std::string& host);
 
 // The backend service over HTTP + JSON: the routes of HttpContract.h on a cpp-httplib server. Every
 // route but the two sign-ins takes "Authorization: Bearer <sessionTicket>". Errors are answered as
-// {"error": {"code": N, "message": "..."}}. The access log names the method, the path, the status and
-// the time taken: never a header, a body or a query (tickets, ids and codes stay out of it).
+// {"error": {"code": N, "message": "..."}}. The access log names the method, the path (escaped), the
+// status, the time taken and the client's address: never a header, a body or a query (tickets, ids and
+// codes stay out of it).
 class HttpApi {
 public:
     using Logger = std::function<void(const std::string& line)>;

@@ -116,20 +116,29 @@ inline constexpr std::string_view JsonContentType = "application/json";
 // The statuses answered (Status, in HTTP's numbers):
 //   200 Ok               the call was done; the answer is the route's.
 //   400 BadRequest       malformed JSON, a missing field or one of the wrong type, a value out of
-//                        range, another title id.
+//                        range, another title id; a body framed ambiguously (Content-Length twice,
+//                        with Transfer-Encoding, or not a plain number; a Transfer-Encoding other than
+//                        chunked; chunks to a call that takes no body), answered with the
+//                        connection closed.
 //   401 Unauthorized     a missing, expired or forged ticket; credentials that sign nobody in; an
 //                        invalid or used auth code.
 //   404 NotFound         an unknown route (or method).
 //   413 PayloadTooLarge  a body over MaxBodyBytes, or a user-data value or event body over MaxValueBytes.
 //   429 TooManyRequests  past the player's write rate (display name, user data, statistics and events
 //                        are writes).
+//   431 HeadersTooLarge  more than MaxHeaderCount headers, or more than MaxHeaderBytes of them.
 //   503 Unavailable      the database failed; to the client also: the server cannot be reached, or
 //                        its answer is malformed.
 // Every answer but 200 is an error body ({Field::Error: ...}) and changes nothing.
 using wr::server::Status;
 
-// Bytes of a request body at most (64 KiB).
+// Bytes of a request body at most (64 KiB), however it is framed.
 inline constexpr size_t MaxBodyBytes = 64 * 1024;
+// Headers of a request at most, and bytes of them (names and values) at most (answered 431).
+inline constexpr size_t MaxHeaderCount = 64;
+inline constexpr size_t MaxHeaderBytes = 16 * 1024;
+// Arrays and objects a request body may nest at most (answered 400).
+inline constexpr size_t MaxJsonDepth = 512;
 // LeaderboardAroundPlayer's rows when the call names no Query::Max.
 inline constexpr int DefaultLeaderboardRows = 20;
 // What a call may carry, checked by the service.

@@ -1,6 +1,7 @@
 // wallride-backend: the game's backend service over HTTP + JSON (docs/backend.md).
 #include <pthread.h>
 
+#include <algorithm>
 #include <atomic>
 #include <charconv>
 #include <csignal>
@@ -30,6 +31,7 @@ using namespace wr::server;
 
 std::mutex logMutex;
 
+// One line of the log; a line holding control characters is written escaped.
 void logLine(const std::string& line) {
     const std::time_t now = std::time(nullptr);
     std::tm utc{};
@@ -37,7 +39,10 @@ void logLine(const std::string& line) {
     char stamp[32];
     std::strftime(stamp, sizeof stamp, "%Y-%m-%dT%H:%M:%SZ", &utc);
     std::lock_guard lock(logMutex);
-    std::fprintf(stderr, "%s %s\n", stamp, line.c_str());
+    // The server's own lines escape what they quote already; another line is escaped whole.
+    const bool plain =
+        std::none_of(line.begin(), line.end(), [](char c) { return uint8_t(c) < 0x20 || c == 0x7F; });
+    std::fprintf(stderr, "%s %s\n", stamp, (plain ? line : EscapeForLog(line)).c_str());
 }
 
 int fail(const std::string& message) {
@@ -211,6 +216,7 @@ int main(int argc, char** argv) {
     sigaddset(&stopSignals, SIGTERM);
     pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
 
+    settings.Log = logLine;
     auto service = std::make_shared<BackendService>(store, settings);
     std::unique_ptr<HttpApi> server;
     try {

@@ -9,6 +9,7 @@
 #include <memory>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "engine/TempDir.h"
 #include "server/AuthCode.h"
@@ -116,10 +117,37 @@ TEST_P(BackendServiceTest, DisplayNamesOfOneTo25PrintableCharacters) {
         {"line\nbreak", false},
         {std::string("nul\0x", 5), false},
         {"\x7f", false},
-        {"\xc3\x28", false},     // broken UTF-8
-        {"\xc0\xaf", false},     // overlong
-        {"\xed\xa0\x80", false}, // a surrogate
-        {"bell\xc2\x85", false}, // a C1 control
+        {"\xc3\x28", false},        // broken UTF-8
+        {"\xc0\xaf", false},        // overlong
+        {"\xed\xa0\x80", false},    // a surrogate
+        {"bell\xc2\x85", false},    // a C1 control
+        {"Ace\xe2\x80\xae", false}, // U+202E, a right-to-left override
+        {"\xe2\x80\xaa"
+         "Ace",
+         false}, // U+202A, a left-to-right embedding
+        {"A\xe2\x81\xa6"
+         "ce",
+         false},                  // U+2066, a left-to-right isolate
+        {"A\xe2\x81\xa9", false}, // U+2069, the end of an isolate
+        {"\xe2\x80\x8b", false},  // U+200B, a zero-width space alone
+        {"A\xe2\x80\x8d"
+         "B",
+         false},                 // U+200D, a zero-width joiner
+        {"\xe2\x80\x8f", false}, // U+200F, a right-to-left mark
+        {"\xef\xbb\xbf"
+         "Ace",
+         false},                     // U+FEFF
+        {"Ace\xef\xb7\x90", false},  // U+FDD0, a non-character
+        {"\xef\xbf\xbe", false},     // U+FFFE
+        {"\xf0\x9f\xbf\xbf", false}, // U+1FFFF
+        {"\xf4\x8f\xbf\xbf", false}, // U+10FFFF
+        {"\xe2\x80\x90"
+         "Ace",
+         true},                 // U+2010, a hyphen, is printable
+        {"\xef\xbf\xbd", true}, // U+FFFD, the replacement character
+        {"\xf0\x9f\x8f\x81"
+         " Flag",
+         true}, // U+1F3C1, a flag
     };
     std::string stored = "none yet";
     for (const Case& c : cases) {
@@ -430,6 +458,28 @@ TEST(WriteAllowancesTest, HoldsOnlyRecentWritersWithinItsBound) {
     for (int i = 0; i < 60000; ++i)
         allowances.Take("r" + std::to_string(i), 1000, 2, 30);
     EXPECT_LE(allowances.Size(), 60000u);
+}
+
+// A failing store answers 503 saying only that; what failed (a table, a path, a connection) is logged.
+TEST(BackendServiceStoreTest, AFailingStoreIsUnavailableAndItsDetailOnlyLogged) {
+    test::TempDir dir;
+    const auto path = dir.Path() / "backend.db";
+    std::vector<std::string> logged;
+    ServiceSettings settings;
+    settings.Log = [&](const std::string& line) { logged.push_back(line); };
+    BackendService service(std::make_shared<SqliteStore>(path), settings);
+    auto login = service.LoginWithCustomId("wallride", std::string(64, 'f'), true);
+    ASSERT_TRUE(login.Ok()) << login.Error;
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(path.string().c_str(), &db), SQLITE_OK);
+    EXPECT_EQ(sqlite3_exec(db, "DROP TABLE title_data", nullptr, nullptr, nullptr), SQLITE_OK);
+    sqlite3_close(db);
+
+    const auto reply = service.GetTitleData(login.Value.SessionTicket);
+    EXPECT_EQ(reply.Code, Status::Unavailable);
+    EXPECT_EQ(reply.Error, "the backend store is unavailable");
+    ASSERT_EQ(logged.size(), 1u);
+    EXPECT_NE(logged[0].find("title_data"), std::string::npos) << logged[0];
 }
 
 INSTANTIATE_TEST_SUITE_P(Stores, BackendServiceTest, ::testing::Values("sqlite", "postgresql"),

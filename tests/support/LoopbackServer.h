@@ -19,8 +19,8 @@ namespace wr::test {
 class LoopbackServer {
 public:
     explicit LoopbackServer(server::ServiceSettings settings = {}, server::HttpServerSettings http = {},
-                            std::string postgres = {})
-        : settings(std::move(settings)), http(http), postgres(std::move(postgres)),
+                            std::string postgres = {}, server::HttpApi::Logger log = {})
+        : settings(std::move(settings)), http(http), postgres(std::move(postgres)), log(std::move(log)),
           secure(!http.TlsCertificateFile.empty()) {
         Start();
     }
@@ -34,7 +34,7 @@ public:
         else
             store = std::make_shared<server::PostgresStore>(postgres);
         service = std::make_shared<server::BackendService>(store, settings);
-        api = std::make_unique<server::HttpApi>(service, http);
+        api = std::make_unique<server::HttpApi>(service, http, log);
         std::string error;
         port = api->Bind("127.0.0.1", port, error);
         if (port < 0)
@@ -66,6 +66,7 @@ private:
     server::ServiceSettings settings;
     server::HttpServerSettings http;
     std::string postgres;
+    server::HttpApi::Logger log;
     bool secure = false;
     std::shared_ptr<server::IBackendStore> store;
     std::shared_ptr<server::BackendService> service;
