@@ -159,13 +159,27 @@ public:
     static std::vector<std::string> CheckStored(ProfileData& profile);
     // A new player's profile.
     static ProfileData ResetToDefault();
-    // Sends a finished run's score as the backend statistic "Score".
+    // Settings-store key of the highest score the backend confirmed for the statistic "Score" (the
+    // board keeps each player's maximum): what the leaderboard is known to hold.
+    static constexpr const char* ConfirmedScoreKey = "Score.confirmed";
+
+    // Sends a finished run's score as the backend statistic "Score"; a confirmed report may send the best
+    // score after it (ReportBestScore).
     static void UpdatePlayerScore(int score);
+    // Sends the best score as the statistic "Score" when it is above what the board confirmed, so that a
+    // best made while the backend was away reaches the leaderboard. Called when the backend answers: a
+    // sign-in, the profile load, a confirmed upload or score report. Does nothing while signed out, while
+    // a score report is on its way, or without a profile; a failure is logged and waits for the next
+    // such call.
+    static void ReportBestScore();
 
     // An upload is pending.
     static bool UploadPending() { return request.Get(); }
     // Uploads of the profile that the backend confirmed in this application run.
     static inline PerWorld<int> Uploads{0};
+    // Uploads of the profile that failed (refused by the backend or lost on the way) in this application
+    // run; an upload dropped while signed out is not counted.
+    static inline PerWorld<int> UploadsFailed{0};
 
     void Awake() override;
     void OnDestroy() override;
@@ -182,10 +196,15 @@ private:
     // Runs CheckStored on a stored copy and logs its warnings, each after `source` and a space.
     static void checkAndLog(ProfileData& profile, const char* source);
     static void uploadIfDue();
+    // The score the board confirmed (ConfirmedScoreKey), raised to `score` when below it.
+    static int confirmedScore();
+    static void confirmScore(int score);
 
     static inline PerWorld<std::optional<ProfileData>> data{};
     static inline PerWorld<bool> request{false};
     static inline PerWorld<double> requestTime{0.0};
+    // Score reports sent and not yet answered.
+    static inline PerWorld<int> scoreReportsInFlight{0};
 };
 
 } // namespace wr

@@ -112,6 +112,7 @@ void ProfileManager::Load() {
             }
             applyVersionGate();
             Initialized = true;
+            ReportBestScore();
         },
         [](const BackendError& error) {
             Log::Error("Error while loading player data: " + error.Report);
@@ -137,14 +138,64 @@ void ProfileManager::uploadIfDue() {
         [] {
             Uploads = Uploads + 1;
             Log::Info("Save profile data");
+            ReportBestScore();
         },
-        [](const BackendError& error) { Log::Error("Error while saving player data: " + error.Report); });
+        [](const BackendError& error) {
+            UploadsFailed = UploadsFailed + 1;
+            Log::Error("Error while saving player data: " + error.Report);
+        });
+}
+
+int ProfileManager::confirmedScore() {
+    return Settings::GetInt(ConfirmedScoreKey, 0);
+}
+
+void ProfileManager::confirmScore(int score) {
+    if (score > confirmedScore())
+        Settings::SetInt(ConfirmedScoreKey, score);
 }
 
 void ProfileManager::UpdatePlayerScore(int score) {
+    scoreReportsInFlight = scoreReportsInFlight + 1;
     GameBackend::Instance().UpdatePlayerStatistics(
-        {StatisticUpdate{"Score", score}}, [] { Log::Info("Complete"); },
-        [](const BackendError& error) { Log::Error(error.Report); });
+        {StatisticUpdate{"Score", score}},
+        [score] {
+            scoreReportsInFlight = scoreReportsInFlight - 1;
+            confirmScore(score);
+            Log::Info("Complete");
+            ReportBestScore();
+        },
+        [](const BackendError& error) {
+            scoreReportsInFlight = scoreReportsInFlight - 1;
+            Log::Error(error.Report);
+        });
+}
+
+void ProfileManager::ReportBestScore() {
+    const ProfileData* profile = Data();
+    if (!profile || scoreReportsInFlight.Get() > 0)
+        return;
+    const int best = profile->HighScore;
+    const int confirmed = confirmedScore();
+    if (best <= confirmed)
+        return;
+    IGameBackend& backend = GameBackend::Instance();
+    if (!backend.IsSignedIn())
+        return;
+    Log::Info("Sending the best score " + std::to_string(best) + " to the leaderboard, which confirmed " +
+              std::to_string(confirmed));
+    scoreReportsInFlight = scoreReportsInFlight + 1;
+    backend.UpdatePlayerStatistics(
+        {StatisticUpdate{"Score", best}},
+        [best] {
+            scoreReportsInFlight = scoreReportsInFlight - 1;
+            confirmScore(best);
+            Log::Info("Complete");
+        },
+        [](const BackendError& error) {
+            scoreReportsInFlight = scoreReportsInFlight - 1;
+            Log::Error("Error while sending the best score: " + error.Report);
+        });
 }
 
 } // namespace wr
