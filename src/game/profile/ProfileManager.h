@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "engine/Event.h"
@@ -157,6 +158,11 @@ public:
     // car ids that the catalogue does not know. One warning for each case, naming the member by its path
     // ("Upgrades.magnet.Level: ..."); the entries of a map case past the tenth are counted in one more.
     static std::vector<std::string> CheckStored(ProfileData& profile);
+    // Whether the profile was made under an older layout (CreatedVersion below ProfileData::CurrentVersion;
+    // a text without the member reads as 0), which the game does not use: then its `text` is kept under the
+    // settings key `keptKey` for recovery, with a warning naming `source`, and the caller replaces it.
+    static bool KeepAsideIfOlderLayout(const ProfileData& profile, std::string_view text, const char* source,
+                                       const char* keptKey);
     // A new player's profile.
     static ProfileData ResetToDefault();
     // Settings-store key of the highest score the backend confirmed for the statistic "Score" (the
@@ -192,7 +198,11 @@ private:
     static ProfileData* loaded(const char* operation);
     // Saves with the version raised and raises onUpdateProfile.
     static void saveAndAnnounce();
-    static void applyVersionGate();
+    // Replaces a profile of an older layout by a default one (saved without a version rise), keeping the
+    // text it was read from under `keptKey`.
+    static void applyVersionGate(std::string_view text, const char* source, const char* keptKey);
+    // The same for the local copy: its stored text is kept under UnreadableKey.
+    static void applyVersionGateToLocal();
     // Runs CheckStored on a stored copy and logs its warnings, each after `source` and a space.
     static void checkAndLog(ProfileData& profile, const char* source);
     static void uploadIfDue();

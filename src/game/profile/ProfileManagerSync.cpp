@@ -2,6 +2,7 @@
 // score statistic.
 #include <map>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "engine/Log.h"
@@ -75,11 +76,28 @@ void ProfileManager::checkAndLog(ProfileData& profile, const char* source) {
         Log::Warning(std::string(source) + " " + warning);
 }
 
-void ProfileManager::applyVersionGate() {
-    if (data->has_value() && (*data)->CreatedVersion < ProfileData::CurrentVersion) {
+bool ProfileManager::KeepAsideIfOlderLayout(const ProfileData& profile, std::string_view text,
+                                            const char* source, const char* keptKey) {
+    if (profile.CreatedVersion >= ProfileData::CurrentVersion)
+        return false;
+    Settings::SetString(keptKey, text);
+    Log::Warning(
+        std::string(source) + " was made under an older profile layout (CreatedVersion " +
+        (profile.CreatedVersion == 0 ? std::string("0 or missing") : std::to_string(profile.CreatedVersion)) +
+        ", this game writes " + std::to_string(ProfileData::CurrentVersion) +
+        "): a default profile replaces it, and its text is kept under the settings key " + keptKey);
+    return true;
+}
+
+void ProfileManager::applyVersionGate(std::string_view text, const char* source, const char* keptKey) {
+    if (data->has_value() && KeepAsideIfOlderLayout(**data, text, source, keptKey)) {
         data = ResetToDefault();
         Save(false);
     }
+}
+
+void ProfileManager::applyVersionGateToLocal() {
+    applyVersionGate(Settings::GetString(SettingsKey), SettingsKey, UnreadableKey);
 }
 
 void ProfileManager::Load() {
@@ -87,7 +105,7 @@ void ProfileManager::Load() {
     IGameBackend& backend = GameBackend::Instance();
     if (!backend.IsSignedIn()) {
         Log::Error("The game backend client is not signed in: the profile stays on this device");
-        applyVersionGate();
+        applyVersionGateToLocal();
         Initialized = true;
         return;
     }
@@ -96,6 +114,7 @@ void ProfileManager::Load() {
         [](const std::map<std::string, UserDataRecord>& result) {
             // The local copy is the profile in use, with any change saved since the request.
             auto found = result.find(BackendKey);
+            bool remoteWon = false;
             if (found != result.end() && !found->second.Value.empty()) {
                 std::string error;
                 if (auto remote = ProfileData::FromJson(found->second.Value, &error)) {
@@ -103,6 +122,7 @@ void ProfileManager::Load() {
                     if (!local || remote->version > local->version) {
                         checkAndLog(*remote, BackendKey);
                         local = std::move(*remote);
+                        remoteWon = true;
                     }
                 } else {
                     // The next upload replaces the backend copy; keep its text on the device.
@@ -110,7 +130,10 @@ void ProfileManager::Load() {
                     Settings::SetString(UnreadableBackendKey, found->second.Value);
                 }
             }
-            applyVersionGate();
+            if (remoteWon)
+                applyVersionGate(found->second.Value, BackendKey, UnreadableBackendKey);
+            else
+                applyVersionGateToLocal();
             Initialized = true;
             ReportBestScore();
         },

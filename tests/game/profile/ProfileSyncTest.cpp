@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <nlohmann/json.hpp>
+
 #include "ProfileFixture.h"
 #include "game/online/AuthController.h"
 
@@ -232,6 +234,9 @@ TEST(ProfileReconcileTest, ProfilesOfAnOlderLayoutAreReplacedByADefaultOne) {
         EXPECT_TRUE(
             world.FramesUntil([&] { return fake->CountOf(BackendOperation::UpdateUserData) == 1; }, Frame));
         EXPECT_EQ(ProfileData::FromJson(fake->UserData.at("PlayerData"))->version, 1);
+        // The backend text that gave way is kept on the device, with a warning.
+        EXPECT_EQ(Settings::GetString(ProfileManager::UnreadableBackendKey), profileText(10, 22, 6));
+        EXPECT_TRUE(Log::Contains(LogLevel::Warning, "PlayerData was made under an older profile layout"));
     }
 
     // The same for an old local copy when the backend has none.
@@ -242,6 +247,54 @@ TEST(ProfileReconcileTest, ProfilesOfAnOlderLayoutAreReplacedByADefaultOne) {
     ASSERT_TRUE(second.FramesUntil(initialized, Frame));
     EXPECT_EQ(ProfileManager::GetKeysNumber(), 5);
     EXPECT_EQ(ProfileWorld::StoredVersion(), 1);
+}
+
+// A stored profile of an older layout, or one without CreatedVersion (read as 0), is not used: its text
+// is kept aside under ProfileData.unreadable with a warning, whether signed in or not.
+TEST(ProfileReconcileTest, AnOlderLocalProfileIsKeptAsideWhenADefaultReplacesIt) {
+    ProfileData withoutMember = ProfileData::CreateDefault(1);
+    withoutMember.KeysNumber = 40;
+    withoutMember.HighScore = 34161;
+    auto json = nlohmann::ordered_json::parse(withoutMember.ToJson());
+    json.erase("CreatedVersion");
+    struct Case {
+        const char* Name;
+        std::string Stored;
+        bool SignedIn;
+        const char* Warning;
+    };
+    const Case cases[] = {
+        {"no CreatedVersion, signed out", json.dump(), false,
+         "(CreatedVersion 0 or missing, this game writes 7)"},
+        {"no CreatedVersion, signed in", json.dump(), true,
+         "(CreatedVersion 0 or missing, this game writes 7)"},
+        {"CreatedVersion 6, signed out", profileText(5, 11, 6), false,
+         "(CreatedVersion 6, this game writes 7)"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        auto fake = std::make_shared<FakeGameBackend>();
+        fake->SignedIn = c.SignedIn;
+        ProfileWorld world(fake);
+        Settings::SetString("ProfileData", c.Stored);
+        ProfileManager::Load();
+        ASSERT_TRUE(world.FramesUntil(initialized, Frame));
+        EXPECT_EQ(ProfileManager::GetKeysNumber(), 5) << "a default profile is in use";
+        EXPECT_EQ(Settings::GetString(ProfileManager::UnreadableKey), c.Stored);
+        EXPECT_EQ(ProfileWorld::Stored(), ProfileData::CreateDefault(1).ToJson());
+        EXPECT_TRUE(
+            Log::Contains(LogLevel::Warning, std::string("ProfileData was made under an older profile "
+                                                         "layout ") +
+                                                 c.Warning));
+        EXPECT_TRUE(Log::Contains(LogLevel::Warning, "kept under the settings key ProfileData.unreadable"));
+    }
+
+    // A current profile is used, and nothing is kept aside.
+    ProfileWorld current;
+    Settings::SetString("ProfileData", profileText(5, 11));
+    ProfileManager::Load();
+    EXPECT_EQ(ProfileManager::GetKeysNumber(), 11);
+    EXPECT_FALSE(Settings::HasKey(ProfileManager::UnreadableKey));
 }
 
 TEST(ProfileReconcileTest, SignedOutLoadsUseTheLocalCopyAtOnce) {
