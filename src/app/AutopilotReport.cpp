@@ -55,6 +55,7 @@ void AutopilotReport::ReadGame() {
     SignedIn = GameBackend::Instance().IsSignedIn();
     BackendPlayerId = AuthController::BackendPlayerId;
     Uploads = ProfileManager::Uploads;
+    UploadsFailed = ProfileManager::UploadsFailed;
     if (ProfileManager::Data()) {
         MissionLevel = ProfileManager::GetCompletedQuestsPack();
         if (const QuestsLevel* pack = ProfileManager::GetActiveQuests())
@@ -104,6 +105,7 @@ std::string AutopilotReport::ToJson() const {
     j["signedIn"] = SignedIn;
     j["backendPlayerId"] = BackendPlayerId;
     j["uploads"] = Uploads;
+    j["uploadsFailed"] = UploadsFailed;
     j["bootSeconds"] = rounded(BootSeconds, 1e-3);
     if (Spend) {
         nlohmann::ordered_json bought = nlohmann::ordered_json::array();

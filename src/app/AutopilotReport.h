@@ -62,10 +62,12 @@ struct AutopilotReport {
     int64_t BonusesPlaced = 0;
     int64_t PoolMisses = 0;
     // The game backend client is signed in at the end; the backend's player id (not the custom id); the
-    // profile uploads the backend confirmed.
+    // profile uploads the backend confirmed, and those that failed (a refusal past the write rate among
+    // them; the run stays Ok).
     bool SignedIn = false;
     std::string BackendPlayerId;
     int Uploads = 0;
+    int UploadsFailed = 0;
     // With Spend: the boosters used at the run's start (by item name), what was bought in the garage
     // after the run, and the money held after that.
     bool Spend = false;

@@ -22,7 +22,12 @@ std::optional<std::string> LoadStoredProfileJson(const std::filesystem::path& da
     }
     // A world of its own, with no scene: only the configuration's start car is read (for a default).
     World world(std::move(options));
-    return ProfileManager::LoadFromLocal().ToJson();
+    const ProfileData profile = ProfileManager::LoadFromLocal();
+    // A profile of an older layout is not what the game would start with: it starts a default one.
+    if (ProfileManager::KeepAsideIfOlderLayout(profile, Settings::GetString(ProfileManager::SettingsKey),
+                                               ProfileManager::SettingsKey, ProfileManager::UnreadableKey))
+        return ProfileManager::ResetToDefault().ToJson();
+    return profile.ToJson();
 }
 
 } // namespace wr

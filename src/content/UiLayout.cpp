@@ -4,6 +4,7 @@
 
 #include "engine/UI.h"
 #include "engine/data/GlmJson.h"
+#include "engine/data/Ranges.h"
 #include "engine/data/Record.h"
 #include "game/online/LeaderboardUI.h"
 
@@ -259,22 +260,33 @@ constexpr auto uiLayoutFields = data::Fields<UiLayout>(
     data::Required("ChestPopup", &UiLayout::ChestPopup), data::Required("Loading", &UiLayout::Loading),
     data::Required("Settings", &UiLayout::Settings));
 
+// Font sizes above this are no text a screen can show (canvas units).
+constexpr float MaxFontSize = 1000;
+
 } // namespace
 
 void from_json(const data::Json& j, UiLayout::Place& place) {
     data::ReadFields(j, place, placeFields);
+    data::RequireSize(place.Size, "Size");
 }
 
 void from_json(const data::Json& j, UiLayout::Label& label) {
     data::ReadFields(j, label, labelFields);
+    data::RequireWithin(label.FontSize, "FontSize", 0, MaxFontSize);
+    data::RequireColor(label.Color, "Color");
 }
 
 void from_json(const data::Json& j, UiLayout::Button& button) {
     data::ReadFields(j, button, buttonFields);
+    data::RequireWithin(button.FontSize, "FontSize", 0, MaxFontSize);
+    data::RequireColor(button.Color, "Color");
+    if (button.SelectedColor)
+        data::RequireColor(*button.SelectedColor, "SelectedColor");
 }
 
 void from_json(const data::Json& j, UiLayout::Box& box) {
     data::ReadFields(j, box, boxFields);
+    data::RequireColor(box.Color, "Color");
 }
 
 void from_json(const data::Json& j, UiLayout::PowerUpIcon& icon) {
@@ -291,6 +303,8 @@ void from_json(const data::Json& j, UiLayout::Booster& booster) {
 
 void from_json(const data::Json& j, UiLayout::BoosterRow& row) {
     data::ReadFields(j, row, boosterRowFields);
+    data::RequireSize(row.Size, "Size");
+    data::RequireColor(row.Color, "Color");
 }
 
 void from_json(const data::Json& j, UiLayout::GarageLayout& garage) {

@@ -27,6 +27,7 @@
 #include "game/track/PoolsManager.h"
 #include "game/ui/OpenChestUI.h"
 #include "platform/Advertising.h"
+#include "support/LoopbackServer.h"
 
 namespace wr {
 namespace {
@@ -376,6 +377,37 @@ TEST(AutopilotTest, FailedSavesMakeTheRunFail) {
     EXPECT_EQ(json["ok"], false);
     EXPECT_EQ(json["saveErrors"], report.SaveErrors);
     EXPECT_NE(json["error"].get<std::string>().find("not saved"), std::string::npos);
+}
+
+// A server whose write allowance is spent from the start refuses every upload with 429: the summary
+// counts them, and the run itself still played.
+TEST(AutopilotTest, UploadsTheBackendRefusesAreCounted) {
+    server::ServiceSettings settings;
+    settings.WritesPerSecond = 0;
+    settings.WriteBurst = 0;
+    settings.Clock = [] { return int64_t{1'800'000'000}; };
+    test::LoopbackServer server(settings);
+    test::TempDir dir;
+    AutopilotOptions options;
+    options.DataDir = dir.Path().string();
+    options.Backend = server.Url();
+    Autopilot pilot(options);
+    ASSERT_TRUE(pilot.Boot() && pilot.Start()) << pilot.Error();
+    pilot.Drive(3);
+    BlockTheTubeAhead(pilot);
+    pilot.Drive(20);
+    ASSERT_TRUE(pilot.Finished());
+    pilot.SettleUploads();
+    const AutopilotReport report = pilot.Report();
+    EXPECT_TRUE(report.SignedIn);
+    EXPECT_EQ(report.Uploads, 0);
+    EXPECT_GE(report.UploadsFailed, 1);
+    EXPECT_TRUE(report.Ok) << "the run's progress is on the device";
+    EXPECT_TRUE(Log::Contains(LogLevel::Error, "Error while saving player data: "));
+    EXPECT_TRUE(Log::Contains(LogLevel::Error, "429"));
+    const auto json = nlohmann::json::parse(report.ToJson());
+    EXPECT_EQ(json["uploads"], 0);
+    EXPECT_EQ(json["uploadsFailed"], report.UploadsFailed);
 }
 
 // Writes the profile into the settings store of the folder, as a game run before this one left it.

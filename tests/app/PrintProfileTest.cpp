@@ -48,6 +48,18 @@ TEST(PrintProfileTest, PrintsTheStoredProfileOrTheDefaultTheGameWouldStartWith) 
     EXPECT_TRUE(Log::Contains(LogLevel::Info, "InGame: DefaultStart"));
     EXPECT_EQ(storedText(dir, ProfileManager::UnreadableKey), "{\"SoftMoneyNumber\": ");
     EXPECT_EQ(storedText(dir, ProfileManager::SettingsKey), "{\"SoftMoneyNumber\": ") << "left as it was";
+
+    // A profile without CreatedVersion is one the game replaces: the default is printed, with a warning,
+    // and the text is kept aside but left in place.
+    Log::Clear();
+    stored.erase("CreatedVersion");
+    SettingsStore::Open(dir.Path())->SetString(ProfileManager::SettingsKey, stored.dump());
+    auto older = LoadStoredProfileJson(dir.Path(), error);
+    ASSERT_TRUE(older) << error;
+    EXPECT_EQ(*older, *fresh);
+    EXPECT_TRUE(Log::Contains(LogLevel::Warning, "CreatedVersion 0 or missing"));
+    EXPECT_EQ(storedText(dir, ProfileManager::UnreadableKey), stored.dump());
+    EXPECT_EQ(storedText(dir, ProfileManager::SettingsKey), stored.dump());
 }
 
 TEST(PrintProfileTest, AStoreThatCannotOpenIsAnError) {

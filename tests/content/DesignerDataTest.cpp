@@ -97,6 +97,32 @@ TEST_F(DesignerDataTest, ABrokenFileStopsTheStartNamingTheFileAndTheMember) {
         {"tuning member of the wrong kind",
          [](auto& t) { t.edit("Data/CarTuning", [](Json& j) { j["maxSpeed"] = "fast"; }); },
          "Data/CarTuning: maxSpeed: "},
+        // Values a car cannot drive with, and screens that cannot be drawn.
+        {"no radius", [](auto& t) { t.edit("Data/CarTuning", [](Json& j) { j["radius"] = 0; }); },
+         "Data/CarTuning: radius: must be above 0 and at most 5, not 0"},
+        {"negative top speed", [](auto& t) { t.edit("Data/CarTuning", [](Json& j) { j["maxSpeed"] = -1; }); },
+         "Data/CarTuning: maxSpeed: must be above 0 and at most 1000, not -1"},
+        {"speed steps every 0 s",
+         [](auto& t) { t.edit("Data/CarTuning", [](Json& j) { j["increaseSpeedEachNSeconds"] = 0; }); },
+         "Data/CarTuning: increaseSpeedEachNSeconds: must be above 0 and at most 100000, not 0"},
+        {"bot speed steps every 0 s",
+         [](auto& t) {
+             t.edit("Data/CarTuning", [](Json& j) { j["bot"]["increaseSpeedEachNSeconds"] = 0; });
+         },
+         "Data/CarTuning: bot.increaseSpeedEachNSeconds: must be above 0"},
+        {"turning beyond reason",
+         [](auto& t) { t.edit("Data/CarTuning", [](Json& j) { j["turnSpeed"] = 3.4e38; }); },
+         "Data/CarTuning: turnSpeed: must be above 0 and at most 20, not 3.4e+38"},
+        {"colour out of range",
+         [](auto& t) {
+             t.edit("Data/UiLayout", [](Json& j) { j["Hud"]["Coins"]["Color"] = {100000, 1, 1, 1}; });
+         },
+         "Data/UiLayout: Hud.Coins.Color: each of the 4 numbers must be from 0 to 1, not 100000"},
+        {"negative size",
+         [](auto& t) { t.edit("Data/UiLayout", [](Json& j) {
+                           j["Hud"]["Coins"]["Size"] = {-10, 40};
+                       }); },
+         "Data/UiLayout: Hud.Coins.Size: must not be negative, not [-10, 40]"},
         {"tuning file missing", [](auto& t) { std::filesystem::remove(t.file("Data/CarTuning")); },
          "Data/CarTuning: the file Data/CarTuning.json is missing"},
         {"layout member missing deep down",

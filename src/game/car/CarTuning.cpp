@@ -1,5 +1,6 @@
 #include "game/car/CarTuning.h"
 
+#include "engine/data/Ranges.h"
 #include "engine/data/Record.h"
 
 namespace wr {
@@ -24,14 +25,39 @@ constexpr auto carTuningFields = data::Fields<CarTuning>(
     data::Required("turnSpeed", &CarTuning::turnSpeed), data::Required("radius", &CarTuning::radius),
     data::Required("bot", &CarTuning::bot));
 
+// The ranges a car can drive with (resources/Data/README.md lists them).
+constexpr float SpeedLimit = 1000;     // units per second, and units/s² for accelerations
+constexpr float DistanceLimit = 1000;  // units along the tube
+constexpr float SecondsLimit = 100000; // a step or a wait that never comes in a run
+constexpr float TurnLimit = 20;        // radians per second
+constexpr float WallRadius = 5;        // the tube's radius: the car drives inside it
+
 } // namespace
 
 void from_json(const data::Json& j, BotTuning& tuning) {
     data::ReadFields(j, tuning, botTuningFields);
+    using data::RequireWithin;
+    RequireWithin(tuning.firstBotSeconds, "firstBotSeconds", 0, SecondsLimit);
+    RequireWithin(tuning.startBehind, "startBehind", 0, DistanceLimit);
+    RequireWithin(tuning.leadDistance, "leadDistance", 0, DistanceLimit);
+    RequireWithin(tuning.catchUpSpeed, "catchUpSpeed", 0, SpeedLimit);
+    RequireWithin(tuning.lookAhead, "lookAhead", 0, DistanceLimit, true);
+    RequireWithin(tuning.laneOffset, "laneOffset", 0, WallRadius);
+    RequireWithin(tuning.increaseSpeedEachNSeconds, "increaseSpeedEachNSeconds", 0, SecondsLimit, true);
 }
 
 void from_json(const data::Json& j, CarTuning& tuning) {
     data::ReadFields(j, tuning, carTuningFields);
+    using data::RequireWithin;
+    RequireWithin(tuning.currentSpeedThreshold, "currentSpeedThreshold", 0, SpeedLimit, true);
+    RequireWithin(tuning.acceleration, "acceleration", 0, SpeedLimit, true);
+    RequireWithin(tuning.maxSpeed, "maxSpeed", 0, SpeedLimit, true);
+    RequireWithin(tuning.speedStep, "speedStep", 0, SpeedLimit);
+    RequireWithin(tuning.increaseSpeedEachNSeconds, "increaseSpeedEachNSeconds", 0, SecondsLimit, true);
+    RequireWithin(tuning.nitroSpeedThreshold, "nitroSpeedThreshold", 0, SpeedLimit, true);
+    RequireWithin(tuning.nitroAcceleration, "nitroAcceleration", 0, SpeedLimit, true);
+    RequireWithin(tuning.turnSpeed, "turnSpeed", 0, TurnLimit, true);
+    RequireWithin(tuning.radius, "radius", 0, WallRadius, true);
 }
 
 } // namespace wr

@@ -9,6 +9,7 @@
 #include "engine/Log.h"
 #include "engine/Settings.h"
 #include "engine/World.h"
+#include "game/profile/ProfileManager.h"
 #include "platform/GamesService.h"
 
 namespace wr {
@@ -95,6 +96,7 @@ void AuthController::onSignedIn(const BackendLogin& login, const std::string& na
     ReadyToStart = true;
     LoggedIn = true;
     UpdateName(name);
+    ProfileManager::ReportBestScore();
 }
 
 void AuthController::Authenticate() {

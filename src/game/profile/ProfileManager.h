@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "engine/Event.h"
@@ -157,15 +158,34 @@ public:
     // car ids that the catalogue does not know. One warning for each case, naming the member by its path
     // ("Upgrades.magnet.Level: ..."); the entries of a map case past the tenth are counted in one more.
     static std::vector<std::string> CheckStored(ProfileData& profile);
+    // Whether the profile was made under an older layout (CreatedVersion below ProfileData::CurrentVersion;
+    // a text without the member reads as 0), which the game does not use: then its `text` is kept under the
+    // settings key `keptKey` for recovery, with a warning naming `source`, and the caller replaces it.
+    static bool KeepAsideIfOlderLayout(const ProfileData& profile, std::string_view text, const char* source,
+                                       const char* keptKey);
     // A new player's profile.
     static ProfileData ResetToDefault();
-    // Sends a finished run's score as the backend statistic "Score".
+    // Settings-store key of the highest score the backend confirmed for the statistic "Score" (the
+    // board keeps each player's maximum): what the leaderboard is known to hold.
+    static constexpr const char* ConfirmedScoreKey = "Score.confirmed";
+
+    // Sends a finished run's score as the backend statistic "Score"; a confirmed report may send the best
+    // score after it (ReportBestScore).
     static void UpdatePlayerScore(int score);
+    // Sends the best score as the statistic "Score" when it is above what the board confirmed, so that a
+    // best made while the backend was away reaches the leaderboard. Called when the backend answers: a
+    // sign-in, the profile load, a confirmed upload or score report. Does nothing while signed out, while
+    // a score report is on its way, or without a profile; a failure is logged and waits for the next
+    // such call.
+    static void ReportBestScore();
 
     // An upload is pending.
     static bool UploadPending() { return request.Get(); }
     // Uploads of the profile that the backend confirmed in this application run.
     static inline PerWorld<int> Uploads{0};
+    // Uploads of the profile that failed (refused by the backend or lost on the way) in this application
+    // run; an upload dropped while signed out is not counted.
+    static inline PerWorld<int> UploadsFailed{0};
 
     void Awake() override;
     void OnDestroy() override;
@@ -178,14 +198,23 @@ private:
     static ProfileData* loaded(const char* operation);
     // Saves with the version raised and raises onUpdateProfile.
     static void saveAndAnnounce();
-    static void applyVersionGate();
+    // Replaces a profile of an older layout by a default one (saved without a version rise), keeping the
+    // text it was read from under `keptKey`.
+    static void applyVersionGate(std::string_view text, const char* source, const char* keptKey);
+    // The same for the local copy: its stored text is kept under UnreadableKey.
+    static void applyVersionGateToLocal();
     // Runs CheckStored on a stored copy and logs its warnings, each after `source` and a space.
     static void checkAndLog(ProfileData& profile, const char* source);
     static void uploadIfDue();
+    // The score the board confirmed (ConfirmedScoreKey), raised to `score` when below it.
+    static int confirmedScore();
+    static void confirmScore(int score);
 
     static inline PerWorld<std::optional<ProfileData>> data{};
     static inline PerWorld<bool> request{false};
     static inline PerWorld<double> requestTime{0.0};
+    // Score reports sent and not yet answered.
+    static inline PerWorld<int> scoreReportsInFlight{0};
 };
 
 } // namespace wr

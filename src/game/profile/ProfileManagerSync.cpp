@@ -2,6 +2,7 @@
 // score statistic.
 #include <map>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "engine/Log.h"
@@ -75,11 +76,28 @@ void ProfileManager::checkAndLog(ProfileData& profile, const char* source) {
         Log::Warning(std::string(source) + " " + warning);
 }
 
-void ProfileManager::applyVersionGate() {
-    if (data->has_value() && (*data)->CreatedVersion < ProfileData::CurrentVersion) {
+bool ProfileManager::KeepAsideIfOlderLayout(const ProfileData& profile, std::string_view text,
+                                            const char* source, const char* keptKey) {
+    if (profile.CreatedVersion >= ProfileData::CurrentVersion)
+        return false;
+    Settings::SetString(keptKey, text);
+    Log::Warning(
+        std::string(source) + " was made under an older profile layout (CreatedVersion " +
+        (profile.CreatedVersion == 0 ? std::string("0 or missing") : std::to_string(profile.CreatedVersion)) +
+        ", this game writes " + std::to_string(ProfileData::CurrentVersion) +
+        "): a default profile replaces it, and its text is kept under the settings key " + keptKey);
+    return true;
+}
+
+void ProfileManager::applyVersionGate(std::string_view text, const char* source, const char* keptKey) {
+    if (data->has_value() && KeepAsideIfOlderLayout(**data, text, source, keptKey)) {
         data = ResetToDefault();
         Save(false);
     }
+}
+
+void ProfileManager::applyVersionGateToLocal() {
+    applyVersionGate(Settings::GetString(SettingsKey), SettingsKey, UnreadableKey);
 }
 
 void ProfileManager::Load() {
@@ -87,7 +105,7 @@ void ProfileManager::Load() {
     IGameBackend& backend = GameBackend::Instance();
     if (!backend.IsSignedIn()) {
         Log::Error("The game backend client is not signed in: the profile stays on this device");
-        applyVersionGate();
+        applyVersionGateToLocal();
         Initialized = true;
         return;
     }
@@ -96,6 +114,7 @@ void ProfileManager::Load() {
         [](const std::map<std::string, UserDataRecord>& result) {
             // The local copy is the profile in use, with any change saved since the request.
             auto found = result.find(BackendKey);
+            bool remoteWon = false;
             if (found != result.end() && !found->second.Value.empty()) {
                 std::string error;
                 if (auto remote = ProfileData::FromJson(found->second.Value, &error)) {
@@ -103,6 +122,7 @@ void ProfileManager::Load() {
                     if (!local || remote->version > local->version) {
                         checkAndLog(*remote, BackendKey);
                         local = std::move(*remote);
+                        remoteWon = true;
                     }
                 } else {
                     // The next upload replaces the backend copy; keep its text on the device.
@@ -110,8 +130,12 @@ void ProfileManager::Load() {
                     Settings::SetString(UnreadableBackendKey, found->second.Value);
                 }
             }
-            applyVersionGate();
+            if (remoteWon)
+                applyVersionGate(found->second.Value, BackendKey, UnreadableBackendKey);
+            else
+                applyVersionGateToLocal();
             Initialized = true;
+            ReportBestScore();
         },
         [](const BackendError& error) {
             Log::Error("Error while loading player data: " + error.Report);
@@ -137,14 +161,64 @@ void ProfileManager::uploadIfDue() {
         [] {
             Uploads = Uploads + 1;
             Log::Info("Save profile data");
+            ReportBestScore();
         },
-        [](const BackendError& error) { Log::Error("Error while saving player data: " + error.Report); });
+        [](const BackendError& error) {
+            UploadsFailed = UploadsFailed + 1;
+            Log::Error("Error while saving player data: " + error.Report);
+        });
+}
+
+int ProfileManager::confirmedScore() {
+    return Settings::GetInt(ConfirmedScoreKey, 0);
+}
+
+void ProfileManager::confirmScore(int score) {
+    if (score > confirmedScore())
+        Settings::SetInt(ConfirmedScoreKey, score);
 }
 
 void ProfileManager::UpdatePlayerScore(int score) {
+    scoreReportsInFlight = scoreReportsInFlight + 1;
     GameBackend::Instance().UpdatePlayerStatistics(
-        {StatisticUpdate{"Score", score}}, [] { Log::Info("Complete"); },
-        [](const BackendError& error) { Log::Error(error.Report); });
+        {StatisticUpdate{"Score", score}},
+        [score] {
+            scoreReportsInFlight = scoreReportsInFlight - 1;
+            confirmScore(score);
+            Log::Info("Complete");
+            ReportBestScore();
+        },
+        [](const BackendError& error) {
+            scoreReportsInFlight = scoreReportsInFlight - 1;
+            Log::Error(error.Report);
+        });
+}
+
+void ProfileManager::ReportBestScore() {
+    const ProfileData* profile = Data();
+    if (!profile || scoreReportsInFlight.Get() > 0)
+        return;
+    const int best = profile->HighScore;
+    const int confirmed = confirmedScore();
+    if (best <= confirmed)
+        return;
+    IGameBackend& backend = GameBackend::Instance();
+    if (!backend.IsSignedIn())
+        return;
+    Log::Info("Sending the best score " + std::to_string(best) + " to the leaderboard, which confirmed " +
+              std::to_string(confirmed));
+    scoreReportsInFlight = scoreReportsInFlight + 1;
+    backend.UpdatePlayerStatistics(
+        {StatisticUpdate{"Score", best}},
+        [best] {
+            scoreReportsInFlight = scoreReportsInFlight - 1;
+            confirmScore(best);
+            Log::Info("Complete");
+        },
+        [](const BackendError& error) {
+            scoreReportsInFlight = scoreReportsInFlight - 1;
+            Log::Error("Error while sending the best score: " + error.Report);
+        });
 }
 
 } // namespace wr

@@ -11,6 +11,21 @@ namespace wr {
 
 using namespace config;
 
+namespace {
+
+// Every pool holds a copy for each record of the busiest layout in every segment of the ring, all made at
+// boot: a layout holds at most this many of each.
+constexpr size_t MaxObstaclesPerLayout = 50;
+constexpr size_t MaxBonusesPerLayout = 200;
+
+void requireAtMost(const Json& records, const std::string& path, size_t limit, const char* what) {
+    if (records.size() > limit)
+        Fail(path, "holds " + std::to_string(records.size()) + " " + what + "; a layout holds at most " +
+                       std::to_string(limit));
+}
+
+} // namespace
+
 void CheckTubes(const data::Json& tubes, const GameData& game) {
     RequireKind(tubes, "", Kind::Object);
     const Json& layouts = Require(tubes, "", "Tubes", Kind::Array);
@@ -31,6 +46,7 @@ void CheckTubes(const data::Json& tubes, const GameData& game) {
         Optional(tube, path, "TubeMaterialName", Kind::String);
 
         const Json& bonuses = Require(tube, path, "Bonuses", Kind::Array);
+        requireAtMost(bonuses, MemberPath(path, "Bonuses"), MaxBonusesPerLayout, "pickups");
         for (size_t b = 0; b < bonuses.size(); ++b) {
             const std::string bonusPath = IndexPath(MemberPath(path, "Bonuses"), b);
             RequireKind(bonuses[b], bonusPath, Kind::Object);
@@ -43,6 +59,7 @@ void CheckTubes(const data::Json& tubes, const GameData& game) {
         }
 
         const Json& obstacles = Require(tube, path, "Obstacles", Kind::Array);
+        requireAtMost(obstacles, MemberPath(path, "Obstacles"), MaxObstaclesPerLayout, "obstacles");
         for (size_t o = 0; o < obstacles.size(); ++o) {
             const std::string obstaclePath = IndexPath(MemberPath(path, "Obstacles"), o);
             RequireKind(obstacles[o], obstaclePath, Kind::Object);

@@ -124,6 +124,30 @@ TEST(OnlineRoundTripTest, AServerKilledMidRunLosesNothing) {
     EXPECT_EQ(ProfileData::FromJson(stored.at("PlayerData"))->version, ProfileManager::Data()->version);
 }
 
+TEST(OnlineRoundTripTest, ABestScoreMadeWhileTheServerIsDownReachesTheBoardWhenItIsBack) {
+    test::LoopbackServer server;
+    test::TempDir dir;
+    Device device(dir, server.Url());
+    const std::string playerId = AuthController::BackendPlayerId;
+    ProfileManager::SetHighScore(22464);
+    ProfileManager::UpdatePlayerScore(22464);
+    ASSERT_TRUE(device.Pump([] { return Log::Contains(LogLevel::Info, "Complete"); }));
+
+    server.Stop();
+    ProfileManager::SetHighScore(34161);
+    ProfileManager::UpdatePlayerScore(34161);
+    ASSERT_TRUE(device.Pump([&] { return Log::Contains(LogLevel::Error, "cannot reach the backend at "); }));
+    // The upload that followed the best failed too; wait for every answer before the server comes back.
+    ASSERT_TRUE(device.Pump([] { return ProfileManager::UploadsFailed.Get() >= 1; }));
+
+    server.Start();
+    EXPECT_EQ(server.Store().Statistic(playerId, "Score"), 22464);
+    ProfileManager::AddMoney(1, MoneyType::Soft);
+    ASSERT_TRUE(device.UploadsReach(1)) << "the saves before the restart made one upload, which failed";
+    ASSERT_TRUE(device.Pump([] { return Settings::GetInt(ProfileManager::ConfirmedScoreKey) == 34161; }));
+    EXPECT_EQ(server.Store().Statistic(playerId, "Score"), 34161);
+}
+
 // A leaderboard of `rows` rows, built by hand, that loads when enabled.
 LeaderboardUI& makeBoard(int rows) {
     GameObject& object = GameObject::Create("Board");

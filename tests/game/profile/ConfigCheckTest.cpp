@@ -79,6 +79,32 @@ TEST(ConfigCheckTest, ABrokenAssetIsNamedByItsFileAndMember) {
         {"Tubes", [](Json& j) { j["Tubes"] = Json::array(); }, "Tubes", "must hold at least one layout"},
         {"Tubes", [](Json& j) { j = "not an object"; }, "", "must be an object, not string"},
         {"Tubes", nullptr, "", "is missing or cannot be read"},
+        // Booleans are not numbers.
+        {"ContentData", [](Json& j) { j["QuestsLevels"][0]["quests"][0]["targetNumber"] = true; },
+         "QuestsLevels[0].quests[0].targetNumber", "must be a whole number, not boolean"},
+        {"ContentData", [](Json& j) { j["UpgradesInfo"][0]["LevelsInfo"][1]["Value"] = true; },
+         "UpgradesInfo[0].LevelsInfo[1].Value", "must be a number, not boolean"},
+        {"CarsData", [](Json& j) { j["Cars"][0]["upgrades"]["magnetSeconds"] = false; },
+         "Cars[0].upgrades.magnetSeconds", "must be a number, not boolean"},
+        {"GameData", [](Json& j) { j["MaxUpgradeLevel"] = true; }, "MaxUpgradeLevel",
+         "must be a whole number, not boolean"},
+        // A layout the pools cannot hold.
+        {"Tubes",
+         [](Json& j) {
+             Json& obstacles = j["Tubes"][2]["Obstacles"];
+             const Json first = obstacles[0];
+             while (obstacles.size() < 5000)
+                 obstacles.push_back(first);
+         },
+         "Tubes[2].Obstacles", "holds 5000 obstacles; a layout holds at most 50"},
+        {"Tubes",
+         [](Json& j) {
+             Json& bonuses = j["Tubes"][3]["Bonuses"];
+             const Json first = bonuses[0];
+             while (bonuses.size() < 201)
+                 bonuses.push_back(first);
+         },
+         "Tubes[3].Bonuses", "holds 201 pickups; a layout holds at most 200"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.File) + " " + c.Member);

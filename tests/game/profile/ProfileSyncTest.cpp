@@ -1,3 +1,4 @@
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -5,7 +6,10 @@
 
 #include <gtest/gtest.h>
 
+#include <nlohmann/json.hpp>
+
 #include "ProfileFixture.h"
+#include "game/online/AuthController.h"
 
 namespace wr {
 namespace {
@@ -137,6 +141,16 @@ TEST_F(ProfileSyncTest, AFailedUploadIsLoggedAndNotRetried) {
     EXPECT_EQ(fake->CountOf(BackendOperation::UpdateUserData), 1u);
     EXPECT_TRUE(Log::Contains(LogLevel::Error, "Error while saving player data: Quota exceeded"));
     EXPECT_FALSE(Log::Contains(LogLevel::Info, "Save profile data"));
+    EXPECT_EQ(ProfileManager::UploadsFailed.Get(), 1);
+    EXPECT_EQ(ProfileManager::Uploads.Get(), 0);
+
+    // The next save uploads again; the count of failures stays.
+    fake->Succeed(BackendOperation::UpdateUserData);
+    ProfileManager::AddKeys(1);
+    ASSERT_TRUE(framesUntilUploads(2).has_value());
+    frames(2);
+    EXPECT_EQ(ProfileManager::Uploads.Get(), 1);
+    EXPECT_EQ(ProfileManager::UploadsFailed.Get(), 1);
 }
 
 // The copy in use after loading: which of a local and a backend copy wins.
@@ -220,6 +234,9 @@ TEST(ProfileReconcileTest, ProfilesOfAnOlderLayoutAreReplacedByADefaultOne) {
         EXPECT_TRUE(
             world.FramesUntil([&] { return fake->CountOf(BackendOperation::UpdateUserData) == 1; }, Frame));
         EXPECT_EQ(ProfileData::FromJson(fake->UserData.at("PlayerData"))->version, 1);
+        // The backend text that gave way is kept on the device, with a warning.
+        EXPECT_EQ(Settings::GetString(ProfileManager::UnreadableBackendKey), profileText(10, 22, 6));
+        EXPECT_TRUE(Log::Contains(LogLevel::Warning, "PlayerData was made under an older profile layout"));
     }
 
     // The same for an old local copy when the backend has none.
@@ -230,6 +247,54 @@ TEST(ProfileReconcileTest, ProfilesOfAnOlderLayoutAreReplacedByADefaultOne) {
     ASSERT_TRUE(second.FramesUntil(initialized, Frame));
     EXPECT_EQ(ProfileManager::GetKeysNumber(), 5);
     EXPECT_EQ(ProfileWorld::StoredVersion(), 1);
+}
+
+// A stored profile of an older layout, or one without CreatedVersion (read as 0), is not used: its text
+// is kept aside under ProfileData.unreadable with a warning, whether signed in or not.
+TEST(ProfileReconcileTest, AnOlderLocalProfileIsKeptAsideWhenADefaultReplacesIt) {
+    ProfileData withoutMember = ProfileData::CreateDefault(1);
+    withoutMember.KeysNumber = 40;
+    withoutMember.HighScore = 34161;
+    auto json = nlohmann::ordered_json::parse(withoutMember.ToJson());
+    json.erase("CreatedVersion");
+    struct Case {
+        const char* Name;
+        std::string Stored;
+        bool SignedIn;
+        const char* Warning;
+    };
+    const Case cases[] = {
+        {"no CreatedVersion, signed out", json.dump(), false,
+         "(CreatedVersion 0 or missing, this game writes 7)"},
+        {"no CreatedVersion, signed in", json.dump(), true,
+         "(CreatedVersion 0 or missing, this game writes 7)"},
+        {"CreatedVersion 6, signed out", profileText(5, 11, 6), false,
+         "(CreatedVersion 6, this game writes 7)"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        auto fake = std::make_shared<FakeGameBackend>();
+        fake->SignedIn = c.SignedIn;
+        ProfileWorld world(fake);
+        Settings::SetString("ProfileData", c.Stored);
+        ProfileManager::Load();
+        ASSERT_TRUE(world.FramesUntil(initialized, Frame));
+        EXPECT_EQ(ProfileManager::GetKeysNumber(), 5) << "a default profile is in use";
+        EXPECT_EQ(Settings::GetString(ProfileManager::UnreadableKey), c.Stored);
+        EXPECT_EQ(ProfileWorld::Stored(), ProfileData::CreateDefault(1).ToJson());
+        EXPECT_TRUE(
+            Log::Contains(LogLevel::Warning, std::string("ProfileData was made under an older profile "
+                                                         "layout ") +
+                                                 c.Warning));
+        EXPECT_TRUE(Log::Contains(LogLevel::Warning, "kept under the settings key ProfileData.unreadable"));
+    }
+
+    // A current profile is used, and nothing is kept aside.
+    ProfileWorld current;
+    Settings::SetString("ProfileData", profileText(5, 11));
+    ProfileManager::Load();
+    EXPECT_EQ(ProfileManager::GetKeysNumber(), 11);
+    EXPECT_FALSE(Settings::HasKey(ProfileManager::UnreadableKey));
 }
 
 TEST(ProfileReconcileTest, SignedOutLoadsUseTheLocalCopyAtOnce) {
@@ -310,6 +375,105 @@ TEST(ProfileScoreTest, TheRunScoreGoesToTheScoreStatistic) {
     EXPECT_TRUE(world.FramesUntil([] { return Log::Contains(LogLevel::Error, "Not signed in"); }));
     EXPECT_EQ(fake->CountOf(BackendOperation::UpdatePlayerStatistics), 2u);
     EXPECT_EQ(fake->Statistics.at("Score"), 1234);
+}
+
+// The values sent as the statistic "Score", in order.
+std::vector<int32_t> scoresSent(const FakeGameBackend& fake) {
+    std::vector<int32_t> sent;
+    for (const FakeGameBackend::Call& call : fake.CallsOf(BackendOperation::UpdatePlayerStatistics))
+        for (const StatisticUpdate& update : call.Statistics)
+            if (update.StatisticName == "Score")
+                sent.push_back(update.Value);
+    return sent;
+}
+
+TEST(ProfileScoreTest, ABestScoreMadeWhileTheBackendIsAwayIsSentOnceItAnswers) {
+    // The board confirmed 22464; the best of 34161 is made while score reports fail. Each moment at which
+    // the backend answers again sends the best once, after what that moment sent itself.
+    struct Case {
+        const char* Name;
+        std::function<void()> Moment;
+        std::vector<int32_t> SentAfterTheFailure;
+    };
+    const Case cases[] = {
+        {"a later run's score report", [] { ProfileManager::UpdatePlayerScore(1000); }, {1000, 34161}},
+        {"a profile upload", [] { ProfileManager::AddKeys(1); }, {34161}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        auto fake = signedInBackend();
+        ProfileWorld world(fake);
+        ProfileData stored = ProfileData::CreateDefault(1);
+        stored.HighScore = 22464;
+        Settings::SetString("ProfileData", stored.ToJson());
+        Settings::SetInt(ProfileManager::ConfirmedScoreKey, 22464);
+        ProfileManager::Load();
+        ASSERT_TRUE(world.FramesUntil(initialized, Frame));
+        EXPECT_EQ(fake->Calls().size(), 1u) << "the board holds the best: nothing is sent at load";
+
+        fake->Fail(BackendOperation::UpdatePlayerStatistics, "cannot reach the backend");
+        ProfileManager::SetHighScore(34161);
+        ProfileManager::UpdatePlayerScore(34161);
+        ASSERT_TRUE(world.FramesUntil([] { return Log::Contains(LogLevel::Error, "cannot reach"); }, Frame));
+        // An upload in the meantime answers, but the report it would repeat fails too: once, no loop.
+        ASSERT_TRUE(
+            world.FramesUntil([&] { return fake->CountOf(BackendOperation::UpdateUserData) == 1; }, Frame));
+        world.FramesUntil([&] { return fake->Pending() == 0; }, Frame);
+        EXPECT_EQ(scoresSent(*fake), (std::vector<int32_t>{34161, 34161}));
+        EXPECT_TRUE(Log::Contains(LogLevel::Error, "Error while sending the best score: cannot reach"));
+        EXPECT_EQ(Settings::GetInt(ProfileManager::ConfirmedScoreKey), 22464);
+
+        fake->Succeed(BackendOperation::UpdatePlayerStatistics);
+        c.Moment();
+        world.FramesUntil([&] { return false; }, Frame, 40);
+        std::vector<int32_t> expected{34161, 34161};
+        expected.insert(expected.end(), c.SentAfterTheFailure.begin(), c.SentAfterTheFailure.end());
+        EXPECT_EQ(scoresSent(*fake), expected);
+        EXPECT_EQ(fake->Statistics.at("Score"), 34161);
+        EXPECT_EQ(Settings::GetInt(ProfileManager::ConfirmedScoreKey), 34161);
+        EXPECT_TRUE(Log::Contains(LogLevel::Info, "Sending the best score 34161 to the leaderboard"));
+    }
+}
+
+TEST(ProfileScoreTest, AStartAfterALostBestScoreSendsItWhenTheProfileLoads) {
+    // The best never reached the board before the game was closed; the store still says so.
+    ProfileData stored = ProfileData::CreateDefault(1);
+    stored.HighScore = 34161;
+    {
+        auto fake = signedInBackend();
+        ProfileWorld world(fake);
+        Settings::SetString("ProfileData", stored.ToJson());
+        Settings::SetInt(ProfileManager::ConfirmedScoreKey, 22464);
+        ProfileManager::Load();
+        ASSERT_TRUE(world.FramesUntil(
+            [&] { return Settings::GetInt(ProfileManager::ConfirmedScoreKey) == 34161; }, Frame));
+        world.FramesUntil([&] { return false; }, Frame, 20);
+        EXPECT_EQ(scoresSent(*fake), std::vector<int32_t>{34161});
+    }
+
+    // Signed out, nothing is tried.
+    ProfileWorld offline(std::make_shared<FakeGameBackend>());
+    Settings::SetString("ProfileData", stored.ToJson());
+    ProfileManager::Load();
+    ProfileManager::ReportBestScore();
+    offline.FramesUntil([&] { return false; }, Frame, 10);
+    EXPECT_FALSE(Settings::HasKey(ProfileManager::ConfirmedScoreKey));
+}
+
+TEST(ProfileScoreTest, ASignInSendsABestTheBoardLacks) {
+    // The profile loads signed out; the sign-in that follows is the backend's first answer.
+    auto fake = std::make_shared<FakeGameBackend>();
+    ProfileWorld world(fake);
+    ProfileData stored = ProfileData::CreateDefault(1);
+    stored.HighScore = 34161;
+    Settings::SetString("ProfileData", stored.ToJson());
+    ProfileManager::Load();
+    ASSERT_TRUE(initialized());
+    GameObject::Create("Auth").AddComponent<AuthController>();
+    ASSERT_TRUE(world.FramesUntil([] { return AuthController::LoggedIn.Get(); }, Frame));
+    world.FramesUntil([&] { return false; }, Frame, 20);
+    EXPECT_EQ(scoresSent(*fake), std::vector<int32_t>{34161});
+    EXPECT_EQ(Settings::GetInt(ProfileManager::ConfirmedScoreKey), 34161);
 }
 
 } // namespace
