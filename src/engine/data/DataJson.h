@@ -49,7 +49,8 @@ inline void RequireObject(const Json& j, std::string_view what) {
 }
 
 // A JSON number into the integer type T; throws a DataError when the value is not a whole number in
-// T's range ("4294967396 does not fit a 32-bit integer"). Non-numbers convert as the library does.
+// T's range ("4294967396 does not fit a 32-bit integer") or is a boolean ("true is not a number"). Other
+// non-numbers are refused as the library refuses them.
 template <class T>
 T ReadInteger(const Json& j) {
     static_assert(std::is_integral_v<T> && !std::is_same_v<T, bool>);
@@ -85,13 +86,18 @@ T ReadInteger(const Json& j) {
             throw tooLarge();
         return T(value);
     }
+    if (j.is_boolean())
+        throw DataError("", j.dump() + " is not a number");
     return j.get<T>();
 }
 
-// A JSON number into the floating-point type T; throws a DataError when it lies beyond T's range.
+// A JSON number into the floating-point type T; throws a DataError when it lies beyond T's range or is a
+// boolean.
 template <class T>
 T ReadFloat(const Json& j) {
     static_assert(std::is_floating_point_v<T>);
+    if (j.is_boolean())
+        throw DataError("", j.dump() + " is not a number");
     if (j.is_number()) {
         const double value = j.get<double>();
         if (std::abs(value) > double(std::numeric_limits<T>::max()))
