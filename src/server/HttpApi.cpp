@@ -305,6 +305,12 @@ HttpApi::HttpApi(std::shared_ptr<BackendService> backend, HttpServerSettings ser
     server->set_payload_max_length(settings.MaxBodyBytes);
     // Small answers go out at once, not after the peer's delayed acknowledgement (about 40 ms).
     server->set_tcp_nodelay(true);
+    // A port in use is refused, not shared: the address may be taken again at once after a restart
+    // (SO_REUSEADDR), but never by a second server while the first listens (no SO_REUSEPORT).
+    server->set_socket_options([](socket_t sock) {
+        int yes = 1;
+        setsockopt(sock, SOL_SOCKET, SO_REUSEADDR, reinterpret_cast<const void*>(&yes), sizeof yes);
+    });
     server->set_read_timeout(settings.ReadTimeoutSeconds, 0);
     server->set_write_timeout(settings.ReadTimeoutSeconds, 0);
     routes();

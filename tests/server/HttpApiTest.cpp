@@ -507,6 +507,18 @@ TEST(HttpApiLogTest, TheAccessLogEscapesThePathAndNamesTheTimeAndTheClient) {
         EXPECT_TRUE(c >= 0x20 && c < 0x7F) << int(c);
 }
 
+// A second server on a port the first listens on fails to bind instead of sharing the port.
+TEST(HttpApiPortTest, ASecondServerOnAPortInUseFailsAtStart) {
+    test::LoopbackServer first;
+    test::TempDir dir;
+    auto service = std::make_shared<BackendService>(std::make_shared<SqliteStore>(dir.Path() / "backend.db"),
+                                                    ServiceSettings{});
+    HttpApi second(service, HttpServerSettings{});
+    std::string error;
+    EXPECT_LT(second.Bind("127.0.0.1", first.Port(), error), 0);
+    EXPECT_EQ(error, "cannot listen on 127.0.0.1:" + std::to_string(first.Port()));
+}
+
 TEST(HttpApiLogTest, EscapeForLog) {
     EXPECT_EQ(EscapeForLog("a b\\c\x01\x7f\xc3\xa9"), "a b\\x5cc\\x01\\x7f\\xc3\\xa9");
     EXPECT_EQ(EscapeForLog("a b", false), "a\\x20b");
