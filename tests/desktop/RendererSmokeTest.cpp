@@ -56,6 +56,16 @@ struct RendererSmokeTest : ::testing::Test {
     }
 
     Picture capture(Desktop& desktop) { return test::Capture(desktop); }
+
+    // One quality preset whose scene scale may range from `low` to `high`, in use.
+    static void useScaleRange(float low, float high) {
+        QualityPreset preset;
+        preset.Name = "Test";
+        preset.RenderScale = high;
+        preset.MinRenderScale = low;
+        Application::SetQualityPresets({preset});
+        Application::SetQualityLevel(0);
+    }
 };
 
 // A few seconds into a run on the autopilot: the tube's wall fills the picture around the dark far
@@ -196,14 +206,7 @@ TEST_F(RendererSmokeTest, AScaledSceneFillsTheWindowAndIsGradedOnTheWay) {
     ASSERT_TRUE(desktop.Open(DesktopOptions{}, false, error)) << error;
     ASSERT_TRUE(pilot.Boot()) << pilot.Error();
     ASSERT_TRUE(pilot.Start()) << pilot.Error();
-    auto fixedScale = [](float scale) {
-        QualityPreset preset;
-        preset.Name = "Test";
-        preset.RenderScale = preset.MinRenderScale = scale;
-        Application::SetQualityPresets({preset});
-        Application::SetQualityLevel(0);
-    };
-    fixedScale(1.0f);
+    useScaleRange(1.0f, 1.0f);
     for (int i = 0; i < 120; ++i) {
         pilot.Frame();
         desktop.Render();
@@ -216,7 +219,7 @@ TEST_F(RendererSmokeTest, AScaledSceneFillsTheWindowAndIsGradedOnTheWay) {
     desktop.Render();
     const Picture full = capture(desktop);
     // The target made for the full scale serves on: the half-scale scene fills only part of it.
-    fixedScale(0.5f);
+    useScaleRange(0.5f, 0.5f);
     desktop.Render(); // the same frame: the world did not move
     ASSERT_FLOAT_EQ(desktop.GetRenderer().SceneScale(), 0.5f);
     ASSERT_TRUE(desktop.Screenshot(std::string(WALLRIDE_TEST_OUTPUT_DIR) + "/game-run-half.png", error))
@@ -252,12 +255,7 @@ TEST_F(RendererSmokeTest, TheSceneScaleFollowsOnlyTheReportedFrameCosts) {
     ASSERT_TRUE(desktop.Open(DesktopOptions{}, false, error)) << error;
     ASSERT_TRUE(pilot.Boot()) << pilot.Error();
     ASSERT_TRUE(pilot.Start()) << pilot.Error();
-    QualityPreset preset;
-    preset.Name = "Test";
-    preset.RenderScale = 1;
-    preset.MinRenderScale = 0.5f;
-    Application::SetQualityPresets({preset});
-    Application::SetQualityLevel(0);
+    useScaleRange(0.5f, 1.0f);
     for (int i = 0; i < 60; ++i) {
         pilot.Frame();
         desktop.Render();
