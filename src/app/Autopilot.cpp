@@ -229,7 +229,7 @@ bool Autopilot::pressOn(const Component* screen, std::string_view control) {
 
 bool Autopilot::pause() {
     const PauseUI* pause = PauseUI::Instance->Get();
-    if (!pause || !press(pause->pauseButton.Get())) {
+    if (!pause || !press(pause->PauseButton.Get())) {
         error = "the run cannot be paused" + coveredBy();
         return false;
     }

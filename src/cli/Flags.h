@@ -20,7 +20,7 @@ namespace wr::cli {
 namespace detail {
 
 // "1000000" for whole numbers, "0.25" otherwise.
-inline std::string shown(double value) {
+inline std::string Shown(double value) {
     if (value == std::floor(value) && std::fabs(value) < 1e15)
         return std::to_string(static_cast<long long>(value));
     char text[32];
@@ -28,7 +28,7 @@ inline std::string shown(double value) {
     return text;
 }
 
-inline bool readNumber(const std::string& text, bool whole, double& out) {
+inline bool ReadNumber(const std::string& text, bool whole, double& out) {
     if (text.empty() || std::isspace(static_cast<unsigned char>(text.front())))
         return false;
     size_t used = 0;
@@ -44,11 +44,11 @@ inline bool readNumber(const std::string& text, bool whole, double& out) {
 
 // A number from `low` to `high` (whole when `whole`); `what` names it: "a number of seconds".
 inline CLI::Validator Number(double low, double high, std::string what, bool whole = true) {
-    const std::string range = what + " from " + detail::shown(low) + " to " + detail::shown(high);
+    const std::string range = what + " from " + detail::Shown(low) + " to " + detail::Shown(high);
     return CLI::Validator(
         [=](std::string& text) -> std::string {
             double value = 0;
-            if (!detail::readNumber(text, whole, value) || value < low || value > high)
+            if (!detail::ReadNumber(text, whole, value) || value < low || value > high)
                 return "takes " + range + ", not \"" + text + "\"";
             return {};
         },

@@ -39,7 +39,7 @@ void buildAdvertCard(GameObject& canvas, const UiLayout::AdvertLayout& layout) {
     close.Keys = {"Escape"};
     AdvertCard& card = panel.Object().AddComponent<AdvertCard>();
     card.panel = panel.Self<PanelUI>();
-    card.countdown = countdown.Self<Text>();
+    card.Countdown = countdown.Self<Text>();
     card.Hold(close.OnClick.Subscribe([&card] { card.onClick_close(); }));
 }
 

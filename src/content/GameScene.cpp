@@ -296,7 +296,7 @@ void buildMenu(const UiLayout& layout, PauseUI& pause) {
     // The pause control, at the top right under the coins; Esc presses it during a run.
     Button& pauseControl = AddButton(*runContent, "PauseButton", "pause", layout.Hud.Pause);
     pauseControl.Keys = {"Escape"};
-    pause.pauseButton = pauseControl.Self<Button>();
+    pause.PauseButton = pauseControl.Self<Button>();
     pause.Hold(pauseControl.OnClick.Subscribe([&pause] { pause.Show(); }));
     PanelUI& inGamePanel = AddPanelUI(runPanel);
 

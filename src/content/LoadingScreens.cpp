@@ -31,8 +31,8 @@ void BuildLoadingScreen(const UiLayout::LoadingLayout& layout, float from, float
     bar.FillAmount = from;
     Text& percent = AddLabel(canvas, "Percent", layout.Percent, TextAnchor::MiddleCenter);
     LoadingIndicator& indicator = canvas.AddComponent<LoadingIndicator>();
-    indicator.bar = bar.Self<Image>();
-    indicator.percent = percent.Self<Text>();
+    indicator.Bar = bar.Self<Image>();
+    indicator.Percent = percent.Self<Text>();
     indicator.From = from;
     indicator.To = to;
     indicator.CountsServices = countsServices;
@@ -48,7 +48,7 @@ void BuildFadePanel(const UiLayout::LoadingLayout& layout, bool showOnStart) {
     group.Alpha = showOnStart ? 1.0f : 0.0f;
     SceneTransition& transition = panel.AddComponent<SceneTransition>();
     transition.showOnStart = showOnStart;
-    transition.group = group.Self<CanvasGroup>();
+    transition.Group = group.Self<CanvasGroup>();
 }
 
 } // namespace wr::content

@@ -38,7 +38,7 @@ void applyPreset(const data::Json& preset, ParticleEmitter& emitter) {
 
 void ParticlePresets::Require(std::string_view preset) const {
     if (!Presets.contains(preset))
-        detail::failAsset(Path, "there is no particle preset " + std::string(preset));
+        detail::FailAsset(Path, "there is no particle preset " + std::string(preset));
 }
 
 void ParticlePresets::Apply(std::string_view preset, ParticleEmitter& emitter) const {

@@ -85,7 +85,7 @@ void buildFinish(GameObject& canvas, const UiLayout::FinishLayout& layout) {
 
     finish.scoreField = score.Self<Text>();
     finish.coinsField = coins.Self<Text>();
-    finish.bestScoreField = best.Self<Text>();
+    finish.BestScoreField = best.Self<Text>();
     finish.doubleRewardButton = doubleReward.Self<Button>();
     finish.cnvGroup = group.Self<CanvasGroup>();
     finish.Hold(doubleReward.OnClick.Subscribe([&finish] { finish.onClick_DoubleReward(); }));
@@ -114,7 +114,7 @@ PauseUI& buildPause(GameObject& canvas, const UiLayout::PauseLayout& layout) {
 
     PauseUI& pause = panel.Object().AddComponent<PauseUI>();
     pause.backCounter = backCounter.Self<PanelUI>();
-    pause.counterText = counter.Self<Text>();
+    pause.CounterText = counter.Self<Text>();
     pause.Hold(resume.OnClick.Subscribe([&pause] { pause.onClick_Coninue(); }));
     pause.Hold(restart.OnClick.Subscribe([&pause] { pause.onClick_Restart(); }));
     pause.Hold(garage.OnClick.Subscribe([&pause] { pause.onClick_Garage(); }));

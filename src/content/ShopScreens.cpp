@@ -143,7 +143,7 @@ void buildShop(GameObject& canvas, const UiLayout::ShopLayout& layout) {
         ChestsItemUI& item = widget.Frame->AddComponent<ChestsItemUI>();
         item.shopItemId = pack.id;
         item.priceField = widget.Price->Self<Text>();
-        item.captionField = widget.Caption->Self<Text>();
+        item.CaptionField = widget.Caption->Self<Text>();
         item.Hold(widget.Buy->OnClick.Subscribe([&item] { item.onClick_purchase(); }));
     }
 
@@ -367,16 +367,16 @@ void BuildProfileHeader(GameObject& garageContent, const UiLayout::ProfileHeader
 
     // The row grows each control with its text: amounts whole beside their icons, the name cut to fit.
     ProfileHeaderRow& row = strip.AddComponent<ProfileHeaderRow>();
-    row.strip = info.header;
-    row.playerName = info.playerNameField;
-    row.bestCaption = bestCaption.Self<Text>();
-    row.bestValue = bestValue.Self<Text>();
+    row.Strip = info.header;
+    row.PlayerName = info.playerNameField;
+    row.BestCaption = bestCaption.Self<Text>();
+    row.BestValue = bestValue.Self<Text>();
     auto pill = [](GameObject& control, const Ref<Text>& text, float besideText, float minWidth,
                    bool amount) {
         return ProfileHeaderRow::Pill{control.GetComponent<RectTransform>()->Self<RectTransform>(), text,
                                       besideText, minWidth, amount};
     };
-    row.pills = {
+    row.Pills = {
         pill(coins.Object(), info.softMoneyField, iconSpace + inset, layout.Coins.Size.x, true),
         pill(keys, info.keysField, iconSpace + inset, layout.Keys.Size.x, true),
         pill(open.Object(), info.chestsField, iconSpace + inset, layout.OpenChest.Size.x, true),

@@ -86,9 +86,9 @@ void AddCarAudio(GameObject& car) {
     audio.nitroLoop = LoadClip(sounds.NitroLoop);
     audio.crashSounds = LoadClips(sounds.Crash);
     audio.skidSounds = LoadClips(sounds.Skid);
-    audio.engineVolume = sounds.EngineVolume;
-    audio.skidVolume = sounds.SkidVolume;
-    audio.crashVolume = sounds.CrashVolume;
+    audio.EngineVolume = sounds.EngineVolume;
+    audio.SkidVolume = sounds.SkidVolume;
+    audio.CrashVolume = sounds.CrashVolume;
 }
 
 GameObject& CreateAudioObject() {

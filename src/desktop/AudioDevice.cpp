@@ -66,7 +66,7 @@ struct AudioDevice::Impl {
 
     ~Impl() {
         for (auto& [src, v] : Voices)
-            dropVoice(v);
+            DropVoice(v);
         for (auto& [clip, b] : Buffers)
             alDeleteBuffers(1, &b.Id);
         if (Context) {
@@ -77,14 +77,14 @@ struct AudioDevice::Impl {
             alcCloseDevice(Device);
     }
 
-    void dropVoice(Voice& v) {
+    void DropVoice(Voice& v) {
         alSourceStop(v.Source);
         alDeleteSources(1, &v.Source);
         if (v.Filter)
             alDeleteFilters(1, &v.Filter);
     }
 
-    ALuint buffer(const std::shared_ptr<const AudioClip>& clip) {
+    ALuint BufferFor(const std::shared_ptr<const AudioClip>& clip) {
         auto found = Buffers.find(clip.get());
         if (found != Buffers.end()) {
             if (found->second.Clip.lock() == clip)
@@ -102,12 +102,12 @@ struct AudioDevice::Impl {
         return id;
     }
 
-    Voice& voice(AudioSource& src) {
+    Voice& VoiceFor(AudioSource& src) {
         auto found = Voices.find(&src);
         if (found != Voices.end() && found->second.Owner.Get() == &src)
             return found->second;
         if (found != Voices.end()) {
-            dropVoice(found->second);
+            DropVoice(found->second);
             Voices.erase(found);
         }
         Voice v;
@@ -122,8 +122,8 @@ struct AudioDevice::Impl {
         return Voices.emplace(&src, v).first->second;
     }
 
-    void sync(AudioSource& src) {
-        Voice& v = voice(src);
+    void Sync(AudioSource& src) {
+        Voice& v = VoiceFor(src);
         v.Seen = true;
         const bool wanted = src.IsPlaying() && src.Clip && !src.Clip->Samples.empty();
         ALint state = AL_STOPPED;
@@ -134,7 +134,7 @@ struct AudioDevice::Impl {
             if (v.Serial != src.PlaySerial() || v.Clip != src.Clip.get() ||
                 (state != AL_PLAYING && src.Loop)) {
                 alSourceStop(v.Source);
-                alSourcei(v.Source, AL_BUFFER, ALint(buffer(src.Clip)));
+                alSourcei(v.Source, AL_BUFFER, ALint(BufferFor(src.Clip)));
                 alSourcei(v.Source, AL_LOOPING, src.Loop ? AL_TRUE : AL_FALSE);
                 alSourcef(v.Source, AL_SEC_OFFSET, float(src.Time()));
                 alSourcePlay(v.Source);
@@ -229,11 +229,11 @@ void AudioDevice::Update(double realSeconds) {
         v.Seen = false;
     if (World* world = World::CurrentOrNull())
         for (AudioSource* s : world->Enabled<AudioSource>())
-            a.sync(*s);
+            a.Sync(*s);
     // Voices whose source is gone or switched off stop and go.
     for (auto it = a.Voices.begin(); it != a.Voices.end();) {
         if (!it->second.Seen) {
-            a.dropVoice(it->second);
+            a.DropVoice(it->second);
             it = a.Voices.erase(it);
         } else {
             ++it;

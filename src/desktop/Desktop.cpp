@@ -233,17 +233,17 @@ void Desktop::Present() {
 }
 
 double Desktop::Pace() {
-    using clock = std::chrono::steady_clock;
+    using Clock = std::chrono::steady_clock;
     const int fps = Application::TargetFrameRate() > 0 ? Application::TargetFrameRate() : 60;
-    const auto period = std::chrono::duration_cast<clock::duration>(std::chrono::duration<double>(1.0 / fps));
+    const auto period = std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(1.0 / fps));
     const auto due = lastFrame + period;
-    const auto waitFrom = clock::now();
+    const auto waitFrom = Clock::now();
     // Sleep most of the wait, then yield up to the exact moment.
-    if (clock::now() + std::chrono::milliseconds(2) < due)
+    if (Clock::now() + std::chrono::milliseconds(2) < due)
         std::this_thread::sleep_until(due - std::chrono::milliseconds(1));
-    while (clock::now() < due)
+    while (Clock::now() < due)
         std::this_thread::yield();
-    const auto now = clock::now();
+    const auto now = Clock::now();
     // The frame's work ran from the last frame's start to the wait.
     renderer.AddFrameTime(std::chrono::duration<double>(waitFrom - lastFrame).count());
     const double seconds = std::chrono::duration<double>(now - lastFrame).count();

@@ -59,27 +59,27 @@ public:
 
     [[nodiscard]] EventToken Subscribe(Callback callback) {
         Core& c = core();
-        uint64_t id = ++c.nextId;
-        c.entries.push_back(std::make_unique<Entry>(Entry{id, std::move(callback), false}));
+        uint64_t id = ++c.NextId;
+        c.Entries.push_back(std::make_unique<Entry>(Entry{id, std::move(callback), false}));
         return EventToken(c.weak_from_this(), id);
     }
 
     void Raise(Args... args) {
         auto c = coreShared();
-        size_t count = c->entries.size();
-        ++c->raising;
+        size_t count = c->Entries.size();
+        ++c->Raising;
         for (size_t i = 0; i < count; ++i) {
-            Entry* e = c->entries[i].get();
+            Entry* e = c->Entries[i].get();
             e->Invoke(args...);
         }
-        if (--c->raising == 0)
+        if (--c->Raising == 0)
             c->Compact();
     }
 
     size_t SubscriberCount() {
         size_t n = 0;
-        for (auto& e : core().entries)
-            n += e->removed ? 0 : 1;
+        for (auto& e : core().Entries)
+            n += e->Removed ? 0 : 1;
         return n;
     }
     void Clear() { state.reset(); }
@@ -88,27 +88,27 @@ private:
     struct Entry {
         uint64_t id;
         Callback callback;
-        bool removed;
+        bool Removed;
         void Invoke(Args&... args) { callback(args...); }
     };
     struct Core : detail::EventCore, std::enable_shared_from_this<Core> {
-        std::vector<std::unique_ptr<Entry>> entries;
-        uint64_t nextId = 0;
-        int raising = 0;
-        bool dirty = false;
+        std::vector<std::unique_ptr<Entry>> Entries;
+        uint64_t NextId = 0;
+        int Raising = 0;
+        bool Dirty = false;
         void Unsubscribe(uint64_t id) override {
-            for (auto& e : entries)
+            for (auto& e : Entries)
                 if (e->id == id)
-                    e->removed = true;
-            dirty = true;
-            if (raising == 0)
+                    e->Removed = true;
+            Dirty = true;
+            if (Raising == 0)
                 Compact();
         }
         void Compact() {
-            if (!dirty)
+            if (!Dirty)
                 return;
-            std::erase_if(entries, [](const std::unique_ptr<Entry>& e) { return e->removed; });
-            dirty = false;
+            std::erase_if(Entries, [](const std::unique_ptr<Entry>& e) { return e->Removed; });
+            Dirty = false;
         }
     };
 

@@ -18,10 +18,10 @@ bool echoFromEnvironment() {
 // The log's state. Writes may come from any thread (service callbacks log before they reach the main
 // thread), so every access goes through the mutex.
 struct LogState {
-    std::mutex mutex;
-    std::vector<LogEntry> entries;
-    bool echo = echoFromEnvironment();
-    std::ofstream file;
+    std::mutex Mutex;
+    std::vector<LogEntry> Entries;
+    bool Echo = echoFromEnvironment();
+    std::ofstream File;
 };
 
 LogState& state() {
@@ -55,36 +55,36 @@ void Log::Error(std::string_view message) {
 
 void Log::Write(LogLevel level, std::string_view message) {
     LogState& s = state();
-    std::lock_guard lock(s.mutex);
-    if (s.entries.size() >= MaxEntries)
-        s.entries.erase(s.entries.begin(), s.entries.begin() + (s.entries.size() - MaxEntries + 1));
-    s.entries.push_back({level, std::string(message)});
+    std::lock_guard lock(s.Mutex);
+    if (s.Entries.size() >= MaxEntries)
+        s.Entries.erase(s.Entries.begin(), s.Entries.begin() + (s.Entries.size() - MaxEntries + 1));
+    s.Entries.push_back({level, std::string(message)});
 
-    if (s.echo) {
+    if (s.Echo) {
         std::fprintf(stderr, "[%s] %.*s\n", ToString(level), static_cast<int>(message.size()),
                      message.data());
         std::fflush(stderr);
     }
-    if (s.file.is_open()) {
-        s.file << '[' << ToString(level) << "] " << message << '\n';
-        s.file.flush();
+    if (s.File.is_open()) {
+        s.File << '[' << ToString(level) << "] " << message << '\n';
+        s.File.flush();
     }
 }
 
 const std::vector<LogEntry>& Log::Entries() {
-    return state().entries;
+    return state().Entries;
 }
 
 void Log::Clear() {
     LogState& s = state();
-    std::lock_guard lock(s.mutex);
-    s.entries.clear();
+    std::lock_guard lock(s.Mutex);
+    s.Entries.clear();
 }
 
 bool Log::Contains(std::string_view text) {
     LogState& s = state();
-    std::lock_guard lock(s.mutex);
-    for (const LogEntry& entry : s.entries)
+    std::lock_guard lock(s.Mutex);
+    for (const LogEntry& entry : s.Entries)
         if (entry.Message.find(text) != std::string::npos)
             return true;
     return false;
@@ -92,8 +92,8 @@ bool Log::Contains(std::string_view text) {
 
 bool Log::Contains(LogLevel level, std::string_view text) {
     LogState& s = state();
-    std::lock_guard lock(s.mutex);
-    for (const LogEntry& entry : s.entries)
+    std::lock_guard lock(s.Mutex);
+    for (const LogEntry& entry : s.Entries)
         if (entry.Level == level && entry.Message.find(text) != std::string::npos)
             return true;
     return false;
@@ -101,9 +101,9 @@ bool Log::Contains(LogLevel level, std::string_view text) {
 
 size_t Log::Count(LogLevel level) {
     LogState& s = state();
-    std::lock_guard lock(s.mutex);
+    std::lock_guard lock(s.Mutex);
     size_t count = 0;
-    for (const LogEntry& entry : s.entries)
+    for (const LogEntry& entry : s.Entries)
         if (entry.Level == level)
             ++count;
     return count;
@@ -111,19 +111,19 @@ size_t Log::Count(LogLevel level) {
 
 void Log::SetEcho(bool echo) {
     LogState& s = state();
-    std::lock_guard lock(s.mutex);
-    s.echo = echo;
+    std::lock_guard lock(s.Mutex);
+    s.Echo = echo;
 }
 
 void Log::SetFile(const std::string& path) {
     LogState& s = state();
-    std::unique_lock lock(s.mutex);
-    if (s.file.is_open())
-        s.file.close();
+    std::unique_lock lock(s.Mutex);
+    if (s.File.is_open())
+        s.File.close();
     if (path.empty())
         return;
-    s.file.open(path, std::ios::out | std::ios::app);
-    if (s.file.is_open())
+    s.File.open(path, std::ios::out | std::ios::app);
+    if (s.File.is_open())
         return;
     lock.unlock();
     Error("Cannot open the log file " + path);

@@ -28,8 +28,8 @@ std::filesystem::path& root() {
 }
 
 struct TemplateRegistry {
-    std::mutex mutex;
-    std::map<std::string, Template, std::less<>> templates;
+    std::mutex Mutex;
+    std::map<std::string, Template, std::less<>> Templates;
 };
 
 TemplateRegistry& registry() {
@@ -135,9 +135,9 @@ std::shared_ptr<const AudioClip> Resources::LoadAudioClip(std::string_view path)
 
 void Resources::RegisterTemplate(std::string path, Template::Builder builder) {
     TemplateRegistry& r = registry();
-    std::lock_guard lock(r.mutex);
+    std::lock_guard lock(r.Mutex);
     Template entry(path, std::move(builder));
-    r.templates.insert_or_assign(std::move(path), std::move(entry));
+    r.Templates.insert_or_assign(std::move(path), std::move(entry));
 }
 
 std::shared_ptr<TemplateRequest> Resources::LoadTemplateAsync(std::string_view path) {
@@ -152,8 +152,8 @@ std::shared_ptr<TemplateRequest> Resources::LoadTemplateAsync(std::string_view p
 const Template* Resources::LoadTemplate(std::string_view path) {
     {
         TemplateRegistry& r = registry();
-        std::lock_guard lock(r.mutex);
-        if (auto it = r.templates.find(path); it != r.templates.end())
+        std::lock_guard lock(r.Mutex);
+        if (auto it = r.Templates.find(path); it != r.Templates.end())
             return &it->second;
     }
     Log::Error("Resource not found: " + std::string(path));
@@ -162,8 +162,8 @@ const Template* Resources::LoadTemplate(std::string_view path) {
 
 bool Resources::HasTemplate(std::string_view path) {
     TemplateRegistry& r = registry();
-    std::lock_guard lock(r.mutex);
-    return r.templates.find(path) != r.templates.end();
+    std::lock_guard lock(r.Mutex);
+    return r.Templates.find(path) != r.Templates.end();
 }
 
 namespace {

@@ -250,62 +250,62 @@ void removeDatabaseFiles(const std::filesystem::path& file) {
 } // namespace
 
 struct SettingsStore::Impl {
-    std::filesystem::path directory;
-    bool temporary = false;
-    std::shared_ptr<DirectoryLock> lock;
-    sqlite3* db = nullptr;
-    sqlite3_stmt* select = nullptr;
-    sqlite3_stmt* upsert = nullptr;
-    sqlite3_stmt* remove = nullptr;
-    std::mutex mutex;
+    std::filesystem::path Directory;
+    bool Temporary = false;
+    std::shared_ptr<DirectoryLock> Lock;
+    sqlite3* Db = nullptr;
+    sqlite3_stmt* Select = nullptr;
+    sqlite3_stmt* Upsert = nullptr;
+    sqlite3_stmt* Remove = nullptr;
+    std::mutex Mutex;
     // Keys whose stored value could not be read: never overwritten while the store is open.
-    std::set<std::string, std::less<>> unreadable;
-    size_t writeErrors = 0;
+    std::set<std::string, std::less<>> Unreadable;
+    size_t WriteErrors = 0;
 
     enum class Opened { Yes, Damaged, Failed };
 
     ~Impl() {
-        close();
-        if (temporary) {
+        Close();
+        if (Temporary) {
             std::error_code ec;
-            std::filesystem::remove_all(directory, ec);
+            std::filesystem::remove_all(Directory, ec);
         }
     }
 
-    std::filesystem::path file() const { return directory / FileName; }
-    std::string error() const { return db ? sqlite3_errmsg(db) : "out of memory"; }
+    std::filesystem::path File() const { return Directory / FileName; }
+    std::string error() const { return Db ? sqlite3_errmsg(Db) : "out of memory"; }
 
-    void close() {
-        finalize(select);
-        finalize(upsert);
-        finalize(remove);
-        if (db)
-            sqlite3_close(db);
-        db = nullptr;
+    void Close() {
+        finalize(Select);
+        finalize(Upsert);
+        finalize(Remove);
+        if (Db)
+            sqlite3_close(Db);
+        Db = nullptr;
     }
 
     // Runs SQL that returns no rows that matter; on failure the result code, with the message in
     // `problem`.
-    int exec(const char* sql, std::string& problem) {
+    int Exec(const char* sql, std::string& problem) {
         char* message = nullptr;
-        const int rc = sqlite3_exec(db, sql, nullptr, nullptr, &message);
+        const int rc = sqlite3_exec(Db, sql, nullptr, nullptr, &message);
         if (rc != SQLITE_OK)
             problem = message ? message : error();
         sqlite3_free(message);
         return rc;
     }
 
-    int prepare(const char* sql, sqlite3_stmt*& statement, std::string& problem) {
-        const int rc = sqlite3_prepare_v3(db, sql, -1, SQLITE_PREPARE_PERSISTENT, &statement, nullptr);
+    int Prepare(const char* sql, sqlite3_stmt*& statement, std::string& problem) {
+        const int rc = sqlite3_prepare_v3(Db, sql, -1, SQLITE_PREPARE_PERSISTENT, &statement, nullptr);
         if (rc != SQLITE_OK)
             problem = error();
         return rc;
     }
 
     // The first line of the integrity check: "ok", or what is wrong.
-    int checkIntegrity(std::string& problem) {
+    int CheckIntegrity(std::string& problem) {
         sqlite3_stmt* check = nullptr;
-        int rc = sqlite3_prepare_v2(db, "PRAGMA integrity_check", -1, &check, nullptr);
+        int rc = sqlite3_prepare_v2(Db, "PRAGMA integrity_check", -1, &check, nullptr);
         int lines = 0;
         std::string first;
         while (rc == SQLITE_OK || rc == SQLITE_ROW) {
@@ -327,49 +327,49 @@ struct SettingsStore::Impl {
     }
 
     // Opens (creating when needed) the database file and checks it.
-    Opened open(std::string& problem) {
-        const std::string path = file().string();
-        int rc = sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+    Opened Open(std::string& problem) {
+        const std::string path = File().string();
+        int rc = sqlite3_open_v2(path.c_str(), &Db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
         if (rc == SQLITE_OK) {
-            sqlite3_busy_timeout(db, BusyTimeoutMs);
-            sqlite3_extended_result_codes(db, 1);
+            sqlite3_busy_timeout(Db, BusyTimeoutMs);
+            sqlite3_extended_result_codes(Db, 1);
             // Setting the journal mode reads the header: a file that is not a database fails here.
-            rc = exec("PRAGMA journal_mode=WAL", problem);
+            rc = Exec("PRAGMA journal_mode=WAL", problem);
         } else {
             problem = error();
         }
         if (rc == SQLITE_OK)
-            rc = checkIntegrity(problem);
+            rc = CheckIntegrity(problem);
         // WAL with a full sync on every commit: a write is on disk before the setter returns.
         if (rc == SQLITE_OK)
-            rc = exec("PRAGMA synchronous=FULL", problem);
+            rc = Exec("PRAGMA synchronous=FULL", problem);
         if (rc == SQLITE_OK)
-            rc = exec("CREATE TABLE IF NOT EXISTS settings(key TEXT PRIMARY KEY, value)", problem);
+            rc = Exec("CREATE TABLE IF NOT EXISTS settings(key TEXT PRIMARY KEY, value)", problem);
         if (rc == SQLITE_OK)
-            rc = prepare("SELECT value FROM settings WHERE key = ?1", select, problem);
+            rc = Prepare("SELECT value FROM settings WHERE key = ?1", Select, problem);
         if (rc == SQLITE_OK)
-            rc = prepare("INSERT INTO settings(key, value) VALUES(?1, ?2) "
+            rc = Prepare("INSERT INTO settings(key, value) VALUES(?1, ?2) "
                          "ON CONFLICT(key) DO UPDATE SET value = excluded.value",
-                         upsert, problem);
+                         Upsert, problem);
         if (rc == SQLITE_OK)
-            rc = prepare("DELETE FROM settings WHERE key = ?1", remove, problem);
+            rc = Prepare("DELETE FROM settings WHERE key = ?1", Remove, problem);
         if (rc == SQLITE_OK) {
-            if (sqlite3_db_readonly(db, "main") == 1)
+            if (sqlite3_db_readonly(Db, "main") == 1)
                 Log::Error("Settings store " + path + " is read-only: nothing can be saved in it");
             return Opened::Yes;
         }
-        close();
+        Close();
         return isDamage(rc) ? Opened::Damaged : Opened::Failed;
     }
 
     // The rows that can still be read from the damaged database, read from a copy of it so that the
     // damaged files stay exactly as they were.
-    std::vector<Row> salvage() {
-        const std::filesystem::path copy = directory / "settings.db.salvage";
+    std::vector<Row> Salvage() {
+        const std::filesystem::path copy = Directory / "settings.db.salvage";
         removeDatabaseFiles(copy);
         std::error_code ec;
         for (const char* suffix : {"", "-wal"}) {
-            const std::filesystem::path from = file().string() + suffix;
+            const std::filesystem::path from = File().string() + suffix;
             if (std::filesystem::exists(from, ec))
                 std::filesystem::copy_file(from, copy.string() + suffix, ec);
             if (ec) {
@@ -392,7 +392,7 @@ struct SettingsStore::Impl {
 
     // A fresh database at `path` holding the rows (the first of two rows with one key); false when it
     // cannot be written in full.
-    bool writeFresh(const std::filesystem::path& path, const std::vector<Row>& rows) {
+    bool WriteFresh(const std::filesystem::path& path, const std::vector<Row>& rows) {
         removeDatabaseFiles(path);
         sqlite3* fresh = nullptr;
         sqlite3_stmt* insert = nullptr;
@@ -426,18 +426,18 @@ struct SettingsStore::Impl {
 
     // Moves the damaged database aside whole (with its -wal and -shm files) under a timestamped name and
     // puts a fresh one with every row that can still be read in its place.
-    bool replaceDamaged() {
-        const std::vector<Row> rows = salvage();
-        const std::filesystem::path fresh = directory / "settings.db.new";
-        if (!writeFresh(fresh, rows))
+    bool ReplaceDamaged() {
+        const std::vector<Row> rows = Salvage();
+        const std::filesystem::path fresh = Directory / "settings.db.new";
+        if (!WriteFresh(fresh, rows))
             return false;
 
         std::error_code ec;
-        std::filesystem::path aside = directory / ("settings.db.damaged-" + timestamp());
+        std::filesystem::path aside = Directory / ("settings.db.damaged-" + timestamp());
         for (int n = 2; std::filesystem::exists(aside, ec); ++n)
-            aside = directory / ("settings.db.damaged-" + timestamp() + "-" + std::to_string(n));
+            aside = Directory / ("settings.db.damaged-" + timestamp() + "-" + std::to_string(n));
         for (const char* suffix : DatabaseSuffixes) {
-            const std::filesystem::path from = file().string() + suffix;
+            const std::filesystem::path from = File().string() + suffix;
             if (!std::filesystem::exists(from, ec))
                 continue;
             std::filesystem::rename(from, aside.string() + suffix, ec);
@@ -447,13 +447,13 @@ struct SettingsStore::Impl {
                 return false;
             }
         }
-        std::filesystem::rename(fresh, file(), ec);
+        std::filesystem::rename(fresh, File(), ec);
         if (ec) {
-            Log::Error("Settings store cannot put the fresh database in place of " + file().string() + ": " +
+            Log::Error("Settings store cannot put the fresh database in place of " + File().string() + ": " +
                        ec.message());
             return false;
         }
-        syncDirectory(directory);
+        syncDirectory(Directory);
 
         std::string keys;
         for (size_t i = 0; i < rows.size() && i < MaxLoggedKeys; ++i)
@@ -466,7 +466,7 @@ struct SettingsStore::Impl {
     }
 
     // Binds the key to the statement's first parameter; statements are reset before and after use.
-    void bindKey(sqlite3_stmt* statement, std::string_view key) {
+    void BindKey(sqlite3_stmt* statement, std::string_view key) {
         sqlite3_reset(statement);
         sqlite3_clear_bindings(statement);
         sqlite3_bind_text(statement, 1, key.data(), int(key.size()), SQLITE_TRANSIENT);
@@ -475,13 +475,13 @@ struct SettingsStore::Impl {
     // Steps the select statement for the key: SQLITE_ROW, SQLITE_DONE (absent) or an error, which is
     // logged and keeps the key from being overwritten. The caller resets the statement.
     int find(std::string_view key, std::string* problem = nullptr) {
-        bindKey(select, key);
-        const int rc = sqlite3_step(select);
+        BindKey(Select, key);
+        const int rc = sqlite3_step(Select);
         if (rc == SQLITE_ROW || rc == SQLITE_DONE)
             return rc;
         const std::string message = error();
         Log::Error("Settings store cannot read \"" + std::string(key) + "\": " + message);
-        unreadable.emplace(key);
+        Unreadable.emplace(key);
         if (problem)
             *problem = message;
         return rc;
@@ -489,18 +489,18 @@ struct SettingsStore::Impl {
 
     // Runs a write statement to completion; a failure is logged with the key and counted. `mustChange`:
     // the statement always changes one row when it succeeds (a trigger that ignores it changes none).
-    void write(sqlite3_stmt* statement, std::string_view key, bool mustChange) {
+    void Write(sqlite3_stmt* statement, std::string_view key, bool mustChange) {
         std::string problem;
-        if (unreadable.contains(key))
+        if (Unreadable.contains(key))
             problem = "its stored value could not be read, and is kept";
         else if (sqlite3_step(statement) != SQLITE_DONE)
             problem = error();
-        else if (mustChange && sqlite3_changes(db) == 0)
+        else if (mustChange && sqlite3_changes(Db) == 0)
             problem = "the database refused the change";
         sqlite3_reset(statement);
         if (problem.empty())
             return;
-        ++writeErrors;
+        ++WriteErrors;
         Log::Error("Settings store cannot write \"" + std::string(key) + "\": " + problem);
     }
 };
@@ -520,18 +520,18 @@ std::unique_ptr<SettingsStore> SettingsStore::Open(const std::filesystem::path& 
     }
 
     auto impl = std::make_unique<Impl>();
-    impl->directory = dir;
-    impl->lock = DirectoryLock::Acquire(dir, result);
-    if (!impl->lock)
+    impl->Directory = dir;
+    impl->Lock = DirectoryLock::Acquire(dir, result);
+    if (!impl->Lock)
         return nullptr;
-    const std::string file = impl->file().string();
+    const std::string file = impl->File().string();
     std::string problem;
-    Impl::Opened opened = impl->open(problem);
+    Impl::Opened opened = impl->Open(problem);
     if (opened == Impl::Opened::Damaged) {
         Log::Error("Settings store " + file + " is damaged: " + problem);
-        if (!impl->replaceDamaged())
+        if (!impl->ReplaceDamaged())
             return nullptr;
-        opened = impl->open(problem);
+        opened = impl->Open(problem);
     }
     if (opened != Impl::Opened::Yes) {
         Log::Error("Settings store cannot open " + file + ": " + problem);
@@ -554,7 +554,7 @@ std::unique_ptr<SettingsStore> SettingsStore::OpenTemporary() {
     }
     auto store = Open(pattern);
     if (store)
-        store->impl->temporary = true;
+        store->impl->Temporary = true;
     else
         std::filesystem::remove_all(pattern, ec);
     return store;
@@ -573,20 +573,20 @@ std::filesystem::path SettingsStore::DefaultDirectory() {
 }
 
 StoredString SettingsStore::ReadString(std::string_view key) const {
-    std::lock_guard lock(impl->mutex);
+    std::lock_guard lock(impl->Mutex);
     StoredString read;
-    if (impl->find(key, &read.Error) == SQLITE_ROW && sqlite3_column_type(impl->select, 0) != SQLITE_NULL) {
-        const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(impl->select, 0));
-        read.Value.emplace(text ? text : "", size_t(sqlite3_column_bytes(impl->select, 0)));
+    if (impl->find(key, &read.Error) == SQLITE_ROW && sqlite3_column_type(impl->Select, 0) != SQLITE_NULL) {
+        const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(impl->Select, 0));
+        read.Value.emplace(text ? text : "", size_t(sqlite3_column_bytes(impl->Select, 0)));
     }
-    sqlite3_reset(impl->select);
+    sqlite3_reset(impl->Select);
     return read;
 }
 
 bool SettingsStore::HasKey(std::string_view key) const {
-    std::lock_guard lock(impl->mutex);
+    std::lock_guard lock(impl->Mutex);
     const bool found = impl->find(key) == SQLITE_ROW;
-    sqlite3_reset(impl->select);
+    sqlite3_reset(impl->Select);
     return found;
 }
 
@@ -596,19 +596,19 @@ std::string SettingsStore::GetString(std::string_view key, std::string_view defa
 }
 
 int SettingsStore::GetInt(std::string_view key, int defaultValue) const {
-    std::lock_guard lock(impl->mutex);
+    std::lock_guard lock(impl->Mutex);
     int value = defaultValue;
     if (impl->find(key) == SQLITE_ROW) {
-        switch (sqlite3_column_type(impl->select, 0)) {
+        switch (sqlite3_column_type(impl->Select, 0)) {
         case SQLITE_INTEGER: {
-            const sqlite3_int64 stored = sqlite3_column_int64(impl->select, 0);
+            const sqlite3_int64 stored = sqlite3_column_int64(impl->Select, 0);
             if (stored >= std::numeric_limits<int>::min() && stored <= std::numeric_limits<int>::max())
                 value = int(stored);
             break;
         }
         case SQLITE_TEXT: {
-            const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(impl->select, 0));
-            if (auto parsed = parseInt({text, size_t(sqlite3_column_bytes(impl->select, 0))}))
+            const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(impl->Select, 0));
+            if (auto parsed = parseInt({text, size_t(sqlite3_column_bytes(impl->Select, 0))}))
                 value = *parsed;
             break;
         }
@@ -616,37 +616,37 @@ int SettingsStore::GetInt(std::string_view key, int defaultValue) const {
             break;
         }
     }
-    sqlite3_reset(impl->select);
+    sqlite3_reset(impl->Select);
     return value;
 }
 
 void SettingsStore::SetString(std::string_view key, std::string_view value) {
-    std::lock_guard lock(impl->mutex);
-    impl->bindKey(impl->upsert, key);
-    sqlite3_bind_text(impl->upsert, 2, value.data(), int(value.size()), SQLITE_TRANSIENT);
-    impl->write(impl->upsert, key, true);
+    std::lock_guard lock(impl->Mutex);
+    impl->BindKey(impl->Upsert, key);
+    sqlite3_bind_text(impl->Upsert, 2, value.data(), int(value.size()), SQLITE_TRANSIENT);
+    impl->Write(impl->Upsert, key, true);
 }
 
 void SettingsStore::SetInt(std::string_view key, int value) {
-    std::lock_guard lock(impl->mutex);
-    impl->bindKey(impl->upsert, key);
-    sqlite3_bind_int64(impl->upsert, 2, value);
-    impl->write(impl->upsert, key, true);
+    std::lock_guard lock(impl->Mutex);
+    impl->BindKey(impl->Upsert, key);
+    sqlite3_bind_int64(impl->Upsert, 2, value);
+    impl->Write(impl->Upsert, key, true);
 }
 
 void SettingsStore::DeleteKey(std::string_view key) {
-    std::lock_guard lock(impl->mutex);
-    impl->bindKey(impl->remove, key);
-    impl->write(impl->remove, key, false);
+    std::lock_guard lock(impl->Mutex);
+    impl->BindKey(impl->Remove, key);
+    impl->Write(impl->Remove, key, false);
 }
 
 size_t SettingsStore::WriteErrors() const {
-    std::lock_guard lock(impl->mutex);
-    return impl->writeErrors;
+    std::lock_guard lock(impl->Mutex);
+    return impl->WriteErrors;
 }
 
 const std::filesystem::path& SettingsStore::Directory() const {
-    return impl->directory;
+    return impl->Directory;
 }
 
 namespace {
@@ -661,8 +661,8 @@ bool plainFileName(std::string_view name) {
 bool SettingsStore::WritePrivateFile(std::string_view name, std::string_view text) {
     if (!plainFileName(name))
         return false;
-    const std::filesystem::path file = impl->directory / std::string(name);
-    const std::filesystem::path temporary = impl->directory / (std::string(name) + ".new");
+    const std::filesystem::path file = impl->Directory / std::string(name);
+    const std::filesystem::path temporary = impl->Directory / (std::string(name) + ".new");
     auto failed = [&](const char* what) {
         Log::Error("Settings store cannot " + std::string(what) + " " + file.string() + ": " +
                    errnoText(errno));
@@ -688,7 +688,7 @@ bool SettingsStore::WritePrivateFile(std::string_view name, std::string_view tex
         return failed("write");
     }
     // The rename itself reaches the disk with the folder.
-    if (const int dir = ::open(impl->directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC); dir >= 0) {
+    if (const int dir = ::open(impl->Directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC); dir >= 0) {
         fsync(dir);
         ::close(dir);
     }
@@ -698,7 +698,7 @@ bool SettingsStore::WritePrivateFile(std::string_view name, std::string_view tex
 std::optional<std::string> SettingsStore::ReadPrivateFile(std::string_view name) const {
     if (!plainFileName(name))
         return std::nullopt;
-    const std::filesystem::path file = impl->directory / std::string(name);
+    const std::filesystem::path file = impl->Directory / std::string(name);
     const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
     if (fd < 0)
         return std::nullopt;

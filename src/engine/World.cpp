@@ -278,7 +278,7 @@ void World::attach(Component& c) {
         lateUpdaters.push_back(&c);
     if (c.hooks & detail::HookFixedUpdate)
         fixedUpdaters.push_back(&c);
-    if (Building())
+    if (building())
         pendingWake.push_back(&c);
     else if (o.ActiveInHierarchy())
         wake(c);
@@ -341,11 +341,11 @@ void World::unlist(Component& c) {
     }
 }
 
-void World::BeginBuild() {
+void World::beginBuild() {
     ++buildDepth;
 }
 
-void World::EndBuild() {
+void World::endBuild() {
     if (--buildDepth > 0)
         return;
     // Wake in creation order; Awake may build further templates, which append to the list.

@@ -244,9 +244,9 @@ private:
         uint64_t TickBase = 0; // TickCount at the world's start
     };
     // Template building: components added while building wake when the build ends.
-    void BeginBuild();
-    void EndBuild();
-    bool Building() const { return buildDepth > 0; }
+    void beginBuild();
+    void endBuild();
+    bool building() const { return buildDepth > 0; }
 
     friend class GameObject;
     friend class Component;

@@ -17,9 +17,9 @@ struct WorldInternals {
     static World::Clock& Clocks(World& world) { return world.clock; }
     static AssetMap& Assets(World& world) { return world.assets; }
     // Components added between the two calls wake when the outermost build ends.
-    static void BeginBuild(World& world) { world.BeginBuild(); }
-    static void EndBuild(World& world) { world.EndBuild(); }
-    static bool Building(const World& world) { return world.Building(); }
+    static void BeginBuild(World& world) { world.beginBuild(); }
+    static void EndBuild(World& world) { world.endBuild(); }
+    static bool Building(const World& world) { return world.building(); }
 };
 
 } // namespace wr

@@ -250,14 +250,14 @@ void PostgresStore::withSession(const std::function<void(Session&)>& body, const
         idle.pop_back();
     }
     struct Return {
-        PostgresStore& store;
-        PGconn* connection;
+        PostgresStore& Store;
+        PGconn* Connection;
         ~Return() {
             {
-                std::lock_guard lock(store.mutex);
-                store.idle.push_back(connection);
+                std::lock_guard lock(Store.mutex);
+                Store.idle.push_back(Connection);
             }
-            store.released.notify_one();
+            Store.released.notify_one();
         }
     } giveBack{*this, connection};
 
@@ -503,18 +503,18 @@ std::vector<StoredRank> PostgresStore::Leaderboard(const std::string& statistic,
                 values.push_back(std::to_string(range.After));
                 values.push_back(std::to_string(range.Through));
             }
-            constexpr const char* Sum =
+            constexpr const char* sum =
                 "SELECT COALESCE(SUM(players), 0) FROM statistic_counts WHERE name = $1 ";
-            static const std::string Counts =
-                std::string("SELECT (") + Sum + "AND level = $2), (" + Sum +
-                "AND level = 0 AND bucket > $6 AND bucket <= $7) + (" + Sum +
-                "AND level = 1 AND bucket > $8 AND bucket <= $9) + (" + Sum +
-                "AND level = 2 AND bucket > $10 AND bucket <= $11) + (" + Sum +
+            static const std::string countsQuery =
+                std::string("SELECT (") + sum + "AND level = $2), (" + sum +
+                "AND level = 0 AND bucket > $6 AND bucket <= $7) + (" + sum +
+                "AND level = 1 AND bucket > $8 AND bucket <= $9) + (" + sum +
+                "AND level = 2 AND bucket > $10 AND bucket <= $11) + (" + sum +
                 "AND level = 3 AND bucket > $12 AND bucket <= $13) + (SELECT COUNT(*) FROM statistics "
                 "WHERE name = $1 AND value = $3 AND (reached_at < $4 OR (reached_at = $4 AND player_id < "
                 "$5)))";
             static_assert(RankLevels == 4, "one sum a level");
-            const Result counts = s.Run(Counts.c_str(), values);
+            const Result counts = s.Run(countsQuery.c_str(), values);
             const int64_t total = Session::Int(counts, 0, 0), position = Session::Int(counts, 0, 1);
             const int64_t offset =
                 std::max<int64_t>(0, std::min<int64_t>(position - count / 2, total - count));

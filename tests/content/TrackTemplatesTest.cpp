@@ -42,8 +42,8 @@ TEST_F(TrackTemplatesTest, EveryObstacleOfTheConfigurationIsBuiltAsTheController
     ASSERT_EQ(config.Obstacles.size(), 8u);
     const int obstacles = Layers::NameToLayer("Obstacles");
     for (const ObstacleTemplate& entry : config.Obstacles) {
-        SCOPED_TRACE(entry.templatePath);
-        GameObject* copy = GameObject::Instantiate(entry.templatePath);
+        SCOPED_TRACE(entry.TemplatePath);
+        GameObject* copy = GameObject::Instantiate(entry.TemplatePath);
         ASSERT_NE(copy, nullptr);
         auto* controller = copy->GetComponent<ObstacleController>();
         ASSERT_NE(controller, nullptr);
@@ -148,8 +148,8 @@ TEST_F(TrackTemplatesTest, EveryBonusOfTheConfigurationHasAPivotATriggerAndAMark
     const GameData& config = GameData::Instance();
     ASSERT_EQ(config.Bonuses.size(), 8u);
     for (const BonusTemplate& entry : config.Bonuses) {
-        SCOPED_TRACE(entry.templatePath);
-        GameObject* copy = GameObject::Instantiate(entry.templatePath);
+        SCOPED_TRACE(entry.TemplatePath);
+        GameObject* copy = GameObject::Instantiate(entry.TemplatePath);
         ASSERT_NE(copy, nullptr);
         auto* controller = copy->GetComponent<BonusController>();
         ASSERT_NE(controller, nullptr);

@@ -48,7 +48,7 @@ TEST(AdvertCardWindow, TheCardCountsDownAndAClickOnCloseSkipsTheAdvert) {
         frame();
     AdvertCard* card = FindObjectOfType<AdvertCard>();
     ASSERT_TRUE(card && card->IsPlaying());
-    EXPECT_EQ(card->countdown->Content(), "The advert ends in 2 s");
+    EXPECT_EQ(card->Countdown->Content(), "The advert ends in 2 s");
     ASSERT_TRUE(desktop.Screenshot(std::string(WALLRIDE_TEST_OUTPUT_DIR) + "/advert-card.png", error))
         << error;
 

@@ -173,7 +173,7 @@ TEST(WindowInput, ClicksWorkThePauseOfferAndFinishScreens) {
         frame();
 
     PauseUI& pause = *PauseUI::Instance->Get();
-    click(*pause.pauseButton.Get());
+    click(*pause.PauseButton.Get());
     ASSERT_TRUE(PauseUI::IsShowing()) << "the pause control";
     click(buttonNamed(pause, "ContinueButton"));
     EXPECT_FALSE(PauseUI::IsShowing());

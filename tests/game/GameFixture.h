@@ -43,7 +43,7 @@ protected:
         world.Frame(0.0);
         if (SceneTransition* fade = SceneTransition::Instance->Get()) {
             fade->StopAllRoutines();
-            if (CanvasGroup* group = fade->group.Get())
+            if (CanvasGroup* group = fade->Group.Get())
                 group->Alpha = 0;
         }
     }

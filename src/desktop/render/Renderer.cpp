@@ -34,7 +34,7 @@ struct Renderer::Impl {
     int64_t Frames = 0;
 
     // Clears the bound target to the camera's background and draws the scene into it.
-    void drawScene(glm::ivec2 size);
+    void DrawScene(glm::ivec2 size);
 };
 
 Renderer::Renderer() : impl(std::make_unique<Impl>()) {}
@@ -87,12 +87,12 @@ void Renderer::Render(glm::ivec2 size) {
     if (sceneless || (impl->Scaler.MinScale() >= 1 && sceneSize == size && post == PostCopy)) {
         glBindFramebuffer(GL_FRAMEBUFFER, 0);
         glViewport(0, 0, size.x, size.y);
-        impl->drawScene(size);
+        impl->DrawScene(size);
     } else {
         impl->Target.Ensure(sceneSize);
         glBindFramebuffer(GL_FRAMEBUFFER, impl->Target.Framebuffer());
         glViewport(0, 0, sceneSize.x, sceneSize.y);
-        impl->drawScene(sceneSize);
+        impl->DrawScene(sceneSize);
         const SceneTarget* source = &impl->Target;
         PostKind last = post;
         // A scene drawn below the window's size gets its fringes and its grading at its own resolution,
@@ -113,7 +113,7 @@ void Renderer::Render(glm::ivec2 size) {
     impl->Stats.UIElements = impl->UI.Render(size);
 }
 
-void Renderer::Impl::drawScene(glm::ivec2 size) {
+void Renderer::Impl::DrawScene(glm::ivec2 size) {
     World* world = World::CurrentOrNull();
     const FrameView view = world ? MakeFrameView(*world, size) : FrameView{};
     glClearColor(view.Background.x, view.Background.y, view.Background.z, 1);

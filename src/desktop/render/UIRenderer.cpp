@@ -168,7 +168,7 @@ struct UIRenderer::Impl {
             TTF_Quit();
     }
 
-    TTF_Font* font(int px, bool bold) {
+    TTF_Font* Font(int px, bool bold) {
         px = std::clamp(px, 4, 400);
         auto key = std::make_pair(px, bold);
         auto found = Fonts.find(key);
@@ -193,7 +193,7 @@ struct UIRenderer::Impl {
             found->second.LastUsed = Frame;
             return &found->second;
         }
-        TTF_Font* f = font(px, label.Bold);
+        TTF_Font* f = Font(px, label.Bold);
         if (!f)
             return nullptr;
         struct Piece {
@@ -298,7 +298,7 @@ struct UIRenderer::Impl {
     }
 
     // Texts not drawn for a while give their textures back.
-    void sweepTexts() {
+    void SweepTexts() {
         for (auto it = Texts.begin(); it != Texts.end();) {
             if (Frame - it->second.LastUsed > 120) {
                 it = Texts.erase(it);
@@ -308,7 +308,7 @@ struct UIRenderer::Impl {
         }
     }
 
-    void quad(const Rect& r, glm::vec4 color, int shape, float radius, int fill, float fillAmount,
+    void Quad(const Rect& r, glm::vec4 color, int shape, float radius, int fill, float fillAmount,
               GLuint tex) {
         if (color.w <= 0.001f || r.Width <= 0 || r.Height <= 0)
             return;
@@ -325,7 +325,7 @@ struct UIRenderer::Impl {
     }
 
     // `grow` scales the drawn text without rendering it again at another size.
-    void drawText(const Text& label, const Rect& r, float scale, float alpha, float grow = 1) {
+    void DrawText(const Text& label, const Rect& r, float scale, float alpha, float grow = 1) {
         if (label.Content().empty())
             return;
         const int px = int(std::lround(label.FontSize * scale));
@@ -344,11 +344,11 @@ struct UIRenderer::Impl {
             y += (r.Height - height) * 0.5f;
         else if (row == 2)
             y += r.Height - height;
-        quad({std::round(x), std::round(y), width, height}, glm::vec4(1, 1, 1, alpha), 3, 0, 0, 1,
+        Quad({std::round(x), std::round(y), width, height}, glm::vec4(1, 1, 1, alpha), 3, 0, 0, 1,
              t->Texture.Id());
     }
 
-    void drawImage(const Image& image, const Rect& r, float scale, glm::vec4 tint, float grow) {
+    void DrawImage(const Image& image, const Rect& r, float scale, glm::vec4 tint, float grow) {
         const std::string& sprite = image.ActiveSprite();
         int fill = 0;
         if (image.Type == Image::ImageType::Filled)
@@ -359,7 +359,7 @@ struct UIRenderer::Impl {
         glm::vec4 color = image.Color * tint;
         if (const Icon* icon = findIcon(sprite)) {
             if (icon->Color.w > 0)
-                quad(r, icon->Color * color, 1, 0, fill, amount, 0);
+                Quad(r, icon->Color * color, 1, 0, fill, amount, 0);
             Text glyph;
             glyph.SetContent(std::string_view(icon->Name) == "car_" ? "#" + sprite.substr(4)
                                                                     : std::string(icon->Symbol));
@@ -367,7 +367,7 @@ struct UIRenderer::Impl {
             glyph.Bold = true;
             glyph.Wrap = false;
             glyph.FontSize = std::min(r.Width, r.Height) / (scale * grow) * 0.55f;
-            drawText(glyph, r, scale, glyph.Color.w * color.w, grow);
+            DrawText(glyph, r, scale, glyph.Color.w * color.w, grow);
             return;
         }
         int shape = 0;
@@ -381,7 +381,7 @@ struct UIRenderer::Impl {
         // A control that can no longer be used: its shape in grey.
         if (sprite == "button_disabled")
             color = glm::vec4(0.3f, 0.31f, 0.35f, color.w);
-        quad(r, color, shape, radius, fill, amount, 0);
+        Quad(r, color, shape, radius, fill, amount, 0);
     }
 
     // Screen point = Offset + point × Factor: the local scales of the UI objects above (an opening
@@ -392,7 +392,7 @@ struct UIRenderer::Impl {
         glm::vec2 Map(glm::vec2 p) const { return Offset + p * Factor; }
     };
 
-    void walk(GameObject& o, float scale, float parentAlpha, Zoom zoom) {
+    void Walk(GameObject& o, float scale, float parentAlpha, Zoom zoom) {
         if (!o.ActiveSelf() || o.IsDestroying())
             return;
         float alpha = parentAlpha;
@@ -419,12 +419,12 @@ struct UIRenderer::Impl {
                     tint *= glm::vec4(0.75f, 0.75f, 0.75f, 1);
             }
             if (auto* image = o.GetComponent<Image>(); image && image->Enabled())
-                drawImage(*image, r, scale, tint, zoom.Factor);
+                DrawImage(*image, r, scale, tint, zoom.Factor);
             if (auto* label = o.GetComponent<Text>(); label && label->Enabled())
-                drawText(*label, r, scale, label->Color.w * tint.w, zoom.Factor);
+                DrawText(*label, r, scale, label->Color.w * tint.w, zoom.Factor);
         }
         for (Transform* child : o.GetTransform().Children())
-            walk(child->Object(), scale, alpha, zoom);
+            Walk(child->Object(), scale, alpha, zoom);
     }
 };
 
@@ -459,7 +459,7 @@ bool UIRenderer::Init(std::string& error) {
         const RectTransform* rect = text.GetComponent<RectTransform>();
         const Canvas* canvas = rect ? rect->GetCanvas() : nullptr;
         const float scale = canvas ? canvas->ScaleFactor() : 1.0f;
-        TTF_Font* f = impl->font(int(std::lround(text.FontSize * scale)), text.Bold);
+        TTF_Font* f = impl->Font(int(std::lround(text.FontSize * scale)), text.Bold);
         int w = 0, h = 0;
         const std::string s(content);
         if (!f || s.empty() || TTF_SizeUTF8(f, s.c_str(), &w, &h) != 0 || scale <= 0)
@@ -474,7 +474,7 @@ int UIRenderer::Render(glm::ivec2 size) {
     impl->Size = size;
     impl->Drawn = 0;
     if (++impl->Frame % 60 == 0)
-        impl->sweepTexts();
+        impl->SweepTexts();
     std::vector<Canvas*> canvases = Canvas::All();
     if (canvases.empty())
         return 0;
@@ -489,7 +489,7 @@ int UIRenderer::Render(glm::ivec2 size) {
     glActiveTexture(GL_TEXTURE0);
     glBindVertexArray(impl->Vao.Id());
     for (Canvas* canvas : canvases)
-        impl->walk(canvas->Object(), canvas->ScaleFactor(), 1.0f, {});
+        impl->Walk(canvas->Object(), canvas->ScaleFactor(), 1.0f, {});
     glBindVertexArray(0);
     glDisable(GL_BLEND);
     return impl->Drawn;

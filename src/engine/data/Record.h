@@ -81,7 +81,7 @@ namespace detail {
 
 // The member `name` of an object, looked for first just after the member found last: a text written in
 // table order is read in one pass.
-inline const Json* findMember(const Json::object_t& members, size_t& next, std::string_view name) {
+inline const Json* FindMember(const Json::object_t& members, size_t& next, std::string_view name) {
     if (next < members.size()) {
         const auto& candidate = members.begin()[std::ptrdiff_t(next)];
         if (candidate.first == name) {
@@ -101,23 +101,23 @@ inline const Json* findMember(const Json::object_t& members, size_t& next, std::
 
 // A member of R or of a base of R.
 template <class R, class T, class Owner>
-void readEntry(const Json&, const Json::object_t& members, size_t& next, R& record,
+void ReadEntry(const Json&, const Json::object_t& members, size_t& next, R& record,
                const MemberField<Owner, T>& entry) {
-    ReadMember(findMember(members, next, entry.Name), entry.Name, record.*entry.Field, entry.Required);
+    ReadMember(FindMember(members, next, entry.Name), entry.Name, record.*entry.Field, entry.Required);
 }
 
 template <class R, class B>
-void readEntry(const Json& j, const Json::object_t&, size_t&, R& record, BaseFields<B>) {
+void ReadEntry(const Json& j, const Json::object_t&, size_t&, R& record, BaseFields<B>) {
     from_json(j, static_cast<B&>(record));
 }
 
 template <class R, class T, class Owner>
-void writeEntry(Json::object_t& members, const R& record, const MemberField<Owner, T>& entry) {
+void WriteEntry(Json::object_t& members, const R& record, const MemberField<Owner, T>& entry) {
     members.emplace_back(entry.Name, WriteValue(record.*entry.Field));
 }
 
 template <class R, class B>
-void writeEntry(Json::object_t& members, const R& record, BaseFields<B>) {
+void WriteEntry(Json::object_t& members, const R& record, BaseFields<B>) {
     Json base;
     to_json(base, static_cast<const B&>(record));
     for (auto& [name, value] : base.get_ref<Json::object_t&>())
@@ -134,7 +134,7 @@ void ReadFields(const Json& j, R& record, const RecordFields<R, Entries...>& fie
     static const Json::object_t none;
     const Json::object_t& members = j.is_object() ? j.get_ref<const Json::object_t&>() : none;
     size_t next = 0;
-    std::apply([&](const auto&... entry) { (detail::readEntry(j, members, next, record, entry), ...); },
+    std::apply([&](const auto&... entry) { (detail::ReadEntry(j, members, next, record, entry), ...); },
                fields.List);
 }
 
@@ -144,7 +144,7 @@ Json WriteFields(const R& record, const RecordFields<R, Entries...>& fields) {
     Json j = Json::object();
     Json::object_t& members = j.get_ref<Json::object_t&>();
     members.reserve(sizeof...(Entries));
-    std::apply([&](const auto&... entry) { (detail::writeEntry(members, record, entry), ...); }, fields.List);
+    std::apply([&](const auto&... entry) { (detail::WriteEntry(members, record, entry), ...); }, fields.List);
     return j;
 }
 

@@ -16,7 +16,7 @@ namespace wr {
 
 void BotsManager::Awake() {
     bots.reserve(1);
-    firstBotSeconds = RequireAsset<CarTuning>(CarTuning::Path)->bot.firstBotSeconds;
+    firstBotSeconds = RequireAsset<CarTuning>(CarTuning::Path)->Bot.FirstBotSeconds;
     stateToken = GameManager::OnChangeGameState.Subscribe([this](GameState s) { onChangeGameState(s); });
 }
 

@@ -27,9 +27,9 @@ AudioSource& addVoice(GameObject& object, bool loop, float volume) {
 
 void CarAudio::Awake() {
     GameObject& car = Object();
-    engineSource = addVoice(car, true, engineVolume).Self<AudioSource>();
-    skidSource = addVoice(car, false, skidVolume).Self<AudioSource>();
-    crashSource = addVoice(car, false, crashVolume).Self<AudioSource>();
+    engineSource = addVoice(car, true, EngineVolume).Self<AudioSource>();
+    skidSource = addVoice(car, false, SkidVolume).Self<AudioSource>();
+    crashSource = addVoice(car, false, CrashVolume).Self<AudioSource>();
     nitroSource = addVoice(car, true, NitroVolume).Self<AudioSource>();
 }
 

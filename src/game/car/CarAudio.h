@@ -24,7 +24,7 @@ public:
     std::vector<std::shared_ptr<const AudioClip>> crashSounds;
     std::vector<std::shared_ptr<const AudioClip>> skidSounds;
     // Volumes of the engine, skid and crash voices, 0..1 (the nitro voice plays at 0.7).
-    float engineVolume = 1, skidVolume = 1, crashVolume = 1;
+    float EngineVolume = 1, SkidVolume = 1, CrashVolume = 1;
 
     // Volume of the nitro voice.
     static constexpr float NitroVolume = 0.7f;

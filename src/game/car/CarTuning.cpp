@@ -8,11 +8,11 @@ namespace wr {
 namespace {
 
 constexpr auto botTuningFields = data::Fields<BotTuning>(
-    "BotTuning", data::Required("firstBotSeconds", &BotTuning::firstBotSeconds),
-    data::Required("startBehind", &BotTuning::startBehind),
-    data::Required("leadDistance", &BotTuning::leadDistance),
-    data::Required("catchUpSpeed", &BotTuning::catchUpSpeed),
-    data::Required("lookAhead", &BotTuning::lookAhead), data::Required("laneOffset", &BotTuning::laneOffset),
+    "BotTuning", data::Required("firstBotSeconds", &BotTuning::FirstBotSeconds),
+    data::Required("startBehind", &BotTuning::StartBehind),
+    data::Required("leadDistance", &BotTuning::LeadDistance),
+    data::Required("catchUpSpeed", &BotTuning::CatchUpSpeed),
+    data::Required("lookAhead", &BotTuning::LookAhead), data::Required("laneOffset", &BotTuning::LaneOffset),
     data::Required("increaseSpeedEachNSeconds", &BotTuning::increaseSpeedEachNSeconds));
 
 constexpr auto carTuningFields = data::Fields<CarTuning>(
@@ -23,7 +23,7 @@ constexpr auto carTuningFields = data::Fields<CarTuning>(
     data::Required("nitroSpeedThreshold", &CarTuning::nitroSpeedThreshold),
     data::Required("nitroAcceleration", &CarTuning::nitroAcceleration),
     data::Required("turnSpeed", &CarTuning::turnSpeed), data::Required("radius", &CarTuning::radius),
-    data::Required("bot", &CarTuning::bot));
+    data::Required("bot", &CarTuning::Bot));
 
 // The ranges a car can drive with (resources/Data/README.md lists them).
 constexpr float SpeedLimit = 1000;     // units per second, and units/s² for accelerations
@@ -37,12 +37,12 @@ constexpr float WallRadius = 5;        // the tube's radius: the car drives insi
 void from_json(const data::Json& j, BotTuning& tuning) {
     data::ReadFields(j, tuning, botTuningFields);
     using data::RequireWithin;
-    RequireWithin(tuning.firstBotSeconds, "firstBotSeconds", 0, SecondsLimit);
-    RequireWithin(tuning.startBehind, "startBehind", 0, DistanceLimit);
-    RequireWithin(tuning.leadDistance, "leadDistance", 0, DistanceLimit);
-    RequireWithin(tuning.catchUpSpeed, "catchUpSpeed", 0, SpeedLimit);
-    RequireWithin(tuning.lookAhead, "lookAhead", 0, DistanceLimit, true);
-    RequireWithin(tuning.laneOffset, "laneOffset", 0, WallRadius);
+    RequireWithin(tuning.FirstBotSeconds, "firstBotSeconds", 0, SecondsLimit);
+    RequireWithin(tuning.StartBehind, "startBehind", 0, DistanceLimit);
+    RequireWithin(tuning.LeadDistance, "leadDistance", 0, DistanceLimit);
+    RequireWithin(tuning.CatchUpSpeed, "catchUpSpeed", 0, SpeedLimit);
+    RequireWithin(tuning.LookAhead, "lookAhead", 0, DistanceLimit, true);
+    RequireWithin(tuning.LaneOffset, "laneOffset", 0, WallRadius);
     RequireWithin(tuning.increaseSpeedEachNSeconds, "increaseSpeedEachNSeconds", 0, SecondsLimit, true);
 }
 

@@ -7,12 +7,12 @@ namespace wr {
 // How a bot is made and driven: the "bot" member of "Data/CarTuning". Distances in world units along the
 // tube, speeds in units per second.
 struct BotTuning {
-    float firstBotSeconds = 0;           // seconds of a run before its bot comes; 10
-    float startBehind = 0;               // the bot starts this far behind the player's car; 10
-    float leadDistance = 0;              // beyond this lead the bot holds the player's speed threshold; 10
-    float catchUpSpeed = 0;              // added to the player's threshold until then; 10
-    float lookAhead = 0;                 // length of the bot's three look-ahead rays; 20
-    float laneOffset = 0;                // the side rays start this far to each side along the wall; 1
+    float FirstBotSeconds = 0;           // seconds of a run before its bot comes; 10
+    float StartBehind = 0;               // the bot starts this far behind the player's car; 10
+    float LeadDistance = 0;              // beyond this lead the bot holds the player's speed threshold; 10
+    float CatchUpSpeed = 0;              // added to the player's threshold until then; 10
+    float LookAhead = 0;                 // length of the bot's three look-ahead rays; 20
+    float LaneOffset = 0;                // the side rays start this far to each side along the wall; 1
     float increaseSpeedEachNSeconds = 0; // the bot's own speed steps: never in a run; 9999
 };
 
@@ -31,7 +31,7 @@ struct CarTuning {
     float nitroAcceleration = 0;         // while nitro runs, and the slowing down after it; 90
     float turnSpeed = 0;                 // 3
     float radius = 0;                    // distance of the car from the tube axis; 4.7
-    BotTuning bot;
+    BotTuning Bot;
 };
 
 void from_json(const data::Json& j, BotTuning& tuning);

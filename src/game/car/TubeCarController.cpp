@@ -128,9 +128,9 @@ void TubeCarController::InitializePlayer() {
 
 void TubeCarController::InitializeBot() {
     mode = TubeCarMode::Bot;
-    Tuning.increaseSpeedEachNSeconds = Tuning.bot.increaseSpeedEachNSeconds;
+    Tuning.increaseSpeedEachNSeconds = Tuning.Bot.increaseSpeedEachNSeconds;
     const TubeCarController* player = Player->Get();
-    const glm::vec3 behind(0.0f, 0.0f, -Tuning.bot.startBehind);
+    const glm::vec3 behind(0.0f, 0.0f, -Tuning.Bot.StartBehind);
     GetTransform().SetPosition((player ? player->GetTransform().Position() : glm::vec3(0.0f)) + behind);
     obstaclesMask = Layers::GetMask({"Obstacles", "Player"});
     Go();
@@ -139,21 +139,21 @@ void TubeCarController::InitializeBot() {
 void TubeCarController::botLogic() {
     if (const TubeCarController* player = Player->Get()) {
         const bool ahead =
-            GetTransform().Position().z - Tuning.bot.leadDistance > player->GetTransform().Position().z;
-        currentSpeedThreshold = player->currentSpeedThreshold + (ahead ? 0.0f : Tuning.bot.catchUpSpeed);
+            GetTransform().Position().z - Tuning.Bot.LeadDistance > player->GetTransform().Position().z;
+        currentSpeedThreshold = player->currentSpeedThreshold + (ahead ? 0.0f : Tuning.Bot.CatchUpSpeed);
     }
 
     const Transform& transform = GetTransform();
     const glm::vec3 position = transform.Position();
     const glm::vec3 forward = transform.Forward();
-    const glm::vec3 right = transform.Right() * Tuning.bot.laneOffset;
+    const glm::vec3 right = transform.Right() * Tuning.Bot.LaneOffset;
     botForwardRay1 = {position, forward};
     botForwardRay2 = {position + right, forward};
     botForwardRay3 = {position - right, forward};
     RaycastHit hit;
     bool blocked = false;
     for (const BotRay* ray : {&botForwardRay1, &botForwardRay2, &botForwardRay3})
-        if (Physics::Raycast(ray->origin, ray->direction, Tuning.bot.lookAhead, hit, obstaclesMask)) {
+        if (Physics::Raycast(ray->Origin, ray->Direction, Tuning.Bot.LookAhead, hit, obstaclesMask)) {
             blocked = true;
             break;
         }

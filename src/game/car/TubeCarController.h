@@ -132,8 +132,8 @@ private:
 
     // A line the bot looks along.
     struct BotRay {
-        glm::vec3 origin{0.0f};
-        glm::vec3 direction{0.0f, 0.0f, 1.0f};
+        glm::vec3 Origin{0.0f};
+        glm::vec3 Direction{0.0f, 0.0f, 1.0f};
     };
 
     // A bot's decisions, first action of its physics step: the speed threshold from the player's (more

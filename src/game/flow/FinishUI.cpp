@@ -25,7 +25,7 @@ void FinishUI::Awake() {
 }
 
 void FinishUI::showBestScore() {
-    if (Text* best = bestScoreField.Get())
+    if (Text* best = BestScoreField.Get())
         best->SetContent(Localizator::Format(Localizator::Get("best_score"),
                                              std::to_string(ProfileManager::GetHighScore())));
 }

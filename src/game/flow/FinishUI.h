@@ -33,7 +33,7 @@ public:
     // control of the screen (not interactable while the advert is asked for).
     Ref<Text> scoreField;
     Ref<Text> coinsField;
-    Ref<Text> bestScoreField;
+    Ref<Text> BestScoreField;
     Ref<Button> doubleRewardButton;
     Ref<CanvasGroup> cnvGroup;
 

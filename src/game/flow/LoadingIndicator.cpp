@@ -41,10 +41,10 @@ void LoadingIndicator::Update() {
 }
 
 void LoadingIndicator::show() {
-    if (Image* image = bar.Get())
+    if (Image* image = Bar.Get())
         image->FillAmount = shown;
     const int whole = static_cast<int>(std::floor(shown * 100.0f));
-    Text* text = percent.Get();
+    Text* text = Percent.Get();
     if (text && whole != shownPercent) {
         shownPercent = whole;
         text->SetContent(std::to_string(whole) + "%");

@@ -15,8 +15,8 @@ class Text;
 class LoadingIndicator : public Component {
 public:
     // Set in the scene: the filled image (horizontal fill) and the percentage text (may be unset).
-    Ref<Image> bar;
-    Ref<Text> percent;
+    Ref<Image> Bar;
+    Ref<Text> Percent;
     // Set in the scene: the stretch of the whole boot this scene covers, 0 to 1.
     float From = 0;
     float To = 1;

@@ -39,7 +39,7 @@ void PauseUI::Update() {
 }
 
 void PauseUI::refreshControl() {
-    Button* control = pauseButton.Get();
+    Button* control = PauseButton.Get();
     if (!control)
         return;
     const TubeCarController* car = TubeCarController::Player->Get();
@@ -49,7 +49,7 @@ void PauseUI::refreshControl() {
 
 void PauseUI::OnApplicationPause(bool paused) {
     refreshControl();
-    const Button* control = pauseButton.Get();
+    const Button* control = PauseButton.Get();
     if (paused && control && control->IsInteractable())
         Show();
 }
@@ -87,7 +87,7 @@ Routine PauseUI::backCounterRoutine() {
 }
 
 void PauseUI::showDigit() {
-    Text* text = counterText.Get();
+    Text* text = CounterText.Get();
     if (!text)
         return;
     const double left = std::max(0.0, countDownEnd - Time::RealTime());

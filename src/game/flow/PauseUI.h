@@ -25,8 +25,8 @@ public:
     // Set in the scene: the count-down panel with the text that counts down on it, and the in-run pause
     // control.
     Ref<PanelUI> backCounter;
-    Ref<Text> counterText;
-    Ref<Button> pauseButton;
+    Ref<Text> CounterText;
+    Ref<Button> PauseButton;
 
     // Bound to the pause control.
     void Show();

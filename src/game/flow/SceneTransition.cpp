@@ -21,12 +21,12 @@ void SceneTransition::Transition(std::function<void()> callback) {
 }
 
 float SceneTransition::Alpha() const {
-    const CanvasGroup* g = group.Get();
+    const CanvasGroup* g = Group.Get();
     return g ? g->Alpha : 0.0f;
 }
 
 void SceneTransition::setAlpha(float alpha) {
-    if (CanvasGroup* g = group.Get())
+    if (CanvasGroup* g = Group.Get())
         g->Alpha = std::clamp(alpha, 0.0f, 1.0f);
 }
 

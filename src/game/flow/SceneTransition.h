@@ -21,7 +21,7 @@ public:
     // Set in the scene: fade the scene in when it starts.
     bool showOnStart = false;
     // Set in the scene: the panel's opacity (0 transparent, 1 opaque).
-    Ref<CanvasGroup> group;
+    Ref<CanvasGroup> Group;
 
     // Fades the current panel to opaque, then runs the callback; with no panel nothing happens and the
     // callback is not run. A fade-in still running stops where it stands.

@@ -88,7 +88,7 @@ void AdvertCard::showRemaining() {
     if (seconds == shownSeconds)
         return;
     shownSeconds = seconds;
-    if (Text* label = countdown.Get())
+    if (Text* label = Countdown.Get())
         label->SetContent(Localizator::Format(Localizator::Get("advert_countdown"), std::to_string(seconds)));
 }
 

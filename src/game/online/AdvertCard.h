@@ -20,7 +20,7 @@ class AdvertCard : public Component {
 public:
     // Set in the scene: the card's panel and its count-down label.
     Ref<PanelUI> panel;
-    Ref<Text> countdown;
+    Ref<Text> Countdown;
 
     // An advert is on the card.
     bool IsPlaying() const { return playing; }

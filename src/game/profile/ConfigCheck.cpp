@@ -135,10 +135,6 @@ bool isOneOf(const std::string& name, const std::array<const char*, N>& names) {
     return std::any_of(names.begin(), names.end(), [&](const char* n) { return name == n; });
 }
 
-// The names under which missions look up bonus icons.
-constexpr std::array<const char*, 6> BonusIconNames{"magnet",  "nitro",  "score2x",
-                                                    "coins2x", "shield", "chest"};
-
 // The asset's JSON, read from its file under the resource root.
 Json readAsset(const char* path) {
     const std::filesystem::path file = Resources::Root() / (std::string(path) + ".json");

@@ -12,11 +12,11 @@
 namespace wr {
 
 const Template* ObstacleTemplate::Load() const {
-    return Resources::LoadTemplate(templatePath);
+    return Resources::LoadTemplate(TemplatePath);
 }
 
 const Template* BonusTemplate::Load() const {
-    return Resources::LoadTemplate(templatePath);
+    return Resources::LoadTemplate(TemplatePath);
 }
 
 const GameData& GameData::Instance() {
@@ -112,12 +112,12 @@ namespace {
 
 constexpr auto obstacleTemplateFields =
     data::Fields<ObstacleTemplate>("ObstacleTemplate", data::Member("id", &ObstacleTemplate::id),
-                                   data::Member("templatePath", &ObstacleTemplate::templatePath));
+                                   data::Member("templatePath", &ObstacleTemplate::TemplatePath));
 
 constexpr auto bonusTemplateFields =
     data::Fields<BonusTemplate>("BonusTemplate", data::Member("id", &BonusTemplate::id),
                                 data::Member("bonusType", &BonusTemplate::bonusType),
-                                data::Member("templatePath", &BonusTemplate::templatePath));
+                                data::Member("templatePath", &BonusTemplate::TemplatePath));
 
 constexpr auto gameDataFields = data::Fields<GameData>(
     "GameData", data::Member("StartCarId", &GameData::StartCarId),

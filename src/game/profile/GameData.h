@@ -17,7 +17,7 @@ class Template;
 // An obstacle template of the pools: the id that layouts use and the template's resource path.
 struct ObstacleTemplate {
     int32_t id = 0;
-    std::string templatePath; // e.g. "Obstacles/half_ring"
+    std::string TemplatePath; // e.g. "Obstacles/half_ring"
 
     // The registered template; null (error logged) when none has the path.
     const Template* Load() const;
@@ -27,7 +27,7 @@ struct ObstacleTemplate {
 struct BonusTemplate {
     int32_t id = 0;
     BonusType bonusType = BonusType::Coin;
-    std::string templatePath; // e.g. "Bonuses/coin"
+    std::string TemplatePath; // e.g. "Bonuses/coin"
 
     const Template* Load() const;
 };

@@ -25,7 +25,7 @@ template <class T>
 std::shared_ptr<const T> RequireAsset(std::string_view path);
 
 namespace detail {
-[[noreturn]] inline void failAsset(std::string_view path, const std::string& what) {
+[[noreturn]] inline void FailAsset(std::string_view path, const std::string& what) {
     const std::string message = std::string(path) + ": " + what;
     Log::Error("Broken data asset " + message);
     throw ConfigError(message);
@@ -36,18 +36,18 @@ template <class T>
 T ReadRequiredAsset(std::string_view path) {
     const auto text = Resources::LoadText(std::string(path) + ".json");
     if (!text)
-        detail::failAsset(path, "the file " + std::string(path) + ".json is missing");
+        detail::FailAsset(path, "the file " + std::string(path) + ".json is missing");
     data::Json json;
     try {
         json = data::ParseJson(*text);
     } catch (const data::DataError& e) {
-        detail::failAsset(path, std::string("not valid JSON: ") + e.what());
+        detail::FailAsset(path, std::string("not valid JSON: ") + e.what());
     }
     T asset{};
     try {
         from_json(json, asset);
     } catch (const std::exception& e) {
-        detail::failAsset(path, e.what());
+        detail::FailAsset(path, e.what());
     }
     return asset;
 }

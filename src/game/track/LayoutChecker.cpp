@@ -92,7 +92,7 @@ struct LayoutChecker::Cell {
     float Phase = 0, PhaseHalf = 0;
     float Clock = 0, ClockHalf = 0;
     // The two halves along the phase or the clock.
-    std::pair<Cell, Cell> split(bool phase) const {
+    std::pair<Cell, Cell> Split(bool phase) const {
         Cell a = *this, b = *this;
         if (phase) {
             a.PhaseHalf = b.PhaseHalf = PhaseHalf * 0.5f;
@@ -214,7 +214,7 @@ LayoutVerdict LayoutChecker::Check(const TubeData& layout) {
     if (pieces.size() > 1) {
         LayoutVerdict joined = verdict;
         int searches = 0;
-        bool whole_needed = false;
+        bool wholeNeeded = false;
         float start = EntryZ();
         for (size_t i = 0; i < pieces.size(); ++i) {
             LayoutVerdict piece = verdict;
@@ -227,7 +227,7 @@ LayoutVerdict LayoutChecker::Check(const TubeData& layout) {
                     piece.Searches = searches;
                     return piece;
                 }
-                whole_needed = true;
+                wholeNeeded = true;
                 break;
             }
             if (i > 0)
@@ -236,7 +236,7 @@ LayoutVerdict LayoutChecker::Check(const TubeData& layout) {
                 joined = piece;
             start = pieces[i].back().Z + reach();
         }
-        if (!whole_needed) {
+        if (!wholeNeeded) {
             joined.Searches = searches;
             return joined;
         }
@@ -379,7 +379,7 @@ LayoutVerdict& LayoutChecker::search(const Family& family, LayoutVerdict& verdic
                     ++verdict.Searches;
                     splitPhase = !passes(family, speed, phaseOnly, std::max(0.0f, best - slack), nullptr);
                 }
-                const auto [a, b] = cell.split(splitPhase);
+                const auto [a, b] = cell.Split(splitPhase);
                 open.push_back(a);
                 open.push_back(b);
                 continue;

@@ -36,7 +36,7 @@ struct Solid {
     glm::vec3 Half{0.0f};
     float Radius = 0;
 
-    float zHalf() const {
+    float ZHalf() const {
         if (Sphere)
             return Radius;
         return std::abs(Axes[0].z) * Half.x + std::abs(Axes[1].z) * Half.y + std::abs(Axes[2].z) * Half.z;
@@ -210,7 +210,7 @@ ObstacleShape MeasureObstacle(const GameObject& obstacle, const CarShape& car, c
             continue;
         }
         ObstacleShape::Piece measured;
-        const float reach = solid.zHalf() + car.Size.z * 0.5f;
+        const float reach = solid.ZHalf() + car.Size.z * 0.5f;
         measured.ZFrom = solid.Centre.z - car.Center.z - reach;
         measured.ZTo = solid.Centre.z - car.Center.z + reach;
         std::vector<AngleArc> arcs;
@@ -237,14 +237,14 @@ std::map<int, ObstacleShape> MeasureObstacleTemplates(const GameData& config, co
     std::map<int, ObstacleShape> shapes;
     const CarShape carShape = CarShape::Of(car);
     for (const ObstacleTemplate& entry : config.Obstacles) {
-        GameObject* copy = GameObject::Instantiate(entry.templatePath);
+        GameObject* copy = GameObject::Instantiate(entry.TemplatePath);
         if (!copy)
             continue;
         copy->GetTransform().SetPosition(glm::vec3(0.0f));
         copy->GetTransform().SetRotation(glm::quat(1, 0, 0, 0));
         ObstacleShape shape = MeasureObstacle(*copy, carShape, tuning);
         shape.Id = entry.id;
-        shape.Path = entry.templatePath;
+        shape.Path = entry.TemplatePath;
         shapes[entry.id] = std::move(shape);
         GameObject::Destroy(*copy);
     }

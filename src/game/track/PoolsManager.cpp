@@ -84,7 +84,7 @@ void PoolsManager::Start() {
     StartRoutine(build());
 }
 
-std::map<int, int> PoolsManager::countMaxBonusesNumber() {
+std::map<int, int> PoolsManager::CountMaxBonusesNumber() {
     const GameData& config = GameData::Instance();
     std::map<int, int> result;
     for (const BonusTemplate& bonus : config.Bonuses)
@@ -136,7 +136,7 @@ Routine PoolsManager::build() {
     auto& bonusQueues = bonuses.Get();
     bonusQueues.clear();
     std::vector<Ref<GameObject>> visuals;
-    std::map<int, int> bonusCounts = countMaxBonusesNumber();
+    std::map<int, int> bonusCounts = CountMaxBonusesNumber();
 
     for (const BonusTemplate& entry : config.Bonuses) {
         const int copies = bonusCounts[entry.id];
@@ -146,7 +146,7 @@ Routine PoolsManager::build() {
                 GameObject& copy = GameObject::Instantiate(*source, &pool);
                 auto* controller = copy.GetComponent<BonusController>();
                 if (!controller) {
-                    Log::Error("Bonus template " + entry.templatePath +
+                    Log::Error("Bonus template " + entry.TemplatePath +
                                " has no BonusController; it is not pooled");
                     GameObject::Destroy(copy);
                     break;
@@ -155,7 +155,7 @@ Routine PoolsManager::build() {
                 if (controller->id != entry.id || controller->bonusType != entry.bonusType) {
                     if (i == 0)
                         Log::Warning(
-                            "Bonus template " + entry.templatePath +
+                            "Bonus template " + entry.TemplatePath +
                             " disagrees with the configuration on its id or type; the configuration wins");
                     controller->id = entry.id;
                     controller->bonusType = entry.bonusType;
@@ -191,14 +191,14 @@ Routine PoolsManager::build() {
                 GameObject& copy = GameObject::Instantiate(*source, &pool);
                 auto* controller = copy.GetComponent<ObstacleController>();
                 if (!controller) {
-                    Log::Error("Obstacle template " + entry.templatePath +
+                    Log::Error("Obstacle template " + entry.TemplatePath +
                                " has no ObstacleController; it is not pooled");
                     GameObject::Destroy(copy);
                     break;
                 }
                 if (controller->id != entry.id) {
                     if (i == 0)
-                        Log::Warning("Obstacle template " + entry.templatePath +
+                        Log::Warning("Obstacle template " + entry.TemplatePath +
                                      " disagrees with the configuration on its id; the configuration wins");
                     controller->id = entry.id;
                 }

@@ -73,7 +73,7 @@ public:
     // Bonus copies by template id, every bonus template of the configuration listed: a coin's or a
     // power-up's own records, and for each power-up also the layout's Random records (each may become
     // any power-up). A Random template gets none: a Random record is never placed as itself.
-    static std::map<int, int> countMaxBonusesNumber();
+    static std::map<int, int> CountMaxBonusesNumber();
     // Obstacle copies by template id, every obstacle template of the configuration listed (0 when
     // unused). Throws std::runtime_error "no obstacle for id <id>" when a layout uses an id that has no
     // template.

@@ -124,14 +124,14 @@ void Union(const std::vector<AngleArc>& a, const std::vector<AngleArc>& b, const
            std::vector<AngleArc>& out) {
     out.clear();
     size_t i = 0, j = 0, k = 0;
-    constexpr float End = 1e9f;
+    constexpr float end = 1e9f;
     for (;;) {
-        const float fa = i < a.size() ? a[i].From : End;
-        const float fb = j < b.size() ? b[j].From : End;
-        const float fc = k < c.size() ? c[k].From : End;
+        const float fa = i < a.size() ? a[i].From : end;
+        const float fb = j < b.size() ? b[j].From : end;
+        const float fc = k < c.size() ? c[k].From : end;
         const AngleArc* next;
         if (fa <= fb && fa <= fc) {
-            if (fa == End)
+            if (fa == end)
                 break;
             next = &a[i++];
         } else if (fb <= fc) {

@@ -51,7 +51,7 @@ void TubesData::Initialize() {
 void TubesData::InitializeTubesData() {
     Grouping& g = grouping.Get();
     g = Grouping{};
-    g.built = true;
+    g.Built = true;
     for (const TubeData& tube : Instance().Tubes) {
         g.tubesDataByDifficulty[tube.DifficultyLevel].push_back(tube);
         g.minDifficultyLevel = std::min(g.minDifficultyLevel, tube.DifficultyLevel);
@@ -60,19 +60,19 @@ void TubesData::InitializeTubesData() {
 }
 
 int TubesData::MinDifficultyLevel() {
-    if (!grouping->built)
+    if (!grouping->Built)
         InitializeTubesData();
     return grouping->minDifficultyLevel;
 }
 
 int TubesData::MaxDifficultyLevel() {
-    if (!grouping->built)
+    if (!grouping->Built)
         InitializeTubesData();
     return grouping->maxDifficultyLevel;
 }
 
 const TubeData& TubesData::generateTubeByIndex(int index) {
-    if (!grouping->built)
+    if (!grouping->Built)
         InitializeTubesData();
     Grouping& g = grouping.Get();
     if (g.tubesDataByDifficulty.empty()) {

@@ -51,7 +51,7 @@ private:
     std::vector<std::string> materialsKeys; // names of Materials, built on the first random draw
 
     struct Grouping {
-        bool built = false;
+        bool Built = false;
         std::map<int, std::vector<TubeData>> tubesDataByDifficulty;
         int minDifficultyLevel = 2147483647;
         int maxDifficultyLevel = -2147483647 - 1;

@@ -15,11 +15,11 @@ namespace {
 
 // Clears the loading flag however the routine that set it ends (it stops with the object that started it).
 struct LoadingFlag {
-    PerWorld<bool>& flag;
-    bool owner;
+    PerWorld<bool>& Flag;
+    bool Owner;
     ~LoadingFlag() {
-        if (owner)
-            flag = false;
+        if (Owner)
+            Flag = false;
     }
 };
 

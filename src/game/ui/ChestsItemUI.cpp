@@ -20,7 +20,7 @@ void ChestsItemUI::Start() {
 }
 
 void ChestsItemUI::showCaption() {
-    Text* field = captionField.Get();
+    Text* field = CaptionField.Get();
     if (!field)
         return;
     std::string caption;

@@ -15,7 +15,7 @@ public:
     // Set in the scene: the pack's id, the text that shows its price and the one that names its rewards.
     int shopItemId = 0;
     Ref<Text> priceField;
-    Ref<Text> captionField;
+    Ref<Text> CaptionField;
 
     // Pays the pack's price and grants its rewards in order; not enough money opens the
     // not-enough-money dialog.

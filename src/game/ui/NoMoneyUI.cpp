@@ -14,11 +14,11 @@ namespace {
 
 // What the dialog says and offers for one currency.
 struct Offers {
-    const char* messageKey;
-    bool coinsAdvert;
-    bool chestAdvert;
-    bool store;
-    bool storeItems;
+    const char* MessageKey;
+    bool CoinsAdvert;
+    bool ChestAdvert;
+    bool Store;
+    bool StoreItems;
 };
 
 const Offers* offersFor(MoneyType type) {
@@ -65,12 +65,12 @@ void NoMoneyUI::Show(const Price& price) {
     if (!dialog)
         return;
     if (const Offers* offers = offersFor(price.Type)) {
-        dialog->messageKey = offers->messageKey;
+        dialog->messageKey = offers->MessageKey;
         dialog->showMessage();
-        setShown(dialog->advCoinsBtn, offers->coinsAdvert);
-        setShown(dialog->advChestBtn, offers->chestAdvert);
-        setShown(dialog->openBankBtn, offers->store);
-        setShown(dialog->openBankItemsBtn, offers->storeItems);
+        setShown(dialog->advCoinsBtn, offers->CoinsAdvert);
+        setShown(dialog->advChestBtn, offers->ChestAdvert);
+        setShown(dialog->openBankBtn, offers->Store);
+        setShown(dialog->openBankItemsBtn, offers->StoreItems);
     }
     dialog->show();
     dialog->setCoinsOfferInteractable(true);

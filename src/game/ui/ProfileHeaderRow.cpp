@@ -36,10 +36,10 @@ void ProfileHeaderRow::LateUpdate() {
 }
 
 void ProfileHeaderRow::applyScale(Text& text, Font& font, float scale) {
-    if (text.FontSize != font.applied)
-        font.base = text.FontSize;
-    font.applied = std::max(1.0f, std::floor(font.base * scale));
-    text.FontSize = font.applied;
+    if (text.FontSize != font.Applied)
+        font.Base = text.FontSize;
+    font.Applied = std::max(1.0f, std::floor(font.Base * scale));
+    text.FontSize = font.Applied;
 }
 
 std::string ProfileHeaderRow::signature() const {
@@ -52,50 +52,50 @@ std::string ProfileHeaderRow::signature() const {
         key += std::to_string(text->FontSize);
         key += shown(text->Object()) ? '+' : '-';
     };
-    add(playerName.Get());
-    add(bestCaption.Get());
-    add(bestValue.Get());
-    if (const Text* best = bestValue.Get())
+    add(PlayerName.Get());
+    add(BestCaption.Get());
+    add(BestValue.Get());
+    if (const Text* best = BestValue.Get())
         if (const Transform* container = best->GetTransform().Parent())
             key += shown(container->Object()) ? '+' : '-';
-    for (const Pill& pill : pills) {
+    for (const Pill& pill : Pills) {
         add(pill.text.Get());
-        if (const RectTransform* rect = pill.rect.Get())
+        if (const RectTransform* rect = pill.Rect.Get())
             key += shown(rect->Object()) ? '+' : '-';
     }
-    if (const RectTransform* rect = strip.Get())
+    if (const RectTransform* rect = Strip.Get())
         if (const Canvas* canvas = rect->GetCanvas())
             key += std::to_string(canvas->CanvasRectangle().Width);
     return key;
 }
 
 void ProfileHeaderRow::Arrange() {
-    RectTransform* row = strip.Get();
+    RectTransform* row = Strip.Get();
     const Canvas* canvas = row ? row->GetCanvas() : nullptr;
     if (!canvas)
         return;
     if (minStripWidth < 0)
         minStripWidth = row->SizeDelta.x;
-    Text* name = playerName.Get();
+    Text* name = PlayerName.Get();
     if (name && name->Content() != shownName)
         fullName = name->Content();
 
     std::vector<Text*> scaled;
-    for (const Pill& pill : pills)
-        if (pill.amount)
+    for (const Pill& pill : Pills)
+        if (pill.Amount)
             scaled.push_back(pill.text.Get());
-    scaled.push_back(bestCaption.Get());
-    scaled.push_back(bestValue.Get());
+    scaled.push_back(BestCaption.Get());
+    scaled.push_back(BestValue.Get());
     fonts.resize(scaled.size());
 
-    const Text* best = bestValue.Get();
+    const Text* best = BestValue.Get();
     const Transform* bestContainer = best ? best->GetTransform().Parent() : nullptr;
     const bool bestShown = best && bestContainer && shown(bestContainer->Object());
     const float maxWidth = std::max(0.0f, canvas->CanvasRectangle().Width - 2 * Margin);
     const float nameWidth = name ? MeasureText(*name, fullName) + textSlack : 0;
 
     // The widths at a font scale: each shown pill's, and the best score's line.
-    std::vector<float> widths(pills.size());
+    std::vector<float> widths(Pills.size());
     float pillsWidth = 0, bestWidth = 0, captionWidth = 0;
     int shownPills = 0;
     auto measureAt = [&](float scale) {
@@ -104,18 +104,18 @@ void ProfileHeaderRow::Arrange() {
                 applyScale(*scaled[i], fonts[i], scale);
         pillsWidth = 0;
         shownPills = 0;
-        for (size_t i = 0; i < pills.size(); ++i) {
-            const RectTransform* rect = pills[i].rect.Get();
+        for (size_t i = 0; i < Pills.size(); ++i) {
+            const RectTransform* rect = Pills[i].Rect.Get();
             widths[i] = 0;
             if (!rect || !shown(rect->Object()))
                 continue;
-            const float own = pills[i].minWidth > 0 ? pills[i].minWidth : rect->SizeDelta.x;
+            const float own = Pills[i].MinWidth > 0 ? Pills[i].MinWidth : rect->SizeDelta.x;
             widths[i] =
-                pills[i].text ? std::max(own, pills[i].besideText + measured(pills[i].text.Get())) : own;
+                Pills[i].text ? std::max(own, Pills[i].BesideText + measured(Pills[i].text.Get())) : own;
             pillsWidth += widths[i];
             ++shownPills;
         }
-        captionWidth = bestShown ? measured(bestCaption.Get()) : 0;
+        captionWidth = bestShown ? measured(BestCaption.Get()) : 0;
         bestWidth = bestShown ? captionWidth + Gap + measured(best) : 0;
     };
     auto rowWidth = [&](float nameColumn) {
@@ -141,14 +141,14 @@ void ProfileHeaderRow::Arrange() {
             placeAt(*rect, Padding, nameColumn);
     }
     if (bestShown) {
-        if (RectTransform* rect = bestCaption.Get() ? bestCaption->GetComponent<RectTransform>() : nullptr)
+        if (RectTransform* rect = BestCaption.Get() ? BestCaption->GetComponent<RectTransform>() : nullptr)
             placeAt(*rect, Padding, captionWidth);
-        if (RectTransform* rect = bestValue->GetComponent<RectTransform>())
+        if (RectTransform* rect = BestValue->GetComponent<RectTransform>())
             placeAt(*rect, Padding + captionWidth + Gap, std::max(0.0f, nameColumn - captionWidth - Gap));
     }
     float x = Padding + nameColumn + Gap;
-    for (size_t i = 0; i < pills.size(); ++i) {
-        RectTransform* rect = pills[i].rect.Get();
+    for (size_t i = 0; i < Pills.size(); ++i) {
+        RectTransform* rect = Pills[i].Rect.Get();
         if (!rect || !shown(rect->Object()))
             continue;
         placeAt(*rect, x, widths[i]);

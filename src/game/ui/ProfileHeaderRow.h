@@ -24,21 +24,21 @@ public:
     // One control of the row: its rectangle, the text whose width it grows with (none: it keeps its own
     // width) and the width beside that text (icon and insets), canvas units.
     struct Pill {
-        Ref<RectTransform> rect;
+        Ref<RectTransform> Rect;
         Ref<Text> text;
-        float besideText = 0;
+        float BesideText = 0;
         // The narrowest it is drawn; 0: its rectangle's width as set in the scene.
-        float minWidth = 0;
+        float MinWidth = 0;
         // The amount shrinks with the others when the row is too wide.
-        bool amount = false;
+        bool Amount = false;
     };
 
     // Set in the scene.
-    Ref<RectTransform> strip;
-    Ref<Text> playerName;
-    Ref<Text> bestCaption;
-    Ref<Text> bestValue;
-    std::vector<Pill> pills; // in row order; inactive ones take no place
+    Ref<RectTransform> Strip;
+    Ref<Text> PlayerName;
+    Ref<Text> BestCaption;
+    Ref<Text> BestValue;
+    std::vector<Pill> Pills; // in row order; inactive ones take no place
     float Padding = 14;      // canvas units at the strip's two ends
     float Gap = 6;           // between the controls, and between the best-score caption and value
     float Margin = 8;        // between the strip and the canvas's edges
@@ -52,8 +52,8 @@ public:
 
 private:
     struct Font {
-        float base = 0;    // the size set by others (the header's text sizing)
-        float applied = 0; // the size this row set last
+        float Base = 0;    // the size set by others (the header's text sizing)
+        float Applied = 0; // the size this row set last
     };
     // The text's size as this row draws it at `scale` of its base (kept in `font`).
     void applyScale(Text& text, Font& font, float scale);

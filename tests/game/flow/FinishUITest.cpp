@@ -56,7 +56,7 @@ TEST_F(FinishUITest, TheCoinsArePaidFirstAndTheCountersClimbInTwentyClampedSteps
         EXPECT_EQ(Credited(), c.coins) << "credited before the count-up shows them";
         EXPECT_EQ(TextOf(Finish().scoreField), "0");
         EXPECT_EQ(TextOf(Finish().coinsField), "0");
-        EXPECT_EQ(TextOf(Finish().bestScoreField),
+        EXPECT_EQ(TextOf(Finish().BestScoreField),
                   "Best score: " + std::to_string(ProfileManager::GetHighScore()));
         Frames(49, 0.01);
         EXPECT_EQ(Shown(), std::make_pair(0, 0)) << "nothing moves for 0.5 s";

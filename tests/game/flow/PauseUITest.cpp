@@ -11,7 +11,7 @@ namespace {
 class PauseUITest : public test::RunScreensFixture {
 protected:
     static PanelUI& CountDown() { return *Pause().backCounter.Get(); }
-    static Button& PauseControl() { return *Pause().pauseButton.Get(); }
+    static Button& PauseControl() { return *Pause().PauseButton.Get(); }
     // A key pressed and released as the window delivers it.
     void Key(const char* name) {
         EventSystem::KeyDown(name);
@@ -37,9 +37,9 @@ TEST_F(PauseUITest, ThePauseFreezesTheRunAndTheCountDownTakesRealTime) {
     Pause().onClick_Coninue();
     EXPECT_FALSE(PauseUI::IsShowing());
     EXPECT_TRUE(CountDown().IsShowing());
-    EXPECT_EQ(TextOf(Pause().counterText), "3");
+    EXPECT_EQ(TextOf(Pause().CounterText), "3");
     Run(0.7);
-    EXPECT_EQ(TextOf(Pause().counterText), "2");
+    EXPECT_EQ(TextOf(Pause().CounterText), "2");
     Run(0.69);
     EXPECT_TRUE(CountDown().IsShowing());
     EXPECT_EQ(Time::TimeScale(), 0.0f);

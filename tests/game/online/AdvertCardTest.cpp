@@ -32,7 +32,7 @@ protected:
         EXPECT_NE(card, nullptr);
         return *card;
     }
-    static std::string Countdown() { return Card().countdown->Content(); }
+    static std::string Countdown() { return Card().Countdown->Content(); }
 
     int rewards = 0;
 };

@@ -104,12 +104,12 @@ TEST_F(ConfigAssetsTest, ReadsEveryFieldOfGameData) {
     EXPECT_EQ(game.SingleUseProducts[1].Prices.Type, MoneyType::Keys);
     ASSERT_EQ(game.Obstacles.size(), 2u);
     EXPECT_EQ(game.Obstacles[1].id, 5);
-    EXPECT_EQ(game.Obstacles[1].templatePath, "Obstacles/saw_arm");
+    EXPECT_EQ(game.Obstacles[1].TemplatePath, "Obstacles/saw_arm");
     ASSERT_EQ(game.Bonuses.size(), 5u);
     EXPECT_EQ(game.Bonuses[2].id, 8);
     EXPECT_EQ(game.Bonuses[2].bonusType, BonusType::Random);
     EXPECT_EQ(game.Bonuses[3].bonusType, BonusType::Shield);
-    EXPECT_EQ(game.Bonuses[3].templatePath, "Bonuses/shield");
+    EXPECT_EQ(game.Bonuses[3].TemplatePath, "Bonuses/shield");
     EXPECT_EQ(game.CoinIcon, "Icons/coin");
     EXPECT_EQ(game.KeyIcon, "Icons/key");
     EXPECT_EQ(game.DetailIcon, "Icons/detail");
@@ -177,7 +177,7 @@ TEST_F(ConfigAssetsTest, ReadsEveryFieldOfCarsAndContent) {
 TEST_F(ConfigAssetsTest, LookupsByIdTakeTheFirstMatchOrGiveNone) {
     const GameData& game = GameData::Instance();
     ASSERT_NE(game.GetBonusByID(2), nullptr);
-    EXPECT_EQ(game.GetBonusByID(2)->templatePath, "Bonuses/magnet");
+    EXPECT_EQ(game.GetBonusByID(2)->TemplatePath, "Bonuses/magnet");
     EXPECT_EQ(game.GetBonusByID(42), nullptr);
 
     ASSERT_NE(game.GetCarByID(2), nullptr);
@@ -263,7 +263,7 @@ TEST_F(ConfigAssetsTest, RandomBonusIsNeverACoinOrARandomSlot) {
         ASSERT_NE(bonus, nullptr);
         ASSERT_NE(bonus->bonusType, BonusType::Coin);
         ASSERT_NE(bonus->bonusType, BonusType::Random);
-        seen.insert(bonus->templatePath);
+        seen.insert(bonus->TemplatePath);
     }
     EXPECT_EQ(seen, (std::set<std::string>{"Bonuses/magnet", "Bonuses/shield", "Bonuses/second_two"}));
 }

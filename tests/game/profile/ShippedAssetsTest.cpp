@@ -91,7 +91,7 @@ TEST_F(ShippedAssetsTest, TemplatesOfEveryBonusKind) {
     std::set<int> obstacleIds;
     for (const ObstacleTemplate& obstacle : game.Obstacles) {
         EXPECT_TRUE(obstacleIds.insert(obstacle.id).second);
-        EXPECT_EQ(obstacle.templatePath.rfind("Obstacles/", 0), 0u);
+        EXPECT_EQ(obstacle.TemplatePath.rfind("Obstacles/", 0), 0u);
     }
 }
 

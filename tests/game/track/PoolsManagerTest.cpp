@@ -32,7 +32,7 @@ TEST_F(PoolsManagerTest, EveryPoolHoldsTwiceTheBusiestLayoutOfItsTemplate) {
     // A Random slot may become any power-up, so it counts for each of them; the Random template itself
     // is never placed.
     const std::map<int, int> bonuses{{1, 60}, {2, 4}, {3, 2}, {4, 2}, {8, 0}};
-    EXPECT_EQ(PoolsManager::countMaxBonusesNumber(), bonuses);
+    EXPECT_EQ(PoolsManager::CountMaxBonusesNumber(), bonuses);
     EXPECT_EQ(PoolsManager::countMaxObstaclesNumber(), (std::map<int, int>{{1, 8}, {2, 6}, {3, 0}}));
 
     GameObject& pools = BuildPools();
@@ -44,7 +44,7 @@ TEST_F(PoolsManagerTest, EveryPoolHoldsTwiceTheBusiestLayoutOfItsTemplate) {
 
     // A ring of six segments fills all six at once: the pools cover it.
     PoolsManager::SegmentsCovered = 6;
-    EXPECT_EQ(PoolsManager::countMaxBonusesNumber(),
+    EXPECT_EQ(PoolsManager::CountMaxBonusesNumber(),
               (std::map<int, int>{{1, 180}, {2, 12}, {3, 6}, {4, 6}, {8, 0}}));
     EXPECT_EQ(PoolsManager::countMaxObstaclesNumber(), (std::map<int, int>{{1, 24}, {2, 18}, {3, 0}}));
     EXPECT_EQ(PoolsManager::FreeObstacles(3), 0u);

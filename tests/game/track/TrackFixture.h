@@ -121,10 +121,10 @@ protected:
     World& UseAssets() {
         nlohmann::ordered_json obstacles = nlohmann::ordered_json::array();
         for (const ObstacleTemplate& o : config.Obstacles)
-            obstacles.push_back({{"id", o.id}, {"templatePath", o.templatePath}});
+            obstacles.push_back({{"id", o.id}, {"templatePath", o.TemplatePath}});
         nlohmann::ordered_json bonuses = nlohmann::ordered_json::array();
         for (const BonusTemplate& b : config.Bonuses)
-            bonuses.push_back({{"id", b.id}, {"bonusType", b.bonusType}, {"templatePath", b.templatePath}});
+            bonuses.push_back({{"id", b.id}, {"bonusType", b.bonusType}, {"templatePath", b.TemplatePath}});
         assets.Write("Data/GameData.json",
                      nlohmann::ordered_json{{"Obstacles", obstacles}, {"Bonuses", bonuses}}.dump());
         assets.Write("Data/Tubes.json", nlohmann::ordered_json{{"Tubes", catalogue.Tubes}}.dump());

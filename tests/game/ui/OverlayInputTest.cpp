@@ -98,7 +98,7 @@ public:
         return object ? object->GetComponent<PanelUI>() : nullptr;
     }
     static Button* GaragePlay() { return FindObjectOfType<GarageUI>()->playButton.Get(); }
-    static Button* PauseControl() { return Pause().pauseButton.Get(); }
+    static Button* PauseControl() { return Pause().PauseButton.Get(); }
 
     static const std::vector<Overlay>& Overlays() {
         static const std::vector<Overlay> list = makeOverlays();
