@@ -413,6 +413,8 @@ MoneyStatus ProfileManager::PurchaseCar(int id, const Price* price) {
         return MoneyStatus::Success;
     if (!price)
         return MoneyStatus::MoneyTypeDoesNotExist;
+    // The payment and the car are stored together.
+    OneCommit commit;
     const MoneyStatus status = SpendMoney(*price);
     if (status != MoneyStatus::Success)
         return status;

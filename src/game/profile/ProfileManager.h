@@ -24,7 +24,8 @@ enum class MoneyStatus : int32_t {
 };
 
 // The owner of the player's profile and the only code that changes it. Every change is stored in the
-// settings store at once (durably, before the operation returns), uploaded to the game backend 1 s of
+// settings store at once (durably, before the operation returns; the saves of a purchase together, see
+// OneCommit), uploaded to the game backend 1 s of
 // game time after the last save while signed in, and announced through onUpdateProfile; payments also
 // raise onPurchase. All operations are static and run on the main thread.
 //
@@ -142,8 +143,21 @@ public:
     static constexpr double UploadQuietSeconds = 1.0;
 
     // Stores the profile (creating a default one when none is loaded), raising its version first when
-    // asked, and schedules an upload.
+    // asked, and schedules an upload. Inside a OneCommit the store is written once, when it ends.
     static void Save(bool incVersion);
+
+    // The saves of one operation that pays and delivers (a car, an upgrade level, a shop item), committed
+    // together: while one is open, saves change the profile, its version and the pending upload as they
+    // always do and raise their events at once, but the settings store is written when the outermost one
+    // ends. A process killed in between finds the profile from before the operation, never paid for and
+    // not delivered. Open one on the stack around the operation; they nest.
+    class OneCommit {
+    public:
+        OneCommit();
+        ~OneCommit();
+        OneCommit(const OneCommit&) = delete;
+        OneCommit& operator=(const OneCommit&) = delete;
+    };
     // Loads the profile at start-up: the local copy at once, then, when signed in, the backend copy,
     // keeping the one with the higher version. Initialized is set when this has finished.
     static void Load();
@@ -210,7 +224,13 @@ private:
     static int confirmedScore();
     static void confirmScore(int score);
 
+    // Writes the profile to the settings store.
+    static void store(const ProfileData& profile);
+
     static inline PerWorld<std::optional<ProfileData>> data{};
+    // Open OneCommit scopes, and whether a save waits for the outermost one to end.
+    static inline PerWorld<int> commitDepth{0};
+    static inline PerWorld<bool> commitPending{false};
     static inline PerWorld<bool> request{false};
     static inline PerWorld<double> requestTime{0.0};
     // Score reports sent and not yet answered.

@@ -41,10 +41,29 @@ void ProfileManager::Save(bool incVersion) {
         profile = ResetToDefault();
     if (incVersion)
         profile->version = SaturatingAdd(profile->version, 1);
-    // The settings store commits with a full sync: the profile is on disk when this returns.
-    Settings::SetString(SettingsKey, profile->ToJson());
+    if (commitDepth.Get() > 0)
+        commitPending = true;
+    else
+        store(*profile);
     request = true;
     requestTime = Time::GameTime();
+}
+
+void ProfileManager::store(const ProfileData& profile) {
+    // The settings store commits with a full sync: the profile is on disk when this returns.
+    Settings::SetString(SettingsKey, profile.ToJson());
+}
+
+ProfileManager::OneCommit::OneCommit() {
+    ++commitDepth.Get();
+}
+
+ProfileManager::OneCommit::~OneCommit() {
+    if (--commitDepth.Get() > 0 || !commitPending.Get())
+        return;
+    commitPending = false;
+    if (const std::optional<ProfileData>& profile = data.Get())
+        store(*profile);
 }
 
 ProfileData ProfileManager::LoadFromLocal() {

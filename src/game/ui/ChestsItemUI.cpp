@@ -36,6 +36,8 @@ void ChestsItemUI::showCaption() {
 void ChestsItemUI::onClick_purchase() {
     // Packs are sold for coins or for keys alike: whatever currency the pack's price names.
     const ShopItem& pack = GameData::Instance().GetChestsPackProduct(shopItemId);
+    // The payment and the pack's rewards are stored together.
+    ProfileManager::OneCommit commit;
     if (!NoMoneyUI::Paid(ProfileManager::SpendMoney(pack.price), &pack.price))
         return;
     for (const Reward& reward : pack.rewards) {

@@ -18,6 +18,8 @@ void SingleUseItemUI::OnEnable() {
 
 void SingleUseItemUI::onClick_purchase() {
     const Price& price = GameData::Instance().GetSingleUseProduct(ItemName).Prices;
+    // The payment and the booster are stored together.
+    ProfileManager::OneCommit commit;
     if (!NoMoneyUI::Paid(ProfileManager::SpendMoney(price), &price))
         return;
     ProfileManager::AddSingleUse(ItemName, 1);

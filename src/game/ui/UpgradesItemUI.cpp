@@ -73,6 +73,8 @@ void UpgradesItemUI::onClick_upgrade() {
     if (!ProfileManager::Data() || ProfileManager::IsBonusMaxed(UpgradeName))
         return;
     const Price price = ProfileManager::GetUpgradePrice(UpgradeName);
+    // The payment and the level are stored together.
+    ProfileManager::OneCommit commit;
     if (!NoMoneyUI::Paid(ProfileManager::SpendMoney(price), &price))
         return;
     ProfileManager::UpgradeDetail(UpgradeName);
