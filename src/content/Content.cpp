@@ -4,12 +4,15 @@
 #include "content/GameScene.h"
 #include "content/InitializationScene.h"
 #include "content/PreloadScene.h"
+#include "content/PresentationAssets.h"
 #include "content/TrackContent.h"
 #include "content/TubeSegmentTemplate.h"
 
 namespace wr {
 
 void RegisterContent() {
+    // The look and the sound: a broken asset stops the start here, before anything is built from it.
+    content::RequirePresentationAssets();
     content::RegisterTubeSegmentTemplate();
     content::RegisterObstacleTemplates();
     content::RegisterBonusTemplates();

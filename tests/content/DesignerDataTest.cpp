@@ -156,6 +156,37 @@ TEST_F(DesignerDataTest, ABrokenFileStopsTheStartNamingTheFileAndTheMember) {
         {"paint colour missing",
          [](auto& t) { t.edit("Data/CarPaints", [](Json& j) { j["Paints"][2].erase("Color"); }); },
          "Data/CarPaints: Paints[2].Color: is missing"},
+        // The look and the sound.
+        {"sounds not JSON", [](auto& t) { t.write("Data/Sounds", R"({"Car": )"); },
+         "Data/Sounds: not valid JSON"},
+        {"sounds member missing",
+         [](auto& t) { t.edit("Data/Sounds", [](Json& j) { j["Interface"].erase("Purchase"); }); },
+         "Data/Sounds: Interface.Purchase: is missing"},
+        {"shaders file not JSON", [](auto& t) { t.write("Data/MaterialsContainer", "{"); },
+         "Data/MaterialsContainer: not valid JSON"},
+        {"shaders file names no record",
+         [](auto& t) {
+             t.edit("Data/MaterialsContainer",
+                    [](Json& j) { j["shadingSettings"][0]["materials"].push_back("Track/marble"); });
+         },
+         "Materials/Track/marble: the file Materials/Track/marble.json is missing"},
+        {"tube material broken",
+         [](auto& t) { t.edit("Materials/tube_steel", [](Json& j) { j["Tiling"] = "x"; }); },
+         "Materials/tube_steel: Tiling: "},
+        {"garage material not JSON", [](auto& t) { t.write("Materials/Garage/platform", "[1,"); },
+         "Materials/Garage/platform: not valid JSON"},
+        {"post-processing profile broken",
+         [](auto& t) {
+             t.edit("PostProcessing/Profile-2", [](Json& j) { j["ColorGrading"]["Contrast"] = "high"; });
+         },
+         "PostProcessing/Profile-2: ColorGrading.Contrast: "},
+        {"texts not JSON", [](auto& t) { t.write("Localizations/Russian", "{\"play\": "); },
+         "Localizations/Russian: not valid JSON"},
+        {"a text that is no text",
+         [](auto& t) { t.edit("Localizations/English", [](Json& j) { j["play"] = 7; }); },
+         "Localizations/English: play: must be a text, not number"},
+        {"texts missing", [](auto& t) { std::filesystem::remove(t.file("Localizations/English")); },
+         "Localizations/English: the file Localizations/English.json is missing"},
         {"track material broken",
          [](auto& t) { t.edit("Materials/Track/brick", [](Json& j) {
                            j["Color"] = {1, 0.5};
