@@ -1,5 +1,7 @@
 #include "app/Autopilot.h"
 
+#include <functional>
+
 #include <algorithm>
 #include <chrono>
 #include <optional>
@@ -549,22 +551,21 @@ AutopilotReport Autopilot::Report() const {
     return report;
 }
 
-std::vector<AutopilotReport> RunAutopilot(const AutopilotOptions& options) {
+void RunAutopilot(const AutopilotOptions& options,
+                  const std::function<void(const AutopilotReport&)>& eachRun) {
     Autopilot pilot(options);
-    std::vector<AutopilotReport> reports;
     if (!pilot.Boot() || !pilot.Start()) {
-        reports.push_back(pilot.Report());
-        return reports;
+        eachRun(pilot.Report());
+        return;
     }
     for (int run = 1;; ++run) {
         pilot.Drive(options.Seconds);
         pilot.SettleFinish();
         pilot.SettleUploads();
-        reports.push_back(pilot.Report());
-        if (options.Spend && reports.back().Ok) {
+        AutopilotReport report = pilot.Report();
+        if (options.Spend && report.Ok) {
             // The run's report stands; the shopping after it is added (a garage that did not come up
             // makes it a failure report).
-            AutopilotReport& report = reports.back();
             if (pilot.GoToGarage()) {
                 report.ChestsOpened = pilot.ChestsOpened();
                 report.Purchases = Shopper([&pilot] { pilot.WaitFrame(); }).Shop();
@@ -572,13 +573,19 @@ std::vector<AutopilotReport> RunAutopilot(const AutopilotOptions& options) {
                 report = pilot.Report();
             report.MoneyHeld = Money::Held();
         }
-        if (run >= options.Runs || !reports.back().Ok)
+        eachRun(report);
+        if (run >= options.Runs || !report.Ok)
             break;
         if (!pilot.PlayAgain()) {
-            reports.push_back(pilot.Report());
+            eachRun(pilot.Report());
             break;
         }
     }
+}
+
+std::vector<AutopilotReport> RunAutopilot(const AutopilotOptions& options) {
+    std::vector<AutopilotReport> reports;
+    RunAutopilot(options, [&reports](const AutopilotReport& report) { reports.push_back(report); });
     return reports;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -182,8 +183,12 @@ private:
     bool dataFolderLocked = false;
 };
 
-// Boots and plays options.Runs runs, each driven for options.Seconds; one report per run (a failure
-// report ends the list).
+// Boots and plays options.Runs runs, each driven for options.Seconds, handing each run's report to
+// `eachRun` as soon as the run (and the shopping after it) is done; a failure report is the last. Keeps
+// none of them, so that a long series holds no more memory than one run.
+void RunAutopilot(const AutopilotOptions& options,
+                  const std::function<void(const AutopilotReport&)>& eachRun);
+// The same, the reports collected in order.
 std::vector<AutopilotReport> RunAutopilot(const AutopilotOptions& options);
 
 } // namespace wr

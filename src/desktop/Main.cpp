@@ -56,14 +56,16 @@ wr::AutopilotOptions autopilotOptions(const wr::CommandLine& options) {
     return autopilot;
 }
 
-// One JSON line per run; the exit status of the first run that was not Ok, else 0.
+// One JSON line per run, written as each run ends; the exit status of the first run that was not Ok, else
+// 0.
 int runHeadless(const wr::CommandLine& options) {
     int status = 0;
-    for (const wr::AutopilotReport& report : wr::RunAutopilot(autopilotOptions(options))) {
+    wr::RunAutopilot(autopilotOptions(options), [&status](const wr::AutopilotReport& report) {
         std::printf("%s\n", report.ToJson().c_str());
+        std::fflush(stdout);
         if (status == 0)
             status = report.ExitStatus();
-    }
+    });
     return status;
 }
 
