@@ -96,7 +96,7 @@ Autopilot::Autopilot(const AutopilotOptions& opts) : options(opts) {
 
 Autopilot::~Autopilot() {
     // The backend client's thread ends with the world it answers.
-    GameBackend::SetInstance(nullptr);
+    GameBackend::Instance = nullptr;
 }
 
 TubeCarController* Autopilot::Car() const {
@@ -119,7 +119,7 @@ bool Autopilot::Boot() {
     if (!makePilot())
         return false;
     if (!options.Layouts.empty()) {
-        TubesData::Instance().Tubes = options.Layouts;
+        TubesData::Instance->Tubes = options.Layouts;
         TubesData::InitializeTubesData();
     }
     world->Scenes().LoadScene(FirstScene());
@@ -130,10 +130,10 @@ bool Autopilot::Boot() {
             bootSeconds = Time::GameTime();
             // One more frame: every component of the game scene has started.
             world->Tick(FrameSeconds);
-            if (TubeLevelGenerator* ring = FindObjectOfType<TubeLevelGenerator>())
+            if (TubeLevelGenerator* ring = TubeLevelGenerator::Instance->Get())
                 ringSize = static_cast<int>(ring->tubes.size());
             clock = GameObject::Create("DriveClock").AddComponent<DriveClock>().Self<DriveClock>();
-            if (const MenuUI* menu = FindObjectOfType<MenuUI>()) {
+            if (const MenuUI* menu = MenuUI::Instance->Get()) {
                 Button* left = FindControl(menu->Object(), "SteerLeft");
                 Button* right = FindControl(menu->Object(), "SteerRight");
                 steerLeft = left ? left->Self<Button>() : Ref<Button>();
@@ -169,7 +169,7 @@ bool Autopilot::makePilot() {
 }
 
 bool Autopilot::Start() {
-    MenuUI* menu = FindObjectOfType<MenuUI>();
+    MenuUI* menu = MenuUI::Instance->Get();
     if (!menu) {
         error = "no main menu";
         return false;
@@ -193,7 +193,7 @@ bool Autopilot::press(Button* control) {
 namespace {
 
 bool advertPlaying() {
-    const AdvertCard* card = FindObjectOfType<AdvertCard>();
+    const AdvertCard* card = AdvertCard::Instance->Get();
     return card && card->IsPlaying();
 }
 
@@ -211,7 +211,7 @@ std::string coveredBy() {
 bool Autopilot::pressPlay() {
     // Chests held bring their popup up over the garage: they are opened first, as a player must.
     openChests();
-    const GarageUI* garage = FindObjectOfType<GarageUI>();
+    const GarageUI* garage = GarageUI::Instance->Get();
     if (!press(garage ? garage->playButton.Get() : nullptr)) {
         error = "the garage's play control cannot be pressed" + coveredBy();
         return false;
@@ -376,7 +376,7 @@ bool Autopilot::PlayAgain() {
 void Autopilot::waitForBackend() {
     // Frames run faster than real time here: a start-up that waits for sign-in in game time would give up
     // on a backend that is only slower than the simulation. Its answers are awaited in real time instead.
-    const auto* client = dynamic_cast<const BackendClient*>(&GameBackend::Instance());
+    const auto* client = dynamic_cast<const BackendClient*>(&*GameBackend::Instance);
     const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(10);
     while (client && client->Pending() > 0 && std::chrono::steady_clock::now() < limit)
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
@@ -482,7 +482,7 @@ void Autopilot::Frame() {
     // The boosters are offered once the run's panel shows, a moment after the release; each is tapped as
     // soon as it takes taps.
     if (options.Spend && !boostersOffered)
-        if (const MenuUI* menu = FindObjectOfType<MenuUI>();
+        if (const MenuUI* menu = MenuUI::Instance->Get();
             menu && menu->inGamePanel.Get() && menu->inGamePanel.Get()->IsShowing() &&
             GroupInteractable(menu->inGamePanel.Get()->Object())) {
             boostersOffered = useBoosters();

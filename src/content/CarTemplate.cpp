@@ -150,7 +150,7 @@ void RegisterCarTemplates() {
         Resources::RegisterTemplate(
             std::move(path), [id, parts, paint]() -> GameObject& { return buildCar(id, *parts, paint); });
     };
-    const CarsData& cars = CarsData::Instance();
+    const CarsData& cars = *CarsData::Instance;
     bool hasFirst = false;
     for (const CarData& data : cars.Cars) {
         hasFirst = hasFirst || data.id == 1;

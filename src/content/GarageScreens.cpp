@@ -73,7 +73,7 @@ void buildCarWidgets(GameObject& menuCanvas, GameObject& content, Button& play,
     GameObject& locked = GameObject::Create("CarLockedPanel", &car.GetTransform());
     AddUIElement(locked).Stretch();
     TranslateText(AddLabel(locked, "LockedMark", layout.Locked, TextAnchor::MiddleCenter), "car_locked");
-    const GameData& data = GameData::Instance();
+    const GameData& data = *GameData::Instance;
     Text* price = nullptr;
     widget.purchaseCarSoftButton =
         addPurchaseButton(locked, "PurchaseSoftButton", data.CoinIcon, layout, widget, price).Self<Button>();

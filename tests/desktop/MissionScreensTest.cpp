@@ -91,7 +91,7 @@ TEST_F(MissionScreensTest, TheListsAndThePopupAreDrawnInsideTheWindow) {
     QuestsLevel longest;
     longest.level = 21;
     for (auto [level, index] : {std::pair{21, 0}, std::pair{13, 2}, std::pair{16, 1}})
-        longest.quests.push_back(ContentData::Instance().GetQuestsForLevel(level)->quests.at(index));
+        longest.quests.push_back(ContentData::Instance->GetQuestsForLevel(level)->quests.at(index));
     for (QuestData& quest : longest.quests)
         quest.counter = quest.targetNumber;
     ProfileManager::SetActiveQuests(&longest);

@@ -47,13 +47,13 @@ void BotsManager::createBot() {
     if (!bots.empty())
         return;
     Log::Info("Generate bot");
-    const std::vector<int32_t>& order = CarsData::Instance().CarsOrder;
+    const std::vector<int32_t>& order = CarsData::Instance->CarsOrder;
     if (order.empty()) {
         Log::Warning("No bot: the car catalogue lists no cars");
         return;
     }
     const int32_t id = order[static_cast<size_t>(Random::Range(0, static_cast<int>(order.size())))];
-    const CarData* car = GameData::Instance().GetCarByID(id);
+    const CarData* car = GameData::Instance->GetCarByID(id);
     if (!car) {
         Log::Warning("No bot: there is no car with id " + std::to_string(id));
         return;

@@ -15,6 +15,7 @@
 namespace wr {
 
 void MenuUI::Awake() {
+    Instance = Self<MenuUI>();
     stateToken = GameManager::OnChangeGameState.Subscribe([this](GameState s) { onUpdateGameState(s); });
 }
 

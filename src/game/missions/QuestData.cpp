@@ -58,15 +58,15 @@ const std::string* QuestData::GetIcon() const {
     case QuestType::UseSingleUseItems:
     case QuestType::FindSingleUseInChest:
     case QuestType::PurchaseSingleUse:
-        return &GameData::Instance().GetSingleUseIcon(stringValue);
+        return &GameData::Instance->GetSingleUseIcon(stringValue);
     case QuestType::CollectBonuses:
         if (!stringValue.empty())
-            return &GameData::Instance().GetBonusIcon(stringValue);
+            return &GameData::Instance->GetBonusIcon(stringValue);
         break;
     default:
         break;
     }
-    return ContentData::Instance().GetQuestIcon(type);
+    return ContentData::Instance->GetQuestIcon(type);
 }
 
 void from_json(const nlohmann::ordered_json& j, QuestType& type) {

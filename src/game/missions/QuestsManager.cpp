@@ -99,7 +99,7 @@ void QuestsManager::Trigger(QuestType type, int count, int id, std::string_view 
 
 void QuestsManager::GenerateQuests() {
     ProfileManager::SetActiveQuests(
-        ContentData::Instance().GetQuestsForLevel(ProfileManager::GetCompletedQuestsPack()));
+        ContentData::Instance->GetQuestsForLevel(ProfileManager::GetCompletedQuestsPack()));
     QuestsUI::Refresh();
 }
 
@@ -116,7 +116,7 @@ void QuestsManager::RecreateIfNeeded() {
 
 void QuestsManager::RefreshStoredQuests() {
     const QuestsLevel* stored = ProfileManager::GetActiveQuests();
-    const QuestsLevel* shipped = stored ? ContentData::Instance().GetQuestsForLevel(stored->level) : nullptr;
+    const QuestsLevel* shipped = stored ? ContentData::Instance->GetQuestsForLevel(stored->level) : nullptr;
     if (!shipped)
         return;
     auto same = [](const QuestData& a, const QuestData& b) {

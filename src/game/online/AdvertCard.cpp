@@ -12,11 +12,12 @@ namespace wr {
 
 namespace {
 LocalAdvertising* localService() {
-    return dynamic_cast<LocalAdvertising*>(&Advertising::Instance());
+    return dynamic_cast<LocalAdvertising*>(&*Advertising::Instance);
 }
 } // namespace
 
 void AdvertCard::Awake() {
+    Instance = Self<AdvertCard>();
     languageToken = Localizator::onLanguageUpdated.Subscribe([this] {
         if (!playing)
             return;

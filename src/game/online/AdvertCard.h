@@ -2,6 +2,7 @@
 
 #include "engine/Event.h"
 #include "engine/Object.h"
+#include "engine/PerWorld.h"
 #include "engine/Ref.h"
 #include "engine/World.h"
 #include "platform/Advertising.h"
@@ -18,6 +19,8 @@ class Text;
 // it is the presenter of the running world's LocalAdvertising.
 class AdvertCard : public Component {
 public:
+    // The advert card; null while none is awake.
+    static inline PerWorld<Ref<AdvertCard>> Instance{};
     // Set in the scene: the card's panel and its count-down label.
     Ref<PanelUI> panel;
     Ref<Text> countdown;

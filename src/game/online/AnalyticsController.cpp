@@ -12,7 +12,7 @@ void AnalyticsController::Awake() {
 }
 
 void AnalyticsController::SendPlayerEvent(std::string_view name, nlohmann::ordered_json data) {
-    IGameBackend& backend = GameBackend::Instance();
+    IGameBackend& backend = *GameBackend::Instance;
     if (!backend.IsSignedIn())
         return;
     const std::string eventName(name);

@@ -18,7 +18,7 @@ void LeaderboardUI::OnEnable() {
             widget->Object().SetActive(false);
     setActive(loadingErrorText, false);
     setActive(loadingProcess, true);
-    IGameBackend& backend = GameBackend::Instance();
+    IGameBackend& backend = *GameBackend::Instance;
     if (!backend.IsSignedIn()) {
         showError();
         Log::Error("Not logged in");

@@ -6,6 +6,7 @@
 
 #include "engine/Application.h"
 #include "engine/Log.h"
+#include "engine/Rendering.h"
 #include "engine/Scene.h"
 #include "engine/Settings.h"
 #include "engine/World.h"
@@ -15,6 +16,16 @@
 #include "game/presentation/PostProcessProfileAsset.h"
 
 namespace wr {
+
+namespace {
+
+// The picture's post-processing: the volume on the scene's main camera, or null.
+PostProcessVolume* sceneVolume() {
+    Camera* camera = Camera::Main();
+    return camera ? camera->Object().GetComponent<PostProcessVolume>() : nullptr;
+}
+
+} // namespace
 
 int QualityManager::QualityLevel() {
     return Settings::GetInt(QualityLevelKey, DefaultQualityLevel);
@@ -39,7 +50,7 @@ void QualityManager::Awake() {
     sceneToken =
         World::Current().Scenes().SceneLoaded.Subscribe([this](const std::string&) { onSceneLoaded(); });
     // Made in a scene that already has its post-processing (a test, a single-scene start).
-    if (auto* volume = FindObjectOfType<PostProcessVolume>())
+    if (PostProcessVolume* volume = sceneVolume())
         behaviour = volume->Self<PostProcessVolume>();
     updateQualityLevel(QualityLevel());
     Application::SetTargetFrameRate(FPS60() ? 60 : 30);
@@ -101,7 +112,7 @@ void QualityManager::resetProfileToDefault() {
 }
 
 void QualityManager::onSceneLoaded() {
-    PostProcessVolume* volume = FindObjectOfType<PostProcessVolume>();
+    PostProcessVolume* volume = sceneVolume();
     behaviour = volume ? volume->Self<PostProcessVolume>() : Ref<PostProcessVolume>();
     chooseProfile();
     resetProfileToDefault();

@@ -18,7 +18,7 @@ namespace {
 
 // The upgrade's table in the content, or null.
 const UpgradeInfo* tableOf(const std::string& name) {
-    for (const UpgradeInfo& info : ContentData::Instance().UpgradesInfo)
+    for (const UpgradeInfo& info : ContentData::Instance->UpgradesInfo)
         if (info.Name == name)
             return &info;
     return nullptr;
@@ -36,7 +36,7 @@ int32_t levelOf(const ProfileData& profile, const std::string& name) {
 }
 
 bool inCatalogue(int carId) {
-    return CarsData::Instance().GetCarByID(carId) != nullptr;
+    return CarsData::Instance->GetCarByID(carId) != nullptr;
 }
 
 int detailsOf(const ProfileData& profile, int carId) {
@@ -99,7 +99,7 @@ int ProfileManager::GetCurrentCarId() {
     if (!profile)
         return 0;
     // A stored car the catalogue does not know stays stored; the start car drives in its place.
-    const int startCarId = GameData::Instance().StartCarId;
+    const int startCarId = GameData::Instance->StartCarId;
     if (!inCatalogue(profile->ChosenCarId) && inCatalogue(startCarId))
         return startCarId;
     return profile->ChosenCarId;
@@ -112,7 +112,7 @@ bool ProfileManager::IsCarPurchased(int id) {
 }
 
 const CarUpgrade* ProfileManager::GetUpgrades(int carId) {
-    const CarData* car = GameData::Instance().GetCarByID(carId);
+    const CarData* car = GameData::Instance->GetCarByID(carId);
     return car ? &car->GetUpgrades() : nullptr;
 }
 
@@ -122,7 +122,7 @@ UpgradeProgress ProfileManager::GetUpgradeInfo(const std::string& name) {
 }
 
 const UpgradeLevelInfo& ProfileManager::GetUpgradePrice(const std::string& name) {
-    return ContentData::Instance().GetUpgradePrice(name, GetUpgradeInfo(name).Level + 1);
+    return ContentData::Instance->GetUpgradePrice(name, GetUpgradeInfo(name).Level + 1);
 }
 
 bool ProfileManager::IsBonusMaxed(const std::string& name) {
@@ -298,7 +298,7 @@ void ProfileManager::UpgradeDetail(const std::string& name) {
     // A name the profile does not hold reads as level 0 and is added with its first level.
     auto held = profile->Upgrades.find(name);
     const int32_t level = held == profile->Upgrades.end() ? 0 : std::max(held->second.Level, 0);
-    if (level >= GameData::Instance().MaxUpgradeLevel)
+    if (level >= GameData::Instance->MaxUpgradeLevel)
         return;
     profile->Upgrades[name].Level = level + 1;
     Save(true);

@@ -85,12 +85,12 @@ void PoolsManager::Start() {
 }
 
 std::map<int, int> PoolsManager::countMaxBonusesNumber() {
-    const GameData& config = GameData::Instance();
+    const GameData& config = *GameData::Instance;
     std::map<int, int> result;
     for (const BonusTemplate& bonus : config.Bonuses)
         result.emplace(bonus.id, 0);
     std::map<int, int> counts;
-    for (const TubeData& tube : TubesData::Instance().Tubes) {
+    for (const TubeData& tube : TubesData::Instance->Tubes) {
         counts.clear();
         int randomSlots = 0;
         for (const BonusData& b : tube.Bonuses) {
@@ -114,10 +114,10 @@ std::map<int, int> PoolsManager::countMaxBonusesNumber() {
 
 std::map<int, int> PoolsManager::countMaxObstaclesNumber() {
     std::map<int, int> result;
-    for (const ObstacleTemplate& obstacle : GameData::Instance().Obstacles)
+    for (const ObstacleTemplate& obstacle : GameData::Instance->Obstacles)
         result.emplace(obstacle.id, 0);
     std::map<int, int> counts;
-    for (const TubeData& tube : TubesData::Instance().Tubes) {
+    for (const TubeData& tube : TubesData::Instance->Tubes) {
         counts.clear();
         for (const ObstacleData& o : tube.Obstacles)
             ++counts[o.id];
@@ -132,7 +132,7 @@ Routine PoolsManager::build() {
     co_await WaitForSeconds(0.1);
 
     Transform& pool = GetTransform();
-    const GameData& config = GameData::Instance();
+    const GameData& config = *GameData::Instance;
     auto& bonusQueues = bonuses.Get();
     bonusQueues.clear();
     std::vector<Ref<GameObject>> visuals;

@@ -17,7 +17,7 @@ namespace wr {
 void TubeDynamicObjectsSpawner::Awake() {
     // Room for the catalogue's largest layout, so that no fill during a run grows a list.
     size_t obstacles = 8, bonuses = 64, materialName = 32;
-    for (const TubeData& tube : TubesData::Instance().Tubes) {
+    for (const TubeData& tube : TubesData::Instance->Tubes) {
         obstacles = std::max(obstacles, tube.Obstacles.size());
         bonuses = std::max(bonuses, tube.Bonuses.size());
         materialName = std::max(materialName, tube.TubeMaterialName.size());
@@ -38,7 +38,7 @@ void TubeDynamicObjectsSpawner::Deserialize(const TubeData& data) {
     tubeData = data;
     if (GameObject* body = TubeObject())
         if (auto* renderer = body->GetComponent<MeshRenderer>())
-            renderer->SharedMaterial = TubesData::Instance().GetRandomMaterial();
+            renderer->SharedMaterial = TubesData::Instance->GetRandomMaterial();
     deserializeObstacleI = 0;
     deserializeBonusI = 0;
     ready = false;
@@ -53,7 +53,7 @@ void TubeDynamicObjectsSpawner::deserialize() {
     } else if (deserializeBonusI < tubeData.Bonuses.size()) {
         // A Random slot becomes a fresh power-up at every fill; the layout keeps the Random id.
         BonusData record = tubeData.Bonuses[deserializeBonusI];
-        const GameData& config = GameData::Instance();
+        const GameData& config = *GameData::Instance;
         const BonusTemplate* slot = config.GetBonusByID(record.id);
         bool place = true;
         if (slot && slot->bonusType == BonusType::Random) {

@@ -9,6 +9,7 @@
 namespace wr {
 
 void TubeLevelGenerator::Awake() {
+    Instance = Self<TubeLevelGenerator>();
     stateToken = GameManager::OnChangeGameState.Subscribe([this](GameState s) { onUpdateGameState(s); });
 }
 

@@ -26,7 +26,7 @@ glm::vec3 positionOf(const Ref<GameObject>& anchor) {
 
 // The car the garage shows: the profile's current car, or the start car before a profile is loaded.
 int currentCarId() {
-    return ProfileManager::Data() ? ProfileManager::GetCurrentCarId() : GameData::Instance().StartCarId;
+    return ProfileManager::Data() ? ProfileManager::GetCurrentCarId() : GameData::Instance->StartCarId;
 }
 
 bool owned(int carId) {
@@ -76,7 +76,7 @@ const CarData* CarsMenuManager::browse(const CarData* (GameData::*neighbour)(int
     CarsMenuManager* self = Instance.Get();
     if (!self)
         return nullptr;
-    const CarData* car = (GameData::Instance().*neighbour)(self->chosenCarId);
+    const CarData* car = ((*GameData::Instance).*neighbour)(self->chosenCarId);
     if (car && car->id != self->chosenCarId) {
         self->chosenCarId = car->id;
         self->updateChosenCar();

@@ -112,11 +112,11 @@ void OpenChestUI::onClick_open() {
     if (opened)
         return;
     takenRewards.clear();
-    if (std::optional<ChestItem> drawn = ContentData::Instance().GetRandomChestReward())
+    if (std::optional<ChestItem> drawn = ContentData::Instance->GetRandomChestReward())
         takenRewards.push_back(std::move(*drawn));
     ProfileManager::SpendChest();
 
-    const GameData& data = GameData::Instance();
+    const GameData& data = *GameData::Instance;
     for (size_t i = 0; i < rewardsUI.size(); ++i) {
         ChestRewardUI* slot = rewardsUI[i].Get();
         if (!slot)

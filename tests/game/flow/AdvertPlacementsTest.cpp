@@ -232,7 +232,7 @@ class LateAdvertTest : public test::RunScreensFixture {
 protected:
     void SetUp() override {
         RunScreensFixture::SetUp();
-        Advertising::SetInstance(service);
+        Advertising::Instance = service;
     }
     static size_t EndedLines() {
         size_t n = 0;

@@ -173,7 +173,7 @@ TEST_F(QuestsManagerTest, CompletingThePackRaisesTheLevelAndMakesTheNextPackActi
     const QuestsLevel* pack = ProfileManager::GetActiveQuests();
     ASSERT_NE(pack, nullptr);
     EXPECT_EQ(pack->level, 4);
-    ASSERT_EQ(pack->quests.size(), ContentData::Instance().GetQuestsForLevel(4)->quests.size());
+    ASSERT_EQ(pack->quests.size(), ContentData::Instance->GetQuestsForLevel(4)->quests.size());
     for (const QuestData& quest : pack->quests)
         EXPECT_EQ(quest.counter, 0) << ToString(quest.type);
     EXPECT_EQ(PopupText(), "All missions of the pack complete!");
@@ -184,7 +184,7 @@ TEST_F(QuestsManagerTest, CompletingThePackRaisesTheLevelAndMakesTheNextPackActi
     EXPECT_EQ(stored["ActiveQuests"]["level"], 4);
 
     // Past the last pack: no pack, and reports change nothing.
-    const int last = ContentData::Instance().QuestsLevels.back().level;
+    const int last = ContentData::Instance->QuestsLevels.back().level;
     SetPack(R"([{"type": "Death", "targetNumber": 1}])", last);
     QuestsManager::Trigger(QuestType::Death, 1, 0);
     EXPECT_EQ(ProfileManager::GetCompletedQuestsPack(), last + 1);

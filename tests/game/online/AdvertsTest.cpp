@@ -195,7 +195,7 @@ TEST_F(InterstitialRuleTest, TheCountIsResetEvenWhenNoInterstitialIsReady) {
         int Shows = 0;
     };
     auto service = std::make_shared<OnlyRewarded>();
-    Advertising::SetInstance(service);
+    Advertising::Instance = service;
     GameManager::ResetGameScene();
     Run(0.02);
     EXPECT_EQ(ShowAdvEachNLoads::ScriptLoadsNumber(), 0);

@@ -29,8 +29,8 @@ TEST(MaterialAssetTest, ARecordMakesOneSharedMaterialAndOnlyTopLevelRecordsAreTu
     const auto glass = LoadMaterial("tube_glass");
     EXPECT_EQ(glass->Name, "tube_glass") << "named after its file";
     EXPECT_EQ(glass->Color, glm::vec4(0.5f, 0.6f, 0.7f, 0.8f));
-    ASSERT_EQ(TubesData::Instance().Materials.size(), 1u) << "the subfolders hold no tube surfaces";
-    EXPECT_EQ(TubesData::Instance().GetMaterialByName("tube_glass"), glass);
+    ASSERT_EQ(TubesData::Instance->Materials.size(), 1u) << "the subfolders hold no tube surfaces";
+    EXPECT_EQ(TubesData::Instance->GetMaterialByName("tube_glass"), glass);
 
     try {
         LoadMaterial("Track/bad");

@@ -276,7 +276,7 @@ TEST_F(GarageTest, AnUpgradeIsPaidLevelByLevelUntilItsMaxMark) {
     auto activeBoxes = [&] {
         int on = 0;
         for (const Ref<Image>& box : magnet->Levels)
-            on += box.Get()->Sprite == SpriteName(GameData::Instance().ActiveCheckbox) ? 1 : 0;
+            on += box.Get()->Sprite == SpriteName(GameData::Instance->ActiveCheckbox) ? 1 : 0;
         return on;
     };
     auto openPanel = [&] {

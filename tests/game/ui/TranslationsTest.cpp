@@ -70,7 +70,7 @@ TEST_F(TranslationsTest, EveryKeyTheGameAsksForIsInBothLanguages) {
     LoadGame();
     addSceneKeys(keys, content::GameSceneName);
     addCodeKeys(keys);
-    for (const CarData& car : CarsData::Instance().Cars)
+    for (const CarData& car : CarsData::Instance->Cars)
         keys.emplace(car.carName, "Data/CarsData, car " + std::to_string(car.id));
     keys.emplace("languageName", "the settings panel");
     ASSERT_GT(keys.size(), 60u) << "the walk found the scenes' texts";
