@@ -14,8 +14,8 @@
 #include "engine/World.h"
 #include "game/car/TubeCarController.h"
 #include "game/flow/MenuUI.h"
+#include "game/presentation/PanelUI.h"
 #include "game/ui/OpenChestUI.h"
-#include "game/ui/PanelUI.h"
 
 namespace wr {
 

@@ -18,7 +18,7 @@
 #include "engine/Resources.h"
 #include "engine/World.h"
 #include "engine/data/DataJson.h"
-#include "game/car/CarTuning.h"
+#include "game/profile/CarTuning.h"
 #include "game/profile/GameData.h"
 #include "game/track/TubesData.h"
 

@@ -13,12 +13,12 @@
 #include "engine/Physics.h"
 #include "engine/Resources.h"
 #include "game/car/CarBonusController.h"
-#include "game/car/CarTuning.h"
 #include "game/car/ScoreCounter.h"
 #include "game/car/TubeCarController.h"
-#include "game/presentation/MaterialAsset.h"
+#include "game/profile/CarTuning.h"
 #include "game/profile/CarsData.h"
 #include "game/profile/RequiredAsset.h"
+#include "game/track/MaterialAsset.h"
 
 namespace wr::content {
 

@@ -10,13 +10,13 @@
 #include "engine/UI.h"
 #include "game/flow/MenuUI.h"
 #include "game/presentation/BrokenLighting.h"
-#include "game/presentation/MaterialAsset.h"
+#include "game/presentation/PanelUI.h"
 #include "game/profile/GameData.h"
+#include "game/track/MaterialAsset.h"
 #include "game/ui/CarSpawner.h"
 #include "game/ui/CarUpgradesUI.h"
 #include "game/ui/CarsMenuManager.h"
 #include "game/ui/GarageUI.h"
-#include "game/ui/PanelUI.h"
 #include "game/ui/UpgradesItemUI.h"
 
 namespace wr::content {

@@ -10,12 +10,12 @@
 #include "engine/UI.h"
 #include "engine/World.h"
 #include "game/flow/PauseUI.h"
-#include "game/missions/QuestCompleteUI.h"
 #include "game/missions/QuestsManager.h"
-#include "game/missions/QuestsUI.h"
 #include "game/profile/ContentData.h"
+#include "game/profile/Localizator.h"
 #include "game/profile/ProfileManager.h"
-#include "game/ui/Localizator.h"
+#include "game/ui/QuestCompleteUI.h"
+#include "game/ui/QuestsUI.h"
 
 namespace wr::desktop {
 namespace {

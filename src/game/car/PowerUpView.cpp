@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "engine/UI.h"
-#include "game/flow/GameManager.h"
+#include "game/state/GameManager.h"
 
 namespace wr {
 

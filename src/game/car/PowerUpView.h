@@ -6,8 +6,8 @@
 #include "engine/Object.h"
 #include "engine/PerWorld.h"
 #include "engine/Ref.h"
-#include "game/flow/GameState.h"
-#include "game/track/BonusType.h"
+#include "game/profile/BonusType.h"
+#include "game/state/GameState.h"
 
 namespace wr {
 

@@ -4,8 +4,8 @@
 
 #include "engine/Log.h"
 #include "engine/World.h"
-#include "game/flow/GameManager.h"
 #include "game/online/AnalyticsController.h"
+#include "game/state/GameManager.h"
 
 namespace wr {
 

@@ -10,10 +10,11 @@
 #include "engine/Scene.h"
 #include "engine/Settings.h"
 #include "engine/World.h"
-#include "game/flow/GameManager.h"
+#include "game/car/TubeCarController.h"
 #include "game/presentation/MaterialsContainer.h"
 #include "game/presentation/MusicManager.h"
 #include "game/presentation/PostProcessProfileAsset.h"
+#include "game/state/GameManager.h"
 
 namespace wr {
 
@@ -55,6 +56,18 @@ void QualityManager::Awake() {
     updateQualityLevel(QualityLevel());
     Application::SetTargetFrameRate(FPS60() ? 60 : 30);
     stateToken = GameManager::OnChangeGameState.Subscribe([this](GameState s) { onChangeGameState(s); });
+    crashToken = TubeCarController::OnCrashed.Subscribe([this](TubeCarController::CrashStep step) {
+        if (step == TubeCarController::CrashStep::Effect && Instance->Get() == this)
+            updateDeathEffect(true);
+    });
+    nitroToken = TubeCarController::OnNitro.Subscribe([this](bool active) {
+        if (Instance->Get() == this)
+            updateNitroEffect(active);
+    });
+    speedToken = TubeCarController::OnSpeedShare.Subscribe([this](float share) {
+        if (Instance->Get() == this)
+            updateSpeedEffect(share);
+    });
 }
 
 void QualityManager::updateQualityLevel(int level) {

@@ -7,8 +7,8 @@
 
 #include <nlohmann/json.hpp>
 
-#include "game/missions/QuestData.h"
 #include "game/profile/ChestItem.h"
+#include "game/profile/QuestData.h"
 #include "game/profile/SharedAsset.h"
 #include "game/profile/UpgradeInfo.h"
 

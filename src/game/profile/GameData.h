@@ -6,10 +6,10 @@
 
 #include <nlohmann/json.hpp>
 
+#include "game/profile/BonusType.h"
 #include "game/profile/CarData.h"
 #include "game/profile/SharedAsset.h"
 #include "game/profile/ShopItem.h"
-#include "game/track/BonusType.h"
 
 namespace wr {
 

@@ -5,8 +5,6 @@
 #include <stdexcept>
 
 #include "engine/Log.h"
-#include "game/missions/QuestsManager.h"
-#include "game/presentation/UIAudio.h"
 #include "game/profile/CarsData.h"
 #include "game/profile/ContentData.h"
 #include "game/profile/GameData.h"
@@ -312,7 +310,7 @@ bool ProfileManager::SpendSingleUse(const std::string& product) {
     if (it == profile->SingleUseProducts.end() || it->second <= 0)
         return false;
     it->second -= 1;
-    QuestsManager::Trigger(QuestType::UseSingleUseItems, 1, 0, product);
+    OnMissionProgress.Raise(QuestType::UseSingleUseItems, 1, product);
     return true;
 }
 
@@ -339,7 +337,7 @@ bool ProfileManager::SpendKey(int number) {
     profile->KeysNumber = SaturatingSub(profile->KeysNumber, number);
     saveAndAnnounce();
     onPurchase.Raise();
-    QuestsManager::Trigger(QuestType::UseKeys, number, 0);
+    OnMissionProgress.Raise(QuestType::UseKeys, number, {});
     return true;
 }
 
@@ -349,7 +347,7 @@ bool ProfileManager::SpendChest() {
         return false;
     profile->ChestsNumber -= 1;
     saveAndAnnounce();
-    QuestsManager::Trigger(QuestType::OpenChests, 1, 0);
+    OnMissionProgress.Raise(QuestType::OpenChests, 1, {});
     return true;
 }
 
@@ -377,7 +375,7 @@ MoneyStatus ProfileManager::HasEnoughMoney(const Price& price) {
 MoneyStatus ProfileManager::SpendMoney(const Price& price) {
     const MoneyStatus status = HasEnoughMoney(price);
     if (status != MoneyStatus::Success) {
-        UIAudio::playErrorSound();
+        OnPaymentRefused.Raise();
         return status;
     }
     ProfileData& profile = *mutableData();
@@ -386,7 +384,7 @@ MoneyStatus ProfileManager::SpendMoney(const Price& price) {
         profile.KeysNumber = SaturatingSub(profile.KeysNumber, price.Count);
         saveAndAnnounce();
         onPurchase.Raise();
-        QuestsManager::Trigger(QuestType::UseKeys, price.Count, 0);
+        OnMissionProgress.Raise(QuestType::UseKeys, price.Count, {});
         break;
     case MoneyType::Details: {
         int32_t& details = profile.DetailsNumber[DetailsKey(price.SubValue)];
@@ -399,7 +397,7 @@ MoneyStatus ProfileManager::SpendMoney(const Price& price) {
         profile.SoftMoneyNumber = SaturatingSub(profile.SoftMoneyNumber, price.Count);
         saveAndAnnounce();
         onPurchase.Raise();
-        QuestsManager::Trigger(QuestType::SpendCoins, price.Count, 0);
+        OnMissionProgress.Raise(QuestType::SpendCoins, price.Count, {});
         break;
     }
     return MoneyStatus::Success;

@@ -8,13 +8,12 @@
 #include "engine/Log.h"
 #include "engine/Resources.h"
 #include "engine/World.h"
-#include "game/car/CarBonusController.h"
-#include "game/car/TubeCarController.h"
 #include "game/profile/GameData.h"
 #include "game/track/BonusController.h"
 #include "game/track/BonusesAnimation.h"
 #include "game/track/ObstacleController.h"
 #include "game/track/PickupAnimationMarker.h"
+#include "game/track/PlayerCar.h"
 #include "game/track/TubesData.h"
 
 namespace wr {
@@ -273,8 +272,8 @@ void PoolsManager::DeactivateBonus(int id, GameObject& obj) {
         return;
     }
     obj.SetActive(false);
-    if (TubeCarController* player = TubeCarController::Player->Get())
-        if (auto* collector = player->GetComponentInChildren<CarBonusController>(true))
+    if (PlayerCar* player = PlayerCar::Instance->Get())
+        if (PickupCollector* collector = player->Collector())
             collector->DeactivateBonus(obj);
 }
 

@@ -4,10 +4,9 @@
 #include <cmath>
 
 #include "engine/Rendering.h"
-#include "game/car/CarBonusController.h"
-#include "game/car/TubeCarController.h"
 #include "game/profile/GameData.h"
 #include "game/track/BonusTakeTrigger.h"
+#include "game/track/PlayerCar.h"
 #include "game/track/PoolsManager.h"
 #include "game/track/TubeDynamicObjects.h"
 #include "game/track/TubesData.h"
@@ -78,20 +77,15 @@ void TubeDynamicObjectsSpawner::FixedUpdate() {
 }
 
 void TubeDynamicObjectsSpawner::watchBonuses() {
-    TubeCarController* player = TubeCarController::Player->Get();
-    car = player ? player->Object().Handle() : Ref<GameObject>();
+    PlayerCar* player = PlayerCar::Instance->Get();
+    car = player ? player->CarObject().Handle() : Ref<GameObject>();
     if (!player)
         return;
-    if (!(collectorCar == player) || !collector) {
-        collectorCar = player->Self<TubeCarController>();
-        CarBonusController* found = player->GetComponentInChildren<CarBonusController>(true);
-        collector = found ? found->Self<CarBonusController>() : Ref<CarBonusController>();
-    }
-    CarBonusController* bonusCollector = collector.Get();
+    PickupCollector* bonusCollector = player->Collector();
     if (!bonusCollector)
         return;
 
-    const glm::vec3 carPosition = player->GetTransform().Position();
+    const glm::vec3 carPosition = player->CarObject().GetTransform().Position();
     for (ChildContainer& bonus : childBonuses) {
         if (bonus.taken)
             continue;

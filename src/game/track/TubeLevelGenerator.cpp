@@ -1,7 +1,7 @@
 #include "game/track/TubeLevelGenerator.h"
 
 #include "engine/Log.h"
-#include "game/flow/GameManager.h"
+#include "game/state/GameManager.h"
 #include "game/track/TubeController.h"
 #include "game/track/TubeData.h"
 #include "game/track/TubesData.h"

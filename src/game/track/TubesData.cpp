@@ -8,8 +8,8 @@
 #include "engine/Resources.h"
 #include "engine/data/DataJson.h"
 #include "engine/data/Record.h"
-#include "game/presentation/MaterialAsset.h"
 #include "game/profile/ConfigError.h"
+#include "game/track/MaterialAsset.h"
 
 namespace wr {
 

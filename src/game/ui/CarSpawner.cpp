@@ -25,7 +25,8 @@ void CarSpawner::Spawn(int chosenCarId) {
                      std::to_string(fallback));
         data = GameData::Instance->GetCarByID(fallback);
     }
-    GameObject* made = data ? data->Instantiate(glm::vec3(0.0f), glm::quat(1, 0, 0, 0), &spot) : nullptr;
+    GameObject* made =
+        data ? TubeCarController::Spawn(*data, glm::vec3(0.0f), glm::quat(1, 0, 0, 0), &spot) : nullptr;
     TubeCarController* car = made ? made->GetComponent<TubeCarController>() : nullptr;
     if (!car) {
         Log::Error("CarSpawner: the car " + std::to_string(chosenCarId) + " could not be created");

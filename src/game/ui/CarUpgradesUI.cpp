@@ -6,9 +6,9 @@
 
 #include "engine/UI.h"
 #include "game/profile/GameData.h"
+#include "game/profile/Localizator.h"
 #include "game/profile/ProfileManager.h"
 #include "game/ui/CarsMenuManager.h"
-#include "game/ui/Localizator.h"
 #include "game/ui/NoMoneyUI.h"
 
 namespace wr {

@@ -9,10 +9,10 @@
 #include "engine/Log.h"
 #include "engine/Rendering.h"
 #include "engine/World.h"
-#include "game/flow/GameManager.h"
 #include "game/profile/CarData.h"
 #include "game/profile/GameData.h"
 #include "game/profile/ProfileManager.h"
+#include "game/state/GameManager.h"
 #include "game/ui/CarSpawner.h"
 
 namespace wr {

@@ -6,8 +6,8 @@
 #include "game/missions/QuestsManager.h"
 #include "game/online/AnalyticsController.h"
 #include "game/profile/GameData.h"
+#include "game/profile/Localizator.h"
 #include "game/profile/ProfileManager.h"
-#include "game/ui/Localizator.h"
 #include "game/ui/NoMoneyUI.h"
 
 namespace wr {

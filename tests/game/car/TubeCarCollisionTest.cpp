@@ -1,12 +1,15 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <string>
 #include <vector>
 
 #include <glm/gtc/constants.hpp>
 
 #include "engine/Random.h"
 #include "engine/Shatter.h"
+#include "game/car/CarAudio.h"
 #include "game/car/RunFixture.h"
 #include "game/presentation/QualityManager.h"
 
@@ -17,9 +20,10 @@ namespace {
 class TubeCarCollisionTest : public test::RunFixture {
 protected:
     void SetUp() override {
-        RunFixture::SetUp();
+        RunFixture::SetUp(); // the mission tracking first
         BuildHud();
-        BuildFinish();
+        BuildFinish();                                                // then the continue offer
+        GameObject::Create("Quality").AddComponent<QualityManager>(); // and the screen effects last
         StartRun();
     }
 
@@ -114,6 +118,45 @@ TEST_F(TubeCarCollisionTest, ACrashRunsItsStepsInOrderWithTheDeathBeforeTheOffer
     Hit(next);
     EXPECT_FALSE(next.Object().ActiveSelf());
     EXPECT_EQ(Reports(QuestType::Death), 2);
+}
+
+// The listeners of the crash come in one order (missions, offer, effects) and the crash's steps in
+// another: what each step does is seen by a watcher that comes before all of them and by one after.
+class CrashOrderTest : public TubeCarCollisionTest {
+protected:
+    std::vector<std::string> order; // each effect once, as it is first seen
+    EventToken before, after;
+
+    void SetUp() override {
+        before = TubeCarController::OnCrashed.Subscribe([this](TubeCarController::CrashStep) { look(); });
+        TubeCarCollisionTest::SetUp();
+        after = TubeCarController::OnCrashed.Subscribe([this](TubeCarController::CrashStep) { look(); });
+    }
+    void look() {
+        const bool now[] = {car->GetComponent<CarAudio>()->CrashSource()->IsPlaying(),
+                            Reports(QuestType::Death) > 0, QualityManager::IsDeathEffectOn(),
+                            SaveMeUI::IsShowing()};
+        const char* names[] = {"crash sound", "death reported", "death effect", "continue offer"};
+        for (size_t i = 0; i < std::size(names); ++i)
+            if (now[i] && std::find(order.begin(), order.end(), names[i]) == order.end())
+                order.push_back(names[i]);
+    }
+};
+
+TEST_F(CrashOrderTest, TheSoundComesFirstAndTheOfferLastWhoeverListensFirst) {
+    A::nitroTimer(*car) = -5;
+    int revived = 0;
+    EventToken revival = TubeCarController::OnRevived.Subscribe([&] { ++revived; });
+
+    Hit(Piece());
+    EXPECT_EQ(order,
+              (std::vector<std::string>{"crash sound", "death reported", "death effect", "continue offer"}));
+    EXPECT_EQ(Reports(QuestType::Death), 1) << "one report, though the crash is raised step by step";
+
+    ProfileManager::AddKeys(1);
+    SaveMeUI::Instance->Get()->onClick_Save();
+    EXPECT_EQ(revived, 1) << "the continue revives the car and says so";
+    EXPECT_FALSE(QualityManager::IsDeathEffectOn());
 }
 
 TEST_F(TubeCarCollisionTest, ARevivalLeavesExactlyTwoSecondsOfShieldAndNoBubble) {

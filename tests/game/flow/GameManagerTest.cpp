@@ -4,8 +4,8 @@
 #include <vector>
 
 #include "game/GameFixture.h"
-#include "game/flow/GameManager.h"
-#include "game/flow/GlobalCounters.h"
+#include "game/state/GameManager.h"
+#include "game/track/GlobalCounters.h"
 
 namespace wr {
 namespace {
@@ -60,10 +60,11 @@ TEST_F(GameSceneSubscriptionTest, SceneComponentsSubscribeOnceAndLeaveWhenDestro
     // The menu, the ring, the garage, the camera, the world bending, the bots, the pickups' animation,
     // the interstitial counter, the continue offer, the chest popup and the header's free chest; the
     // garage car's score counter and pickup collector; the HUD's five power-up icons, four booster
-    // buttons and the shield hint.
-    EXPECT_EQ(GameManager::OnChangeGameState.SubscriberCount(), 23u);
+    // buttons and the shield hint. One more: the mission tracking of the start-up services, which
+    // outlives scenes.
+    EXPECT_EQ(GameManager::OnChangeGameState.SubscriberCount(), 24u);
     world.DestroySceneObjects();
-    EXPECT_EQ(GameManager::OnChangeGameState.SubscriberCount(), 0u);
+    EXPECT_EQ(GameManager::OnChangeGameState.SubscriberCount(), 1u);
     GameManager::ResetGameScene(); // nothing left to call
 }
 

@@ -2,9 +2,9 @@
 
 #include <gtest/gtest.h>
 
-#include "game/missions/QuestData.h"
 #include "game/profile/AssetWorld.h"
 #include "game/profile/ConfigError.h"
+#include "game/profile/QuestData.h"
 
 namespace wr {
 namespace {

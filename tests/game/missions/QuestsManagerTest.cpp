@@ -7,15 +7,15 @@
 #include "engine/Settings.h"
 #include "engine/UI.h"
 #include "game/car/RunFixture.h"
-#include "game/flow/GameManager.h"
-#include "game/missions/QuestCompleteUI.h"
 #include "game/missions/QuestsManager.h"
-#include "game/missions/QuestsUI.h"
+#include "game/presentation/PanelUI.h"
 #include "game/profile/ContentData.h"
 #include "game/profile/EditedProfile.h"
+#include "game/profile/Localizator.h"
 #include "game/profile/ProfileManager.h"
-#include "game/ui/Localizator.h"
-#include "game/ui/PanelUI.h"
+#include "game/state/GameManager.h"
+#include "game/ui/QuestCompleteUI.h"
+#include "game/ui/QuestsUI.h"
 
 namespace wr {
 namespace {
@@ -23,15 +23,14 @@ namespace {
 // Shipped pickup template id of coins x2.
 constexpr int CoinsX2Pickup = 5;
 
-// The player's car with a loaded profile and the shipped content, the mission tracker of the start-up
-// scene and the mission-complete popup; the active pack is set by each test.
+// The player's car with a loaded profile and the shipped content, the mission tracker (RunFixture's, as
+// the start-up scene makes it) and the mission-complete popup; the active pack is set by each test.
 class QuestsManagerTest : public test::RunFixture {
 protected:
     void SetUp() override {
         RunFixture::SetUp();
         car->modelOnly = true; // the car stays where it is
         BuildPools();
-        GameObject::Create("Services").AddComponent<QuestsManager>();
         content::BuildMissionPopup();
         world.Frame(0);
     }

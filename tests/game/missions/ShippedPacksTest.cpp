@@ -10,12 +10,12 @@
 #include "content/UiLayout.h"
 #include "engine/Resources.h"
 #include "game/GameFixture.h"
-#include "game/missions/QuestData.h"
+#include "game/profile/BonusType.h"
 #include "game/profile/CarsData.h"
 #include "game/profile/ContentData.h"
 #include "game/profile/GameData.h"
+#include "game/profile/QuestData.h"
 #include "game/profile/RequiredAsset.h"
-#include "game/track/BonusType.h"
 
 namespace wr {
 namespace {

@@ -9,8 +9,8 @@
 #include "game/GameFixture.h"
 #include "game/TapControl.h"
 #include "game/online/AdvController.h"
-#include "game/online/AdvertCard.h"
-#include "game/ui/PanelUI.h"
+#include "game/presentation/PanelUI.h"
+#include "game/ui/AdvertCard.h"
 #include "platform/Advertising.h"
 
 namespace wr {

@@ -8,8 +8,8 @@
 #include "engine/UI.h"
 #include "game/GameFixture.h"
 #include "game/online/AuthController.h"
-#include "game/online/LeaderboardUI.h"
-#include "game/ui/PanelUI.h"
+#include "game/presentation/PanelUI.h"
+#include "game/ui/LeaderboardUI.h"
 #include "support/FakeGameBackend.h"
 
 namespace wr {

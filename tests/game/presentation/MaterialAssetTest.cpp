@@ -2,9 +2,9 @@
 
 #include "engine/Log.h"
 #include "engine/Rendering.h"
-#include "game/presentation/MaterialAsset.h"
 #include "game/profile/AssetWorld.h"
 #include "game/profile/ConfigError.h"
+#include "game/track/MaterialAsset.h"
 #include "game/track/TubesData.h"
 
 namespace wr {

@@ -349,7 +349,7 @@ TEST_F(ConfigAssetsTest, CarIsCreatedFromItsTemplateUnderTheContainer) {
     container.GetTransform().SetLocalPosition({0, 0, 50});
     const glm::quat turn = glm::angleAxis(glm::radians(90.0f), glm::vec3(0, 1, 0));
 
-    GameObject* made = car.Instantiate({1, 2, 3}, turn, &container.GetTransform());
+    GameObject* made = TubeCarController::Spawn(car, {1, 2, 3}, turn, &container.GetTransform());
     ASSERT_NE(made, nullptr);
     EXPECT_EQ(made->GetTransform().Parent(), &container.GetTransform());
     EXPECT_EQ(made->GetTransform().LocalPosition(), glm::vec3(1, 2, 3));
@@ -363,12 +363,12 @@ TEST_F(ConfigAssetsTest, CarIsCreatedFromItsTemplateUnderTheContainer) {
         return root;
     });
     car.id = 9003;
-    GameObject* controlled = car.Instantiate({}, glm::quat(1, 0, 0, 0), nullptr);
+    GameObject* controlled = TubeCarController::Spawn(car, {}, glm::quat(1, 0, 0, 0), nullptr);
     ASSERT_NE(controlled, nullptr);
     EXPECT_EQ(controlled->GetComponent<TubeCarController>()->GetCarData(), &car);
 
     car.id = 9002;
-    EXPECT_EQ(car.Instantiate({}, glm::quat(1, 0, 0, 0), nullptr), nullptr);
+    EXPECT_EQ(TubeCarController::Spawn(car, {}, glm::quat(1, 0, 0, 0), nullptr), nullptr);
     EXPECT_TRUE(Log::Contains(LogLevel::Error, "Resource not found: Cars/car_9002"));
 }
 

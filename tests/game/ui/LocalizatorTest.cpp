@@ -5,7 +5,7 @@
 #include "engine/Settings.h"
 #include "engine/World.h"
 #include "game/profile/AssetWorld.h"
-#include "game/ui/Localizator.h"
+#include "game/profile/Localizator.h"
 
 namespace wr {
 namespace {

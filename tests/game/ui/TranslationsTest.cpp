@@ -16,7 +16,7 @@
 #include "engine/World.h"
 #include "game/GameFixture.h"
 #include "game/profile/CarsData.h"
-#include "game/ui/Localizator.h"
+#include "game/profile/Localizator.h"
 #include "game/ui/TranslateByKey.h"
 
 namespace wr {

@@ -1,4 +1,4 @@
-#include "game/car/CarMotion.h"
+#include "game/track/CarMotion.h"
 
 #include <algorithm>
 #include <cmath>

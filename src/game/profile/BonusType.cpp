@@ -1,4 +1,4 @@
-#include "game/track/BonusType.h"
+#include "game/profile/BonusType.h"
 
 #include "engine/data/EnumCodec.h"
 

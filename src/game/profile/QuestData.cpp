@@ -1,4 +1,4 @@
-#include "game/missions/QuestData.h"
+#include "game/profile/QuestData.h"
 
 #include <algorithm>
 

@@ -7,7 +7,7 @@
 #include "engine/Object.h"
 #include "engine/PerWorld.h"
 #include "engine/Ref.h"
-#include "game/missions/QuestData.h"
+#include "game/profile/QuestData.h"
 
 namespace wr {
 
@@ -57,7 +57,7 @@ public:
 private:
     void refresh();
 
-    EventToken languageToken;
+    EventToken languageToken, questsToken;
 };
 
 } // namespace wr

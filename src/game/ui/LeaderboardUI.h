@@ -6,7 +6,7 @@
 
 #include "engine/Object.h"
 #include "engine/Ref.h"
-#include "game/online/LeaderboardRowUI.h"
+#include "game/ui/LeaderboardRowUI.h"
 #include "platform/GameBackend.h"
 
 namespace wr {

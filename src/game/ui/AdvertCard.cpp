@@ -1,12 +1,12 @@
-#include "game/online/AdvertCard.h"
+#include "game/ui/AdvertCard.h"
 
 #include <cmath>
 #include <string>
 
 #include "engine/UI.h"
 #include "engine/World.h"
-#include "game/ui/Localizator.h"
-#include "game/ui/PanelUI.h"
+#include "game/presentation/PanelUI.h"
+#include "game/profile/Localizator.h"
 
 namespace wr {
 

@@ -1,10 +1,11 @@
 #pragma once
 
+#include "engine/Event.h"
 #include "engine/Object.h"
 #include "engine/PerWorld.h"
 #include "engine/Ref.h"
 #include "engine/Routine.h"
-#include "game/missions/QuestData.h"
+#include "game/profile/QuestData.h"
 
 namespace wr {
 
@@ -42,6 +43,7 @@ private:
 
     // The panel on this object, fetched when the component is created.
     Ref<PanelUI> panel;
+    EventToken questToken, packToken;
 };
 
 } // namespace wr

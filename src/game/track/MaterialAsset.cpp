@@ -1,4 +1,4 @@
-#include "game/presentation/MaterialAsset.h"
+#include "game/track/MaterialAsset.h"
 
 #include <map>
 #include <string>

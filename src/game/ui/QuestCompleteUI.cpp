@@ -1,11 +1,12 @@
-#include "game/missions/QuestCompleteUI.h"
+#include "game/ui/QuestCompleteUI.h"
 
 #include <string>
 
 #include "engine/UI.h"
-#include "game/missions/QuestsUI.h"
-#include "game/ui/Localizator.h"
-#include "game/ui/PanelUI.h"
+#include "game/missions/QuestsManager.h"
+#include "game/presentation/PanelUI.h"
+#include "game/profile/Localizator.h"
+#include "game/ui/QuestsUI.h"
 
 namespace wr {
 
@@ -13,6 +14,14 @@ void QuestCompleteUI::Awake() {
     Instance = Self<QuestCompleteUI>();
     if (PanelUI* own = GetComponent<PanelUI>())
         panel = own->Self<PanelUI>();
+    questToken = QuestsManager::OnQuestCompleted.Subscribe([this](const QuestData& quest) {
+        if (Instance->Get() == this)
+            Show(quest);
+    });
+    packToken = QuestsManager::OnPackCompleted.Subscribe([this] {
+        if (Instance->Get() == this)
+            Show();
+    });
 }
 
 bool QuestCompleteUI::IsShowing() const {

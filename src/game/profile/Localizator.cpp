@@ -1,4 +1,4 @@
-#include "game/ui/Localizator.h"
+#include "game/profile/Localizator.h"
 
 #include <algorithm>
 #include <charconv>

@@ -1,4 +1,4 @@
-#include "game/flow/GameManager.h"
+#include "game/state/GameManager.h"
 
 namespace wr {
 

@@ -1,4 +1,4 @@
-#include "game/car/CarTuning.h"
+#include "game/profile/CarTuning.h"
 
 #include "engine/data/Ranges.h"
 #include "engine/data/Record.h"

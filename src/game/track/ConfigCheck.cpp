@@ -1,4 +1,4 @@
-#include "game/profile/ConfigCheck.h"
+#include "game/track/ConfigCheck.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -10,11 +10,11 @@
 #include <set>
 
 #include "engine/Resources.h"
-#include "game/missions/QuestData.h"
 #include "game/profile/CarsData.h"
 #include "game/profile/ContentData.h"
 #include "game/profile/GameData.h"
 #include "game/profile/ProfileData.h"
+#include "game/profile/QuestData.h"
 #include "game/track/TubesCheck.h"
 #include "game/track/TubesData.h"
 

@@ -1,7 +1,7 @@
-#include "game/online/WaitForAdv.h"
+#include "game/ui/WaitForAdv.h"
 
 #include "game/online/AdvController.h"
-#include "game/ui/PanelUI.h"
+#include "game/presentation/PanelUI.h"
 
 namespace wr {
 

@@ -1,4 +1,4 @@
-#include "game/online/LeaderboardUI.h"
+#include "game/ui/LeaderboardUI.h"
 
 #include "engine/Log.h"
 #include "game/online/AuthController.h"

@@ -1,4 +1,4 @@
-#include "game/flow/GlobalCounters.h"
+#include "game/track/GlobalCounters.h"
 
 #include "engine/World.h"
 

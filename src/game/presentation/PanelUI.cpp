@@ -1,4 +1,4 @@
-#include "game/ui/PanelUI.h"
+#include "game/presentation/PanelUI.h"
 
 #include <vector>
 

@@ -1,13 +1,14 @@
-#include "game/missions/QuestsUI.h"
+#include "game/ui/QuestsUI.h"
 
 #include <algorithm>
 #include <string>
 
 #include "engine/Log.h"
 #include "engine/UI.h"
+#include "game/missions/QuestsManager.h"
 #include "game/profile/ConfigError.h"
+#include "game/profile/Localizator.h"
 #include "game/profile/ProfileManager.h"
-#include "game/ui/Localizator.h"
 
 namespace wr {
 
@@ -58,6 +59,7 @@ void QuestsUI::Refresh() {
 
 void QuestsUI::Awake() {
     Instances->push_back(Self<QuestsUI>());
+    questsToken = QuestsManager::OnQuestsChanged.Subscribe([this] { refresh(); });
 }
 
 void QuestsUI::Start() {
@@ -67,6 +69,7 @@ void QuestsUI::Start() {
 
 void QuestsUI::OnDestroy() {
     languageToken.Reset();
+    questsToken.Reset();
     auto& lists = Instances.Get();
     std::erase_if(lists, [this](const Ref<QuestsUI>& list) { return !list.Get() || list.Get() == this; });
 }

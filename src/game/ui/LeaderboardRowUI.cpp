@@ -1,4 +1,4 @@
-#include "game/online/LeaderboardRowUI.h"
+#include "game/ui/LeaderboardRowUI.h"
 
 #include <string>
 
