@@ -28,8 +28,6 @@
 #include "game/car/BotsManager.h"
 #include "game/car/CameraController.h"
 #include "game/car/InputController.h"
-#include "game/car/PowerUpView.h"
-#include "game/car/PowerUpViewsManager.h"
 #include "game/car/ScoreController.h"
 #include "game/car/SingleUseManager.h"
 #include "game/car/SingleUseShieldAlert.h"
@@ -45,6 +43,8 @@
 #include "game/track/MaterialAsset.h"
 #include "game/track/TubeController.h"
 #include "game/track/TubeLevelGenerator.h"
+#include "game/ui/PowerUpView.h"
+#include "game/ui/PowerUpViewsManager.h"
 #include "game/ui/TranslateByKey.h"
 
 namespace wr::content {

@@ -5,7 +5,6 @@
 
 #include "engine/Physics.h"
 #include "engine/World.h"
-#include "game/car/PowerUpView.h"
 #include "game/car/ScoreController.h"
 #include "game/car/ScoreCounter.h"
 #include "game/car/TubeCarController.h"
@@ -107,7 +106,7 @@ void CarBonusController::apply(BonusType type) {
     }
     case BonusType::Magnet:
         ActivateMagnet(ProfileManager::GetBonusInfo(MagnetUpgrade));
-        PowerUpView::Activate(BonusType::Magnet, magnetTimer);
+        TubeCarController::OnPowerUpStarted.Raise(BonusType::Magnet, magnetTimer);
         break;
     case BonusType::Nitro:
         if (carController)
@@ -124,7 +123,7 @@ void CarBonusController::apply(BonusType type) {
     case BonusType::CoinsX2:
         bonusCoinsFactor = 2;
         coinsBonusFactorTimer = ProfileManager::GetBonusInfo(CoinsUpgrade);
-        PowerUpView::Activate(BonusType::CoinsX2, coinsBonusFactorTimer);
+        TubeCarController::OnPowerUpStarted.Raise(BonusType::CoinsX2, coinsBonusFactorTimer);
         ScoreController::SetCoinsFactor(coinsFactor());
         break;
     case BonusType::Chest:

@@ -5,7 +5,6 @@
 
 #include "engine/World.h"
 #include "game/car/CarBonusController.h"
-#include "game/car/PowerUpView.h"
 #include "game/car/ScoreController.h"
 #include "game/car/TubeCarController.h"
 #include "game/profile/ProfileManager.h"
@@ -62,7 +61,7 @@ void ScoreCounter::Activate2XFactor() {
     BonusScoreFactor = 2;
     scoreBonusTimer = ProfileManager::GetBonusInfo(ScoreUpgrade);
     ScoreController::SetScoreFactor(ScoreFactor());
-    PowerUpView::Activate(BonusType::ScoreX2, scoreBonusTimer);
+    TubeCarController::OnPowerUpStarted.Raise(BonusType::ScoreX2, scoreBonusTimer);
 }
 
 void ScoreCounter::ActivateSingleUseFactor(int usesCount) {

@@ -16,7 +16,6 @@
 #include "game/car/CarAudio.h"
 #include "game/car/CarBonusController.h"
 #include "game/car/InputController.h"
-#include "game/car/PowerUpView.h"
 #include "game/car/ScoreCounter.h"
 #include "game/profile/CarData.h"
 #include "game/profile/ProfileManager.h"
@@ -335,7 +334,7 @@ void TubeCarController::ActivateNitro() {
     if (seconds <= nitroTimer)
         return;
     nitroTimer = seconds;
-    PowerUpView::Activate(BonusType::Nitro, seconds);
+    OnPowerUpStarted.Raise(BonusType::Nitro, seconds);
 }
 
 void TubeCarController::ActivateShield() {
@@ -344,20 +343,20 @@ void TubeCarController::ActivateShield() {
         return;
     shieldTimer = seconds;
     setShieldEffects(true);
-    PowerUpView::Activate(BonusType::Shield, shieldTimer);
+    OnPowerUpStarted.Raise(BonusType::Shield, shieldTimer);
 }
 
 void TubeCarController::ActivateSingleUseShield() {
     if (Dead)
         return;
     shieldTimer = SingleUseShieldSeconds;
-    PowerUpView::Activate(BonusType::Shield, SingleUseShieldSeconds);
+    OnPowerUpStarted.Raise(BonusType::Shield, SingleUseShieldSeconds);
 }
 
 void TubeCarController::ActivateStartNitro() {
     nitroTimer = StartNitroSeconds;
     shieldTimer = StartNitroShieldSeconds;
-    PowerUpView::Activate(BonusType::Nitro, StartNitroSeconds);
+    OnPowerUpStarted.Raise(BonusType::Nitro, StartNitroSeconds);
 }
 
 void TubeCarController::ActivateSaveMe() {
@@ -407,7 +406,7 @@ void TubeCarController::OnTriggerEnter(Collider& other) {
         // A shield is used up by one hit; nitro (and the slow-down after it) protects on its own.
         if (nitroTimer <= 0) {
             shieldTimer = std::min(ShieldAfterHitSeconds, shieldTimer);
-            PowerUpView::Deactivate(BonusType::Shield);
+            OnPowerUpEnded.Raise(BonusType::Shield);
         }
         OnObstacleSurvived.Raise();
         return;

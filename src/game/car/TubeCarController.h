@@ -11,6 +11,7 @@
 #include "engine/Ref.h"
 #include "engine/Routine.h"
 #include "game/car/TubeCarMode.h"
+#include "game/profile/BonusType.h"
 #include "game/profile/CarTuning.h"
 #include "game/track/PlayerCar.h"
 
@@ -56,6 +57,10 @@ public:
     static inline Event<> OnObstacleSurvived;
     // The player's car made a full circle around the tube without letting go of the steering.
     static inline Event<> OnFullCircle;
+    // A power-up of the player's car started with its duration in seconds (again: restarted), or a
+    // shield was used up by a hit. The run HUD's timer icons listen.
+    static inline Event<BonusType, float> OnPowerUpStarted;
+    static inline Event<BonusType> OnPowerUpEnded;
     // The nitro of a car that is not a bot started (true) or ended (false).
     static inline Event<bool> OnNitro;
     // Every frame of a car that is not a bot: its speed as a share of its top speed.

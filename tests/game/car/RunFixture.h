@@ -12,7 +12,6 @@
 #include "engine/UI.h"
 #include "game/car/CarBonusController.h"
 #include "game/car/CarFixture.h"
-#include "game/car/PowerUpView.h"
 #include "game/car/ScoreController.h"
 #include "game/car/ScoreCounter.h"
 #include "game/flow/FinishUI.h"
@@ -24,6 +23,7 @@
 #include "game/track/BonusController.h"
 #include "game/track/BonusTakeTrigger.h"
 #include "game/track/PoolsManager.h"
+#include "game/ui/PowerUpView.h"
 
 namespace wr::test {
 

@@ -1,7 +1,7 @@
-#include "game/car/PowerUpViewsManager.h"
+#include "game/ui/PowerUpViewsManager.h"
 
 #include "engine/World.h"
-#include "game/car/PowerUpView.h"
+#include "game/ui/PowerUpView.h"
 
 namespace wr {
 

@@ -1,8 +1,9 @@
-#include "game/car/PowerUpView.h"
+#include "game/ui/PowerUpView.h"
 
 #include <algorithm>
 
 #include "engine/UI.h"
+#include "game/car/TubeCarController.h"
 #include "game/state/GameManager.h"
 
 namespace wr {
@@ -14,6 +15,14 @@ void PowerUpView::Awake() {
         layoutElement = element->Self<LayoutElement>();
     views->push_back(Self<PowerUpView>());
     stateToken = GameManager::OnChangeGameState.Subscribe([this](GameState s) { onUpdateGameState(s); });
+    startedToken = TubeCarController::OnPowerUpStarted.Subscribe([this](BonusType type, float seconds) {
+        if (first(type) == this)
+            show(seconds);
+    });
+    endedToken = TubeCarController::OnPowerUpEnded.Subscribe([this](BonusType type) {
+        if (first(type) == this)
+            hide();
+    });
 }
 
 void PowerUpView::OnDestroy() {

@@ -16,7 +16,8 @@ class Image;
 class LayoutElement;
 
 // One power-up timer icon of the run HUD, in the icon row: the power-up's picture and a ring that
-// drains over the power-up's time. Started by the power-ups with their durations, it runs its own clock
+// drains over the power-up's time. Started by the player car's power-ups with their durations (it
+// listens to the car), it runs its own clock
 // in frames (driven by PowerUpViewsManager) and hides itself when the time is up; the newest icon
 // stands first in the row.
 class PowerUpView : public Component {
@@ -56,6 +57,8 @@ private:
     float timer = 0;
     float startTimerValue = 0;
     EventToken stateToken;
+    // The player car's power-ups.
+    EventToken startedToken, endedToken;
 };
 
 } // namespace wr
