@@ -45,10 +45,10 @@ public:
     static inline PerWorld<Ref<TubeCarController>> Player{};
 
     // The steps of the player car's crash that happen above the car, raised in this order after the
-    // crash sound: the death is reported and shown before the continue offer, which may end the run at
-    // once.
-    enum class CrashStep { Report, Effect, Offer };
-    static constexpr CrashStep CrashSteps[] = {CrashStep::Report, CrashStep::Effect, CrashStep::Offer};
+    // crash sound whoever subscribed first: the continue offer opens (with no continue left it ends the
+    // run at once), then the death is reported to the missions, then the death effect comes on.
+    enum class CrashStep { Offer, Report, Effect };
+    static constexpr CrashStep CrashSteps[] = {CrashStep::Offer, CrashStep::Report, CrashStep::Effect};
     // The player's car crashed: raised once for each step of CrashSteps.
     static inline Event<CrashStep> OnCrashed;
     // A continue made the player's car whole again.

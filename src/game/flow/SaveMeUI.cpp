@@ -27,7 +27,7 @@ void SaveMeUI::Awake() {
     if (PanelUI* own = GetComponent<PanelUI>())
         panelRef = own->Self<PanelUI>();
     stateToken = GameManager::OnChangeGameState.Subscribe([this](GameState s) { onChangeGameState(s); });
-    // The offer opens last of what a crash does above the car: it may end the run at once.
+    // The offer opens first of what a crash does above the car (TubeCarController::CrashSteps).
     crashToken = TubeCarController::OnCrashed.Subscribe([this](TubeCarController::CrashStep step) {
         if (step == TubeCarController::CrashStep::Offer && Instance->Get() == this)
             show();

@@ -79,8 +79,8 @@ TEST_F(TubeCarCollisionTest, ProtectionComesFromTheShieldNitroAndTheTwoSecondsAf
 }
 
 // The first crash opens the offer; paid, the run goes on, and the second crash has no continue left (a
-// first profile allows one), so the run ends inside the crash: by then the death is reported and shown.
-TEST_F(TubeCarCollisionTest, ACrashRunsItsStepsInOrderWithTheDeathBeforeTheOffer) {
+// first profile allows one), so the run ends inside the crash, before its death is reported and shown.
+TEST_F(TubeCarCollisionTest, ACrashRunsItsStepsInOrderWithTheOfferBeforeTheDeath) {
     A::nitroTimer(*car) = -5;
     struct AtFinish {
         bool dead = false, explosion = false, deathEffect = false;
@@ -109,9 +109,10 @@ TEST_F(TubeCarCollisionTest, ACrashRunsItsStepsInOrderWithTheDeathBeforeTheOffer
     EXPECT_TRUE(seen.dead);
     EXPECT_TRUE(seen.explosion);
     EXPECT_FLOAT_EQ(seen.bodyZ, -2000.0f) << "the body goes out of sight before the offer opens";
-    EXPECT_EQ(seen.deaths, 2) << "the mission report comes before the offer";
-    EXPECT_TRUE(seen.deathEffect) << "so does the death effect";
+    EXPECT_EQ(seen.deaths, 1) << "the mission report comes after the offer";
+    EXPECT_FALSE(seen.deathEffect) << "so does the death effect";
     EXPECT_EQ(Reports(QuestType::Death), 2);
+    EXPECT_TRUE(QualityManager::IsDeathEffectOn()) << "the finish screen shows the death";
 
     // Dead, the car ignores further hits for its own fate; the pieces still give way.
     BoxCollider& next = Piece();
@@ -143,14 +144,14 @@ protected:
     }
 };
 
-TEST_F(CrashOrderTest, TheSoundComesFirstAndTheOfferLastWhoeverListensFirst) {
+TEST_F(CrashOrderTest, TheSoundThenTheOfferThenTheDeathReportAndEffectWhoeverListensFirst) {
     A::nitroTimer(*car) = -5;
     int revived = 0;
     EventToken revival = TubeCarController::OnRevived.Subscribe([&] { ++revived; });
 
     Hit(Piece());
     EXPECT_EQ(order,
-              (std::vector<std::string>{"crash sound", "death reported", "death effect", "continue offer"}));
+              (std::vector<std::string>{"crash sound", "continue offer", "death reported", "death effect"}));
     EXPECT_EQ(Reports(QuestType::Death), 1) << "one report, though the crash is raised step by step";
 
     ProfileManager::AddKeys(1);
