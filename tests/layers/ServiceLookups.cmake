@@ -1,8 +1,11 @@
-# Fails when game or app code reaches a service or a screen any other way than through its static
-# per-world `Instance` handle: no search of the world by type and no static `Instance()` function.
-# Run with -DSOURCE_DIR=<repository root>.
-file(GLOB_RECURSE sources "${SOURCE_DIR}/src/game/*.h" "${SOURCE_DIR}/src/game/*.cpp" "${SOURCE_DIR}/src/app/*.h"
-     "${SOURCE_DIR}/src/app/*.cpp")
+# Fails when code above the engine reaches a service or a screen any other way than through its static
+# per-world `Instance` handle: no search of the world by type and no static `Instance()` function (the
+# platform services and the content builders included). Run with -DSOURCE_DIR=<repository root>.
+set(sources)
+foreach(layer platform game content app)
+  file(GLOB_RECURSE found "${SOURCE_DIR}/src/${layer}/*.h" "${SOURCE_DIR}/src/${layer}/*.cpp")
+  list(APPEND sources ${found})
+endforeach()
 set(found "")
 foreach(source IN LISTS sources)
   file(STRINGS "${source}" lines REGEX "FindObjectOfType<|Instance\\(\\)")
