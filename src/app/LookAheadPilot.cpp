@@ -5,8 +5,8 @@
 
 #include <glm/gtc/constants.hpp>
 
-#include "game/car/CarMotion.h"
 #include "game/car/TubeCarController.h"
+#include "game/track/CarMotion.h"
 #include "game/track/ObstacleController.h"
 
 namespace wr {

@@ -5,9 +5,9 @@
 #include "content/TrackContent.h"
 #include "engine/Rendering.h"
 #include "engine/Resources.h"
-#include "game/presentation/MaterialAsset.h"
 #include "game/track/BonusController.h"
 #include "game/track/BonusTakeTrigger.h"
+#include "game/track/MaterialAsset.h"
 #include "game/track/PickupAnimationMarker.h"
 
 namespace wr::content {

@@ -10,13 +10,13 @@
 #include "engine/UI.h"
 #include "game/flow/MenuUI.h"
 #include "game/presentation/BrokenLighting.h"
-#include "game/presentation/MaterialAsset.h"
+#include "game/presentation/PanelUI.h"
 #include "game/profile/GameData.h"
+#include "game/track/MaterialAsset.h"
 #include "game/ui/CarSpawner.h"
 #include "game/ui/CarUpgradesUI.h"
 #include "game/ui/CarsMenuManager.h"
 #include "game/ui/GarageUI.h"
-#include "game/ui/PanelUI.h"
 #include "game/ui/UpgradesItemUI.h"
 
 namespace wr::content {
@@ -73,7 +73,7 @@ void buildCarWidgets(GameObject& menuCanvas, GameObject& content, Button& play,
     GameObject& locked = GameObject::Create("CarLockedPanel", &car.GetTransform());
     AddUIElement(locked).Stretch();
     TranslateText(AddLabel(locked, "LockedMark", layout.Locked, TextAnchor::MiddleCenter), "car_locked");
-    const GameData& data = GameData::Instance();
+    const GameData& data = *GameData::Instance;
     Text* price = nullptr;
     widget.purchaseCarSoftButton =
         addPurchaseButton(locked, "PurchaseSoftButton", data.CoinIcon, layout, widget, price).Self<Button>();

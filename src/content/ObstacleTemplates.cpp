@@ -9,7 +9,7 @@
 #include "engine/Rendering.h"
 #include "engine/Resources.h"
 #include "engine/Shatter.h"
-#include "game/presentation/MaterialAsset.h"
+#include "game/track/MaterialAsset.h"
 #include "game/track/ObstacleController.h"
 #include "game/track/SawRotation.h"
 

@@ -6,7 +6,7 @@
 #include "engine/data/GlmJson.h"
 #include "engine/data/Ranges.h"
 #include "engine/data/Record.h"
-#include "game/online/LeaderboardUI.h"
+#include "game/ui/LeaderboardUI.h"
 
 namespace wr::content {
 

@@ -7,7 +7,7 @@
 #include <glm/glm.hpp>
 
 #include "engine/data/DataJson.h"
-#include "game/track/BonusType.h"
+#include "game/profile/BonusType.h"
 
 namespace wr {
 class RectTransform;

@@ -38,7 +38,7 @@ bool isUnder(const Transform& t, const GameObject& ancestor) {
 }
 
 TEST_F(TrackTemplatesTest, EveryObstacleOfTheConfigurationIsBuiltAsTheControllerExpects) {
-    const GameData& config = GameData::Instance();
+    const GameData& config = *GameData::Instance;
     ASSERT_EQ(config.Obstacles.size(), 8u);
     const int obstacles = Layers::NameToLayer("Obstacles");
     for (const ObstacleTemplate& entry : config.Obstacles) {
@@ -145,7 +145,7 @@ TEST_F(TrackTemplatesTest, EachObstacleBlocksTheArcsTheLayoutsAreCheckedAgainst)
 }
 
 TEST_F(TrackTemplatesTest, EveryBonusOfTheConfigurationHasAPivotATriggerAndAMarkedModel) {
-    const GameData& config = GameData::Instance();
+    const GameData& config = *GameData::Instance;
     ASSERT_EQ(config.Bonuses.size(), 8u);
     for (const BonusTemplate& entry : config.Bonuses) {
         SCOPED_TRACE(entry.TemplatePath);
@@ -188,7 +188,7 @@ TEST_F(TrackTemplatesTest, TheShippedPoolsHoldTwoOfTheBusiestSegments) {
 
     // The two layouts with the most objects, filled side by side, find every copy they need.
     std::vector<const TubeData*> tubes;
-    for (const TubeData& tube : TubesData::Instance().Tubes)
+    for (const TubeData& tube : TubesData::Instance->Tubes)
         tubes.push_back(&tube);
     std::sort(tubes.begin(), tubes.end(), [](const TubeData* a, const TubeData* b) {
         return a->Bonuses.size() + a->Obstacles.size() > b->Bonuses.size() + b->Obstacles.size();
