@@ -66,6 +66,30 @@ ChainPose chainPose(const Transform& from, const glm::vec3& local, const Transfo
     return r;
 }
 
+// Records the chain of transforms a static collider's pose was worked out from (see ColliderState::Chain).
+void recordChain(ColliderState& c, const Transform& from) {
+    uint8_t n = 0;
+    for (const Transform* t = &from; t; t = t->Parent()) {
+        if (n == ColliderState::ChainRoom) {
+            n = 0;
+            break;
+        }
+        c.Chain[n++] = t;
+    }
+    c.ChainLength = n;
+}
+
+// True when no transform of the recorded chain changed after the collider's last sync. Each link is read
+// only once every link below it is known unchanged, so it is still the parent of the one below.
+bool chainUnchanged(const ColliderState& c, const Transform& from) {
+    if (c.ChainLength == 0)
+        return from.ChainChangeStamp() <= c.SyncedStamp;
+    for (uint8_t i = 0; i < c.ChainLength; ++i)
+        if (c.Chain[i]->ChangeStamp() > c.SyncedStamp)
+            return false;
+    return true;
+}
+
 // Sets a box's half extents in place, keeping Bullet's margin inside the box.
 void resizeBox(btBoxShape& box, const btVector3& halfExtents) {
     box.btConvexInternalShape::setMargin(CONVEX_DISTANCE_MARGIN);
@@ -598,6 +622,7 @@ void PhysicsWorldLocal::AddCollider(Collider& collider) {
     c->PoseKnown = true;
     c->SyncedStamp = detail::TransformClock;
     c->SyncedCenter = collider.Center;
+    recordChain(*c, object.GetTransform());
     resizeShape(*c, extentsOf(collider, pose.Scale));
     c->Object.setWorldTransform(btTransform(toBt(pose.Rotation), toBt(pose.Position)));
     c->Object.setInterpolationWorldTransform(c->Object.getWorldTransform());
@@ -759,8 +784,7 @@ void PhysicsWorldLocal::syncCollider(ColliderState& c) {
         position = b->Position + b->Rotation * bodyPosition;
         rotation = b->Rotation * bodyRotation;
         scale = b->Scale * rel.Scale;
-    } else if (c.PoseKnown && object.GetTransform().ChainChangeStamp() <= c.SyncedStamp &&
-               collider.Center == c.SyncedCenter) {
+    } else if (c.PoseKnown && collider.Center == c.SyncedCenter && chainUnchanged(c, object.GetTransform())) {
         // Nothing up the chain moved: the pose Bullet has is still the transform's.
         position = c.Position;
         rotation = c.Rotation;
@@ -774,6 +798,7 @@ void PhysicsWorldLocal::syncCollider(ColliderState& c) {
         c.SyncedStamp = detail::TransformClock;
         c.SyncedCenter = collider.Center;
         c.Scale = scale;
+        recordChain(c, object.GetTransform());
     }
 
     int layer = object.Layer();

@@ -52,6 +52,12 @@ struct ColliderState {
     uint64_t SyncedStamp = 0;
     glm::vec3 SyncedCenter{0.0f};
     glm::vec3 Scale{1.0f};
+    // The transforms of that chain, the collider's own first, up to the root (ChainLength of them; 0: the
+    // chain is deeper than the room here and is walked). A link whose stamp is not newer than SyncedStamp
+    // still has the next one as its parent, so the stamps are read from here without walking the parents.
+    static constexpr size_t ChainRoom = 8;
+    std::array<const Transform*, ChainRoom> Chain{};
+    uint8_t ChainLength = 0;
     int Layer = 0;
     bool Trigger = false;
     // Pose relative to the body, for the body's compound (solid attached colliders only).
