@@ -6,6 +6,7 @@
 #include <limits>
 #include <string>
 
+#include <BulletCollision/CollisionDispatch/btHashedSimplePairCache.h>
 #include <LinearMath/btAlignedAllocator.h>
 
 #include "engine/Log.h"
@@ -185,11 +186,28 @@ public:
         }
     }
 
+    // A rigid body was made (+1) or destroyed (-1). Two bodies that touch share a compound-against-compound
+    // algorithm whose child-pair cache and small arrays (child pairs, child algorithms, manifolds) come
+    // from here, when the pieces of a shattered obstacle touch one another as it breaks: every body keeps
+    // room for one such pair, made when the body is.
+    static void BodyCountChanged(int delta) {
+        BulletBlocks& b = instance();
+        b.bodies += delta;
+        for (; b.reservedForBodies < b.bodies; ++b.reservedForBodies) {
+            reserve(sizeof(btHashedSimplePairCache), ContactPairsPerBody);
+            reserve(SmallArrayBytes, ContactPairsPerBody * SmallArraysPerPair);
+        }
+    }
+
 private:
+    static constexpr int ContactPairsPerBody = 1;
+    static constexpr size_t SmallArrayBytes = 24; // a child pair, algorithm or manifold list of one or two
+    static constexpr int SmallArraysPerPair = 6;
     struct Block {
         Block* Next;
     };
-    static constexpr size_t Header = 16; // keeps the payload 16-byte aligned
+    static constexpr size_t Header = 16;    // keeps the payload 16-byte aligned
+    static constexpr size_t Alignment = 16; // what Bullet asks its objects' room to be aligned to
     static int classOf(size_t size) {
         for (size_t i = 0; i < Classes.size(); ++i)
             if (size <= Classes[i])
@@ -200,9 +218,10 @@ private:
         b->Next = instance().free[static_cast<size_t>(c)];
         instance().free[static_cast<size_t>(c)] = b;
     }
-    // Puts `count` new blocks for payloads of `size` bytes in their free list.
+    // Puts `count` new blocks for Bullet objects of `size` bytes in their free list. Bullet asks for room
+    // to align the object in as well: a pointer and alignment - 1 bytes more.
     static void reserve(size_t size, int count) {
-        const int c = classOf(size + Header);
+        const int c = classOf(size + sizeof(void*) + (Alignment - 1) + Header);
         if (c < 0)
             return;
         for (int i = 0; i < count; ++i)
@@ -215,6 +234,8 @@ private:
     std::array<Block*, Classes.size()> free{};
     int members = 0;
     int reservedFor = 0;
+    int bodies = 0;
+    int reservedForBodies = 0;
 };
 
 } // namespace
@@ -255,12 +276,14 @@ void Collider::OnDestroy() {
 
 RigidBody::RigidBody() {
     BulletBlocks::MemberCountChanged(1);
+    BulletBlocks::BodyCountChanged(1);
 }
 
 RigidBody::~RigidBody() {
     if (state)
         state->World->ReleaseBody(*this);
     BulletBlocks::MemberCountChanged(-1);
+    BulletBlocks::BodyCountChanged(-1);
 }
 
 void RigidBody::OnEnable() {
