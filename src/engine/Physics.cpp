@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <chrono>
 #include <cmath>
 #include <limits>
 #include <string>
@@ -90,6 +91,25 @@ bool chainUnchanged(const ColliderState& c, const Transform& from) {
             return false;
     return true;
 }
+
+// Adds the time of its scope to `seconds` when `on` (PhysicsWorld::TimeSteps).
+class ScopeTimer {
+public:
+    ScopeTimer(bool on, double& seconds) : seconds(on ? &seconds : nullptr) {
+        if (on)
+            start = std::chrono::steady_clock::now();
+    }
+    ~ScopeTimer() {
+        if (seconds)
+            *seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    }
+    ScopeTimer(const ScopeTimer&) = delete;
+    ScopeTimer& operator=(const ScopeTimer&) = delete;
+
+private:
+    double* seconds;
+    std::chrono::steady_clock::time_point start;
+};
 
 // Sets a box's half extents in place, keeping Bullet's margin inside the box.
 void resizeBox(btBoxShape& box, const btVector3& halfExtents) {
@@ -901,6 +921,7 @@ void PhysicsWorldLocal::writeBack() {
 }
 
 void PhysicsWorldLocal::Step(float seconds) {
+    const ScopeTimer timer(timing, timedSeconds);
     syncAll();
     world.stepSimulation(seconds, 0, seconds);
     writeBack();
@@ -941,11 +962,15 @@ void PhysicsWorldLocal::collectTouching() {
 }
 
 void PhysicsWorldLocal::DeliverContacts() {
-    collectTouching();
-    entered.clear();
-    std::set_difference(touching.begin(), touching.end(), previous.begin(), previous.end(),
-                        std::back_inserter(entered));
-    previous.swap(touching);
+    {
+        // The game's OnTriggerEnter calls are not the physics' time.
+        const ScopeTimer timer(timing, timedSeconds);
+        collectTouching();
+        entered.clear();
+        std::set_difference(touching.begin(), touching.end(), previous.begin(), previous.end(),
+                            std::back_inserter(entered));
+        previous.swap(touching);
+    }
     for (size_t i = 0; i < entered.size(); ++i)
         deliver(entered[i]);
 }
