@@ -11,6 +11,7 @@
 #include "game/flow/MenuUI.h"
 #include "game/presentation/BrokenLighting.h"
 #include "game/presentation/CameraFacingBillboard.h"
+#include "game/presentation/CurvedText.h"
 #include "game/presentation/MaterialAsset.h"
 #include "game/profile/GameData.h"
 #include "game/ui/CarSpawner.h"
@@ -60,7 +61,13 @@ void buildCarWidgets(GameObject& menuCanvas, GameObject& content, Button& play,
     // The widget and the garage state listen on the menu's canvas, which stays active whatever the
     // panels do, so that they hear every change of the car on display.
     CarUpgradesUI& widget = menuCanvas.AddComponent<CarUpgradesUI>();
-    widget.carName = AddLabel(car, "CarName", layout.Name, TextAnchor::MiddleCenter).Self<Text>();
+    Text& carName = AddLabel(car, "CarName", layout.Name, TextAnchor::MiddleCenter);
+    widget.carName = carName.Self<Text>();
+    // The name is drawn on an arch over the car: its middle where the layout puts it, the rectangle's
+    // ends NameArch lower.
+    CurvedText& arch = carName.Object().AddComponent<CurvedText>();
+    const float width = layout.Name.Size.x;
+    arch.curveForText = {{0, -layout.NameArch}, {width * 0.5f, 0}, {width, -layout.NameArch}};
     for (int i = 0; i < layout.BonusRows; ++i) {
         GameObject& row = GameObject::Create("BonusRow" + std::to_string(i), &car.GetTransform());
         UiLayout::Place place = layout.BonusRow;

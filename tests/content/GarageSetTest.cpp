@@ -1,13 +1,18 @@
 #include <cmath>
+#include <vector>
 
 #include <gtest/gtest.h>
 
+#include "app/Autopilot.h"
 #include "content/Content.h"
 #include "content/GarageScreens.h"
+#include "content/UiLayout.h"
 #include "engine/Rendering.h"
 #include "engine/World.h"
 #include "game/presentation/BrokenLighting.h"
 #include "game/presentation/CameraFacingBillboard.h"
+#include "game/presentation/CurvedText.h"
+#include "game/profile/RequiredAsset.h"
 
 namespace wr {
 namespace {
@@ -43,6 +48,36 @@ TEST(GarageSetTest, TheLampHaloTurnsToTheCameraAsItMoves) {
         EXPECT_NEAR(glm::dot(glow->Forward(), cameraObject.GetTransform().Forward()), 1, 1e-4);
         EXPECT_NEAR(glm::dot(glow->Up(), cameraObject.GetTransform().Up()), 1, 1e-4);
     }
+}
+
+// The car's name in the garage is drawn on an arch that spans its rectangle: its middle where the layout
+// puts it, the rectangle's ends the layout's NameArch lower.
+TEST(GarageSetTest, TheCarNameStandsOnAnArchAcrossItsRectangle) {
+    AutopilotOptions options;
+    options.Seed = 1;
+    Autopilot pilot(options);
+    ASSERT_TRUE(pilot.Boot()) << pilot.Error();
+    pilot.GetWorld().Tick(Autopilot::FrameSeconds);
+    GameObject* name = GameObject::Find("CarName");
+    ASSERT_NE(name, nullptr);
+    auto* arch = name->GetComponent<CurvedText>();
+    ASSERT_NE(arch, nullptr);
+    ASSERT_NE(name->GetComponent<Text>(), nullptr);
+    const RectTransform& rect = *name->GetComponent<RectTransform>();
+    const float width = rect.CanvasRect().Width;
+    ASSERT_GT(width, 0);
+    EXPECT_FLOAT_EQ(arch->curveForText.back().Time, width) << "the curve spans the rectangle";
+
+    const float drop = RequireAsset<content::UiLayout>(content::UiLayout::Path)->GarageCar.NameArch;
+    ASSERT_GT(drop, 0);
+    const float left = -width * rect.Pivot.x;
+    std::vector<glm::vec2> vertices{
+        {left, 0}, {left + width * 0.25f, 10}, {left + width * 0.5f, 0}, {left + width, -5}};
+    arch->ModifyMesh(vertices);
+    EXPECT_NEAR(vertices[0].y, -drop, 1e-3);
+    EXPECT_NEAR(vertices[1].y, 10 - drop * 0.5f, 1e-3);
+    EXPECT_NEAR(vertices[2].y, 0, 1e-3);
+    EXPECT_NEAR(vertices[3].y, -5 - drop, 1e-3);
 }
 
 } // namespace
