@@ -192,8 +192,31 @@ private:
     btDefaultCollisionConfiguration configuration;
     Dispatcher dispatcher{&configuration};
     btDbvtBroadphase broadphase;
-    btSequentialImpulseConstraintSolver solver;
-    btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &configuration};
+    // Bullet's solver and world with room for a busy step made up front as well: their working lists
+    // would otherwise grow on the heap the first time an obstacle bursts into more moving pieces than
+    // any before it (the bodies and contacts the solver takes in, the objects the world holds).
+    struct Solver : btSequentialImpulseConstraintSolver {
+        static constexpr int Bodies = 128, Contacts = 256;
+        Solver() {
+            m_tmpSolverBodyPool.reserve(Bodies);
+            m_tmpSolverContactConstraintPool.reserve(Contacts);
+            m_tmpSolverContactFrictionConstraintPool.reserve(Contacts);
+            m_orderTmpConstraintPool.reserve(Contacts);
+            m_orderFrictionConstraintPool.reserve(Contacts);
+        }
+    };
+    struct DynamicsWorld : btDiscreteDynamicsWorld {
+        static constexpr int Objects = 2048, MovingBodies = 512;
+        DynamicsWorld(btDispatcher* dispatcher, btBroadphaseInterface* broadphase, btConstraintSolver* solver,
+                      btCollisionConfiguration* configuration)
+            : btDiscreteDynamicsWorld(dispatcher, broadphase, solver, configuration) {
+            m_collisionObjects.reserve(Objects);
+            m_nonStaticRigidBodies.reserve(MovingBodies);
+        }
+    };
+
+    Solver solver;
+    DynamicsWorld world{&dispatcher, &broadphase, &solver, &configuration};
     PairFilter filter;
     btVector3 gravity{0.0f, -9.81f, 0.0f};
 
