@@ -343,6 +343,7 @@ void RegisterGameScene() {
     RegisterChestModelTemplate(layout->ChestPopup);
     RequireAsset<MissionPanelsLayout>(UiLayout::Path);
     LoadMaterial(PlatformMaterial);
+    LoadMaterial(LampGlowMaterial);
     SceneManager::Register(GameSceneName, [layout] { buildGameScene(*layout); });
 }
 
