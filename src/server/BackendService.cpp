@@ -318,6 +318,13 @@ Reply<Nothing> BackendService::WriteEvent(const std::string& ticket, const std::
     });
 }
 
+Reply<Nothing> BackendService::Health() {
+    return guarded<Nothing>([&] {
+        store.Check();
+        return Reply<Nothing>{};
+    });
+}
+
 void BackendService::SetTitleData(const std::string& key, const std::string& value) {
     store.SetTitleData(key, value);
 }

@@ -74,6 +74,10 @@ public:
     Reply<Nothing> WriteEvent(const std::string& ticket, const std::string& eventName,
                               const nlohmann::json& body) override;
 
+    // Whether the service can answer: Ok when its store answers a read, Unavailable when it does not. For
+    // a load balancer's health check; takes no ticket.
+    Reply<Nothing> Health();
+
     // Title data is set by the operator, not through a session.
     void SetTitleData(const std::string& key, const std::string& value);
 

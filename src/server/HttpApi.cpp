@@ -540,6 +540,8 @@ void HttpApi::routes() {
               const Json eventBody = body->value(Field::Body, Json(nullptr));
               send(res, service->WriteEvent(bearerTicket(req), *name, eventBody), empty);
           });
+    serve(s, HttpContract::Health, settings.MaxBodyBytes,
+          [this](const httplib::Request&, httplib::Response& res) { send(res, service->Health(), empty); });
 }
 
 } // namespace wr::server

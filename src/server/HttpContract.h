@@ -48,10 +48,14 @@ inline constexpr Route LeaderboardAroundPlayer{Get, "/v1/leaderboard/around-play
 // Records a gameplay event of the player: {EventName, Body} answered {}.
 inline constexpr Route WriteEvent{Post, "/v1/player/events", true};
 
+// Whether the server can answer, for a load balancer: answered {} when its database answers, else
+// 503 Unavailable. Takes no ticket.
+inline constexpr Route Health{Get, "/v1/health", false};
+
 // Every route, in the order above.
 inline constexpr Route Routes[] = {
     LoginWithCustomId, LoginWithServerAuthCode, SetDisplayName,          GetTitleData, GetUserData,
-    SetUserData,       UpdateStatistics,        LeaderboardAroundPlayer, WriteEvent};
+    SetUserData,       UpdateStatistics,        LeaderboardAroundPlayer, WriteEvent,   Health};
 
 // The members of the request and answer bodies.
 namespace Field {

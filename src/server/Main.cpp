@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <atomic>
 #include <charconv>
+#include <chrono>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -30,6 +31,9 @@ namespace {
 using namespace wr::server;
 
 std::mutex logMutex;
+
+// How long a stopping server waits for the calls it is answering.
+constexpr std::chrono::milliseconds StopGrace{3000};
 
 // One line of the log; a line holding control characters is written escaped.
 void logLine(const std::string& line) {
@@ -242,6 +246,17 @@ int main(int argc, char** argv) {
             return;
         logLine("stopping");
         api.Stop();
+        // Whatever the clients do, the process ends within the grace: every write is one transaction,
+        // so ending it with a call still running loses nothing that was answered.
+        const auto deadline = std::chrono::steady_clock::now() + StopGrace;
+        while (running && std::chrono::steady_clock::now() < deadline)
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        if (running) {
+            logLine("stopped with calls still running after " +
+                    std::to_string(std::chrono::duration_cast<std::chrono::seconds>(StopGrace).count()) +
+                    " s");
+            std::_Exit(0);
+        }
     });
     const std::string shownHost = host.find(':') != std::string::npos ? "[" + host + "]" : host;
     logLine(std::string("wallride-backend listening on ") + (api.Secure() ? "https://" : "http://") +

@@ -282,6 +282,10 @@ void PostgresStore::withSession(const std::function<void(Session&)>& body, const
     }
 }
 
+void PostgresStore::Check() {
+    withSession([](Session& s) { s.Run("SELECT 1"); });
+}
+
 std::optional<std::string> PostgresStore::FindPlayer(const std::string& kind,
                                                      const std::string& credentialHash) {
     std::optional<std::string> player;

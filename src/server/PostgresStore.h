@@ -30,6 +30,7 @@ public:
     // The schema version this build migrates a database to.
     static int SchemaVersion();
 
+    void Check() override;
     std::optional<std::string> FindPlayer(const std::string& kind,
                                           const std::string& credentialHash) override;
     bool CreatePlayer(const std::string& playerId, const std::string& kind, const std::string& credentialHash,

@@ -240,6 +240,14 @@ bool SqliteStore::CreatePlayer(const std::string& playerId, const std::string& k
     return created;
 }
 
+void SqliteStore::Check() {
+    std::lock_guard lock(mutex);
+    Statement& s = statement("SELECT COUNT(*) FROM config");
+    Use use(s);
+    if (!s.Step())
+        throw StoreError("the backend database answers no rows");
+}
+
 void SqliteStore::SetDisplayName(const std::string& playerId, const std::string& displayName) {
     std::lock_guard lock(mutex);
     Statement& s = statement("UPDATE players SET display_name = ?2 WHERE id = ?1");

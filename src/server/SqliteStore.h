@@ -24,6 +24,7 @@ public:
     SqliteStore(const SqliteStore&) = delete;
     SqliteStore& operator=(const SqliteStore&) = delete;
 
+    void Check() override;
     std::optional<std::string> FindPlayer(const std::string& kind,
                                           const std::string& credentialHash) override;
     bool CreatePlayer(const std::string& playerId, const std::string& kind, const std::string& credentialHash,

@@ -36,6 +36,9 @@ class IBackendStore {
 public:
     virtual ~IBackendStore() = default;
 
+    // Reads from the database, to tell that it answers; throws StoreError when it does not.
+    virtual void Check() = 0;
+
     // The player signed in by a credential of a kind ("custom", "games"), or none.
     virtual std::optional<std::string> FindPlayer(const std::string& kind,
                                                   const std::string& credentialHash) = 0;

@@ -239,7 +239,8 @@ TEST_P(HttpApiTest, BadInputGetsAClearErrorAndChangesNothing) {
 
 // Every route of the contract is served: a well-formed call that signs nobody in (no ticket, an unknown
 // custom id, an auth code this backend does not accept) is refused 401, never 404 as a route the server
-// does not know. A route added to the contract and not served fails here.
+// does not know; the health check, which takes no ticket, answers 200. A route added to the contract and
+// not served fails here.
 TEST_P(HttpApiTest, EveryRouteOfTheContractIsServed) {
     namespace Field = HttpContract::Field;
     const auto name = [](const HttpContract::Route& route) {
@@ -269,6 +270,12 @@ TEST_P(HttpApiTest, EveryRouteOfTheContractIsServed) {
                               : route.Method == HttpContract::Put
                                   ? http.Put(path.c_str(), text, "application/json")
                                   : http.Post(path.c_str(), text, "application/json");
+        if (name(route) == name(HttpContract::Health)) {
+            ASSERT_TRUE(res);
+            EXPECT_EQ(res->status, 200) << "the health check takes no ticket: " << res->body;
+            EXPECT_EQ(Json::parse(res->body), Json::object());
+            continue;
+        }
         const auto [status, message] = error(res);
         EXPECT_EQ(status, 401) << message;
     }

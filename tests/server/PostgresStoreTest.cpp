@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <httplib.h>
 #include <libpq-fe.h>
 
 #include <atomic>
@@ -11,8 +12,10 @@
 #include "engine/TempDir.h"
 #include "server/AuthCode.h"
 #include "server/BackendService.h"
+#include "server/HttpContract.h"
 #include "server/PostgresStore.h"
 #include "server/SqliteStore.h"
+#include "support/LoopbackServer.h"
 #include "support/PostgresCluster.h"
 
 namespace wr::server {
@@ -184,6 +187,25 @@ TEST(PostgresStoreTest, TwoInstancesServeOnePlayerAlternately) {
     // A ticket expires on every instance.
     clock += 25 * 3600;
     EXPECT_EQ(second.GetTitleData(login.SessionTicket).Code, Status::Unauthorized);
+}
+
+// The health check reads from the database: while PostgreSQL is down it answers 503, where a call that
+// only checks its ticket (401 without one) would still look alive.
+TEST(PostgresStoreTest, TheHealthCheckFailsWhileTheDatabaseIsDown) {
+    auto cluster = std::make_unique<test::PostgresCluster>(false);
+    test::LoopbackServer server({}, {}, cluster->FreshDatabase());
+    httplib::Client http(server.Url());
+    auto up = http.Get(std::string(HttpContract::Health.Path));
+    ASSERT_TRUE(up);
+    EXPECT_EQ(up->status, 200) << up->body;
+
+    cluster.reset(); // the database server stops
+    auto down = http.Get(std::string(HttpContract::Health.Path));
+    ASSERT_TRUE(down);
+    EXPECT_EQ(down->status, 503) << down->body;
+    EXPECT_EQ(nlohmann::json::parse(down->body)["error"]["message"], "the backend store is unavailable");
+    EXPECT_EQ(http.Get(std::string(HttpContract::GetTitleData.Path))->status, 401)
+        << "the ticket check alone does not see the database";
 }
 
 } // namespace
