@@ -11,6 +11,8 @@
 // clients is given):
 //   wallride_backend_load --store sqlite|postgresql [--instances I] [--players P] [--balancer
 //   haproxy|clients]
+// A flood from one address against the server's own limits, printing how much the database grew:
+//   wallride_backend_load --store sqlite --players 1000 --flood --clients 8 --seconds 10
 #include <fcntl.h>
 #include <httplib.h>
 #include <netinet/in.h>
@@ -29,12 +31,14 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <random>
 #include <stdexcept>
 #include <string>
 #include <string_view>
 #include <thread>
 #include <vector>
 
+#include <libpq-fe.h>
 #include <nlohmann/json.hpp>
 
 #include "Seed.h"
@@ -181,10 +185,11 @@ struct Fleet {
     std::vector<std::unique_ptr<Child>> children;
     std::vector<std::string> urls; // what the clients connect to, round-robin
     std::string description;
+    std::string database; // as --database takes it
 };
 
-std::unique_ptr<Fleet> startFleet(const std::string& store, int instances, int players,
-                                  std::string balancer) {
+std::unique_ptr<Fleet> startFleet(const std::string& store, int instances, int players, std::string balancer,
+                                  bool raisedLimits) {
     auto fleet = std::make_unique<Fleet>();
     std::string database;
     const auto seedStart = Clock::now();
@@ -202,14 +207,20 @@ std::unique_ptr<Fleet> startFleet(const std::string& store, int instances, int p
     }
     std::fprintf(stderr, "seeded %d players in %.1f s\n", players,
                  std::chrono::duration<double>(Clock::now() - seedStart).count());
+    fleet->database = database;
     std::vector<int> ports;
     for (int i = 0; i < instances; ++i) {
         ports.push_back(freePort());
-        fleet->children.push_back(std::make_unique<Child>(
-            std::vector<std::string>{WALLRIDE_BACKEND_EXE, "--listen",
-                                     "127.0.0.1:" + std::to_string(ports.back()), "--database", database,
-                                     "--write-rate", "100000", "--write-burst", "100000"},
-            fleet->dir.Path() / ("server" + std::to_string(i) + ".log")));
+        std::vector<std::string> args{WALLRIDE_BACKEND_EXE, "--listen",
+                                      "127.0.0.1:" + std::to_string(ports.back()), "--database", database};
+        // The load's clients are many players writing at once from one address: past what one player
+        // or one address may do.
+        if (raisedLimits)
+            for (const char* flag : {"--write-rate", "--write-burst", "--sign-in-rate", "--sign-in-burst",
+                                     "--account-rate", "--account-burst"})
+                args.insert(args.end(), {flag, "100000"});
+        fleet->children.push_back(
+            std::make_unique<Child>(args, fleet->dir.Path() / ("server" + std::to_string(i) + ".log")));
     }
     for (int port : ports)
         waitForAnswer("http://127.0.0.1:" + std::to_string(port));
@@ -243,6 +254,72 @@ std::unique_ptr<Fleet> startFleet(const std::string& store, int instances, int p
         fleet->description = instances > 1 ? "clients" : "none";
     }
     return fleet;
+}
+
+// Bytes the fleet's database takes: the SQLite file with its write-ahead log, or the PostgreSQL
+// database's size.
+int64_t databaseBytes(const Fleet& fleet) {
+    if (fleet.database.rfind("sqlite:", 0) == 0) {
+        int64_t bytes = 0;
+        for (const char* suffix : {"", "-wal", "-shm"}) {
+            std::error_code error;
+            const auto size = std::filesystem::file_size(fleet.database.substr(7) + suffix, error);
+            if (!error)
+                bytes += int64_t(size);
+        }
+        return bytes;
+    }
+    PGconn* connection = PQconnectdb(fleet.database.c_str());
+    PGresult* result = PQexec(connection, "SELECT pg_database_size(current_database())");
+    const int64_t bytes =
+        PQresultStatus(result) == PGRES_TUPLES_OK ? std::atoll(PQgetvalue(result, 0, 0)) : -1;
+    PQclear(result);
+    PQfinish(connection);
+    return bytes;
+}
+
+// One client of the flood: makes accounts as fast as it can and writes for all of them as fast as it
+// can, each write as large as the server takes: a new user-data key, an event, a new statistic.
+void floodClient(int index, const std::string& url, Clock::time_point until, Totals& totals) {
+    httplib::Client http(url);
+    http.set_keep_alive(true);
+    http.set_read_timeout(10, 0);
+    std::vector<httplib::Headers> players;
+    std::map<int, int> answers;
+    // Letters at random: a value the database cannot compress.
+    std::string big(60 * 1024 - 64, 'x');
+    std::mt19937 random{unsigned(index)};
+    for (char& c : big)
+        c = char('a' + random() % 26);
+    for (int n = 0; Clock::now() < until; ++n) {
+        std::string customId = "flood-" + std::to_string(index) + "-" + std::to_string(n) + "-";
+        customId.resize(64, 'f');
+        auto login =
+            http.Post("/v1/login/custom-id",
+                      Json{{"titleId", "wallride"}, {"customId", customId}, {"createAccount", true}}.dump(),
+                      "application/json");
+        ++answers[login ? login->status : 0];
+        if (login && login->status == 200)
+            players.push_back({{"Authorization",
+                                "Bearer " + Json::parse(login->body)["sessionTicket"].get<std::string>()}});
+        for (const httplib::Headers& auth : players) {
+            const std::string key = "K" + std::to_string(n);
+            auto res = n % 3 == 0   ? http.Put("/v1/player/data", auth, Json{{"data", {{key, big}}}}.dump(),
+                                               "application/json")
+                       : n % 3 == 1 ? http.Post("/v1/player/events", auth,
+                                                Json{{"eventName", "flood"}, {"body", {{"x", big}}}}.dump(),
+                                                "application/json")
+                                    : http.Post("/v1/player/statistics", auth,
+                                                Json{{"statistics", {{{"name", key}, {"value", n}}}}}.dump(),
+                                                "application/json");
+            ++answers[res ? res->status : 0];
+        }
+    }
+    std::lock_guard lock(totals.mutex);
+    for (auto [status, count] : answers) {
+        totals.errors[status] += count;
+        totals.requests += count;
+    }
 }
 
 } // namespace
@@ -283,19 +360,48 @@ int main(int argc, char** argv) {
     app.add_option("--players", players, "players seeded with --store (default 100000)")
         ->check(wr::cli::Number(1, 2'000'000, "a number of players"))
         ->option_text("P");
+    bool flood = false;
+    app.add_flag("--flood", flood,
+                 "with --store: the server's own limits, and the clients (one address) make accounts and "
+                 "write for them as fast as they can; prints how much the database grew");
     const std::vector<std::string_view> arguments(argv + 1, argv + argc);
     if (const std::optional<int> status = wr::cli::ParseOrExit(app, arguments))
         return *status;
+    if (flood && store.empty()) {
+        std::fprintf(stderr, "wallride_backend_load: --flood needs --store\n");
+        return 2;
+    }
     std::unique_ptr<Fleet> fleet;
     std::vector<std::string> urls{url};
     try {
         if (!store.empty()) {
-            fleet = startFleet(store, instances, players, balancer);
+            fleet = startFleet(store, instances, players, balancer, !flood);
             urls = fleet->urls;
         }
     } catch (const std::exception& e) {
         std::fprintf(stderr, "wallride_backend_load: %s\n", e.what());
         return 1;
+    }
+    if (flood) {
+        Totals totals;
+        const int64_t before = databaseBytes(*fleet);
+        const auto until = Clock::now() + std::chrono::duration_cast<Clock::duration>(
+                                              std::chrono::duration<double>(seconds));
+        std::vector<std::thread> threads;
+        for (int i = 0; i < clients; ++i)
+            threads.emplace_back(floodClient, i, urls[size_t(i) % urls.size()], until, std::ref(totals));
+        for (std::thread& thread : threads)
+            thread.join();
+        fleet->children.clear(); // the servers stop: every write is in the database
+        const int64_t after = databaseBytes(*fleet);
+        std::printf("{\"store\":\"%s\",\"clients\":%d,\"seconds\":%.1f,\"requests\":%d,"
+                    "\"databaseBytesBefore\":%lld,\"databaseBytesAfter\":%lld,\"grewBytes\":%lld",
+                    store.c_str(), clients, seconds, totals.requests, (long long)before, (long long)after,
+                    (long long)(after - before));
+        for (auto [status, count] : totals.errors)
+            std::printf(",\"status%d\":%d", status, count);
+        std::printf("}\n");
+        return 0;
     }
     Totals totals;
     const auto start = Clock::now();

@@ -7,6 +7,7 @@
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <limits>
 #include <optional>
 #include <stdexcept>
@@ -133,7 +134,7 @@ Json loginJson(const Login& login) {
                 {Field::NewlyCreated, login.NewlyCreated}};
 }
 
-std::vector<std::string> splitKeys(const std::string& text) {
+std::vector<std::string> splitList(const std::string& text) {
     std::vector<std::string> keys;
     size_t start = 0;
     while (start <= text.size()) {
@@ -287,6 +288,54 @@ std::string EscapeForLog(std::string_view text, bool keepSpaces) {
     return escaped;
 }
 
+std::optional<std::string> CanonicalAddress(const std::string& text) {
+    char shown[INET6_ADDRSTRLEN];
+    in_addr v4{};
+    if (inet_pton(AF_INET, text.c_str(), &v4) == 1)
+        return inet_ntop(AF_INET, &v4, shown, sizeof shown);
+    in6_addr v6{};
+    if (inet_pton(AF_INET6, text.c_str(), &v6) != 1)
+        return std::nullopt;
+    if (IN6_IS_ADDR_V4MAPPED(&v6)) {
+        std::memcpy(&v4, &v6.s6_addr[12], 4);
+        return inet_ntop(AF_INET, &v4, shown, sizeof shown);
+    }
+    return inet_ntop(AF_INET6, &v6, shown, sizeof shown);
+}
+
+std::string ClientAddress(const std::string& peer, const std::vector<std::string>& forwardedFor,
+                          const std::vector<std::string>& trustedProxies) {
+    const auto trusted = [&](const std::string& address) {
+        return std::find(trustedProxies.begin(), trustedProxies.end(), address) != trustedProxies.end();
+    };
+    std::string client = CanonicalAddress(peer).value_or(peer);
+    if (trusted(client)) {
+        // The list read from its end: each trusted proxy appends the address it was reached from.
+        std::vector<std::string> hops;
+        for (const std::string& header : forwardedFor)
+            for (const std::string& hop : splitList(header))
+                hops.push_back(hop);
+        for (auto hop = hops.rbegin(); hop != hops.rend(); ++hop) {
+            std::string trimmed = *hop;
+            trimmed.erase(0, trimmed.find_first_not_of(" \t"));
+            trimmed.erase(trimmed.find_last_not_of(" \t") + 1);
+            const std::optional<std::string> address = CanonicalAddress(trimmed);
+            if (!address)
+                break; // not an address: the proxy's peer is the last one known
+            client = *address;
+            if (!trusted(client))
+                break;
+        }
+    }
+    in6_addr v6{};
+    if (inet_pton(AF_INET6, client.c_str(), &v6) == 1) {
+        std::memset(&v6.s6_addr[8], 0, 8);
+        char shown[INET6_ADDRSTRLEN];
+        return std::string(inet_ntop(AF_INET6, &v6, shown, sizeof shown)) + "/64";
+    }
+    return client;
+}
+
 bool IsLoopbackHost(const std::string& host) {
     if (host == "localhost")
         return true;
@@ -345,6 +394,13 @@ void HttpApi::Stop() {
 
 bool HttpApi::IsRunning() const {
     return server->is_running();
+}
+
+std::string HttpApi::clientOf(const httplib::Request& req) const {
+    std::vector<std::string> forwarded;
+    for (auto [at, end] = req.headers.equal_range("X-Forwarded-For"); at != end; ++at)
+        forwarded.push_back(at->second);
+    return ClientAddress(req.remote_addr, forwarded, settings.TrustedProxies);
 }
 
 void HttpApi::routes() {
@@ -427,7 +483,8 @@ void HttpApi::routes() {
               auto customId = titleId ? field<std::string>(*body, Field::CustomId, res) : std::nullopt;
               auto create = customId ? field<bool>(*body, Field::CreateAccount, res) : std::nullopt;
               if (create)
-                  send(res, service->LoginWithCustomId(*titleId, *customId, *create), loginJson);
+                  send(res, service->LoginWithCustomId(*titleId, *customId, *create, clientOf(req)),
+                       loginJson);
           });
     serve(s, HttpContract::LoginWithServerAuthCode, settings.MaxBodyBytes,
           [this](const httplib::Request& req, httplib::Response& res) {
@@ -438,7 +495,8 @@ void HttpApi::routes() {
               auto code = titleId ? field<std::string>(*body, Field::ServerAuthCode, res) : std::nullopt;
               auto create = code ? field<bool>(*body, Field::CreateAccount, res) : std::nullopt;
               if (create)
-                  send(res, service->LoginWithServerAuthCode(*titleId, *code, *create), loginJson);
+                  send(res, service->LoginWithServerAuthCode(*titleId, *code, *create, clientOf(req)),
+                       loginJson);
           });
     serve(s, HttpContract::SetDisplayName, settings.MaxBodyBytes,
           [this](const httplib::Request& req, httplib::Response& res) {
@@ -458,7 +516,7 @@ void HttpApi::routes() {
           [this](const httplib::Request& req, httplib::Response& res) {
               const std::string keysParam(Query::Keys);
               const std::vector<std::string> keys = req.has_param(keysParam)
-                                                        ? splitKeys(req.get_param_value(keysParam))
+                                                        ? splitList(req.get_param_value(keysParam))
                                                         : std::vector<std::string>{};
               send(res, service->GetUserData(bearerTicket(req), keys), dataJson);
           });

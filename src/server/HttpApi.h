@@ -3,15 +3,18 @@
 #include <cstddef>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "server/BackendService.h"
 #include "server/HttpContract.h"
 
 namespace httplib {
 class Server;
-}
+struct Request;
+} // namespace httplib
 
 namespace wr::server {
 
@@ -26,7 +29,20 @@ struct HttpServerSettings {
     // both are set the server speaks HTTPS only. Without them it speaks plain HTTP, on loopback only.
     std::string TlsCertificateFile;
     std::string TlsKeyFile;
+    // Addresses of the proxies in front (load balancers): a request from one of them comes from the
+    // address its X-Forwarded-For names; from any other peer the header is ignored.
+    std::vector<std::string> TrustedProxies;
 };
+
+// An IP address written the one way (IPv4 dotted, IPv6 as inet_ntop writes it, an IPv4-mapped IPv6
+// address as IPv4); none when the text is not an address.
+std::optional<std::string> CanonicalAddress(const std::string& text);
+
+// The client a request comes from, as the sign-in limits count clients: the peer's address or, when the
+// peer is a trusted proxy, the nearest address in X-Forwarded-For (the header's values, oldest first)
+// that is not a trusted proxy. An IPv6 client counts by its /64 network (one machine's usual share).
+std::string ClientAddress(const std::string& peer, const std::vector<std::string>& forwardedFor,
+                          const std::vector<std::string>& trustedProxies);
 
 // The text with every byte that is not printable ASCII, and the backslash, written as \xNN (a space
 // too unless `keepSpaces`): for a log line that outside input cannot break or colour.
@@ -62,6 +78,8 @@ public:
 
 private:
     void routes();
+    // The client a request comes from (ClientAddress).
+    std::string clientOf(const httplib::Request& req) const;
 
     std::shared_ptr<BackendService> service;
     HttpServerSettings settings;

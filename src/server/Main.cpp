@@ -123,6 +123,36 @@ int main(int argc, char** argv) {
     app.add_option("--write-burst", settings.WriteBurst, "writes each player may make at once (default 30)")
         ->check(wr::cli::Number(1, 1000000, "a number of writes"))
         ->option_text("N");
+    app.add_option("--sign-in-rate", settings.SignInsPerSecond,
+                   "sign-ins a second each client address may make, sustained (default 1)")
+        ->check(wr::cli::Number(0.001, 1000000, "a number of sign-ins a second", false))
+        ->option_text("N");
+    app.add_option("--sign-in-burst", settings.SignInBurst,
+                   "sign-ins each client address may make at once (default 60)")
+        ->check(wr::cli::Number(1, 1000000, "a number of sign-ins"))
+        ->option_text("N");
+    app.add_option("--account-rate", settings.AccountsPerSecond,
+                   "new accounts a second each client address may make, sustained (default 0.0167, one a "
+                   "minute)")
+        ->check(wr::cli::Number(0.0001, 1000000, "a number of accounts a second", false))
+        ->option_text("N");
+    app.add_option("--account-burst", settings.AccountBurst,
+                   "new accounts each client address may make at once (default 5)")
+        ->check(wr::cli::Number(1, 1000000, "a number of accounts"))
+        ->option_text("N");
+    app.add_option("--trusted-proxy", http.TrustedProxies,
+                   "the IP address of a proxy in front (repeatable): its requests count as from the client "
+                   "its X-Forwarded-For names")
+        ->check(CLI::Validator(
+            [](std::string& text) -> std::string {
+                const auto address = CanonicalAddress(text);
+                if (!address)
+                    return "takes an IP address, not \"" + text + "\"";
+                text = *address;
+                return {};
+            },
+            "an IP address"))
+        ->option_text("ADDR");
     app.add_option("--threads", http.Threads,
                    "threads answering requests, one per open connection (default 64)")
         ->check(wr::cli::Number(1, 4096, "a number of threads"))

@@ -526,6 +526,67 @@ TEST(HttpApiPortTest, ASecondServerOnAPortInUseFailsAtStart) {
     EXPECT_EQ(error, "cannot listen on 127.0.0.1:" + std::to_string(first.Port()));
 }
 
+// The client a sign-in counts as: the peer, or the address a trusted proxy forwards.
+TEST(HttpApiClientTest, TheClientIsThePeerOrWhomATrustedProxyForwards) {
+    const std::vector<std::string> proxies{"10.0.0.2", "10.0.0.3"};
+    struct Case {
+        const char* Name;
+        std::string Peer;
+        std::vector<std::string> ForwardedFor;
+        std::string Client;
+    };
+    const Case cases[] = {
+        {"a peer that is no proxy", "198.51.100.7", {"203.0.113.1"}, "198.51.100.7"},
+        {"a trusted proxy's client", "10.0.0.2", {"203.0.113.1"}, "203.0.113.1"},
+        {"what the client wrote itself is skipped", "10.0.0.2", {"1.2.3.4, 203.0.113.1"}, "203.0.113.1"},
+        {"through two trusted proxies", "10.0.0.2", {"203.0.113.1", "10.0.0.3"}, "203.0.113.1"},
+        {"a trusted proxy without the header", "10.0.0.2", {}, "10.0.0.2"},
+        {"a value that is no address", "10.0.0.2", {"203.0.113.1, unknown"}, "10.0.0.2"},
+        {"spaces around", "10.0.0.2", {" 203.0.113.1 "}, "203.0.113.1"},
+        {"IPv6 counts by its /64", "2001:db8::1:2:3:4", {}, "2001:db8::/64"},
+        {"an IPv4-mapped peer", "::ffff:10.0.0.2", {"203.0.113.1"}, "203.0.113.1"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(ClientAddress(c.Peer, c.ForwardedFor, proxies), c.Client) << c.Name;
+    EXPECT_EQ(CanonicalAddress("::FFFF:127.0.0.1"), "127.0.0.1");
+    EXPECT_EQ(CanonicalAddress("2001:DB8:0:0::1"), "2001:db8::1");
+    EXPECT_EQ(CanonicalAddress("127.0.0.1:80"), std::nullopt);
+}
+
+// Over HTTP the sign-in limit counts the peer's address, or, from a trusted proxy, the client it
+// forwards; X-Forwarded-For from any other peer changes nothing.
+TEST(HttpApiClientTest, SignInsPastTheAddressLimitAre429) {
+    ServiceSettings settings;
+    settings.SignInBurst = 2;
+    settings.SignInsPerSecond = 0.0001;
+    HttpServerSettings behindProxy;
+    behindProxy.TrustedProxies = {"127.0.0.1"};
+    for (const bool trusted : {false, true}) {
+        SCOPED_TRACE(trusted ? "behind a trusted proxy" : "no trusted proxy");
+        test::LoopbackServer server(settings, trusted ? behindProxy : HttpServerSettings{});
+        httplib::Client http(server.Url());
+        const auto signIn = [&](const std::string& client, char fill) {
+            auto res = http.Post(
+                "/v1/login/custom-id", {{"X-Forwarded-For", client}},
+                Json{{"titleId", "wallride"}, {"customId", std::string(64, fill)}, {"createAccount", true}}
+                    .dump(),
+                "application/json");
+            return res ? res->status : 0;
+        };
+        EXPECT_EQ(signIn("203.0.113.1", 'a'), 200);
+        EXPECT_EQ(signIn("203.0.113.1", 'b'), 200);
+        auto refused = http.Post(
+            "/v1/login/custom-id", {{"X-Forwarded-For", "203.0.113.1"}},
+            Json{{"titleId", "wallride"}, {"customId", std::string(64, 'c')}, {"createAccount", true}}.dump(),
+            "application/json");
+        ASSERT_TRUE(refused);
+        EXPECT_EQ(refused->status, 429);
+        EXPECT_EQ(Json::parse(refused->body)["error"]["message"],
+                  "too many sign-ins from this address; try again later");
+        EXPECT_EQ(signIn("203.0.113.2", 'c'), trusted ? 200 : 429);
+    }
+}
+
 TEST(HttpApiLogTest, EscapeForLog) {
     EXPECT_EQ(EscapeForLog("a b\\c\x01\x7f\xc3\xa9"), "a b\\x5cc\\x01\\x7f\\xc3\\xa9");
     EXPECT_EQ(EscapeForLog("a b", false), "a\\x20b");

@@ -55,11 +55,12 @@ TEST(PostgresStoreTest, ServersStartingTogetherMigrateOnceAndANewerSchemaIsRefus
     // The index the board around a player reads through.
     EXPECT_EQ(query(database, "SELECT COUNT(*) FROM pg_indexes WHERE indexname = 'statistics_board'"), "1");
 
-    // A database one step behind gets that step, and only that step: the rank counts, filled from the
-    // statistics already there.
+    // A database from before the rank counts gets the steps since, and only those: the rank counts,
+    // filled from the statistics already there, and the index of each player's sessions.
     query(database, "DROP TABLE statistic_counts");
-    query(database,
-          "DELETE FROM schema_version WHERE version = " + std::to_string(PostgresStore::SchemaVersion()));
+    query(database, "DROP INDEX sessions_player");
+    query(database, "DELETE FROM schema_version WHERE version >= " +
+                        std::to_string(PostgresStore::SchemaVersion() - 1));
     query(database, "INSERT INTO title_data(key, value) VALUES('MainData', '{}')");
     query(database, "INSERT INTO players(id, created_at) VALUES('a', 0), ('b', 0), ('c', 0)");
     query(database, "INSERT INTO statistics(player_id, name, value, reached_at) VALUES"
@@ -77,6 +78,7 @@ TEST(PostgresStoreTest, ServersStartingTogetherMigrateOnceAndANewerSchemaIsRefus
     }
     EXPECT_EQ(query(database, "SELECT MAX(version) FROM schema_version"),
               std::to_string(PostgresStore::SchemaVersion()));
+    EXPECT_EQ(query(database, "SELECT COUNT(*) FROM pg_indexes WHERE indexname = 'sessions_player'"), "1");
 
     query(database, "INSERT INTO schema_version(version) VALUES(" +
                         std::to_string(PostgresStore::SchemaVersion() + 1) + ")");
