@@ -1,5 +1,6 @@
 // wallride-backend: the game's backend service over HTTP + JSON (docs/backend.md).
 #include <pthread.h>
+#include <sys/resource.h>
 
 #include <algorithm>
 #include <atomic>
@@ -154,8 +155,17 @@ int main(int argc, char** argv) {
             "an IP address"))
         ->option_text("ADDR");
     app.add_option("--threads", http.Threads,
-                   "threads answering requests, one per open connection (default 64)")
+                   "threads running the calls; the connections are all served by one event loop (default 16)")
         ->check(wr::cli::Number(1, 4096, "a number of threads"))
+        ->option_text("N");
+    app.add_option("--max-connections", http.MaxConnections,
+                   "connections open at once at most (default 10000)")
+        ->check(wr::cli::Number(1, 1000000, "a number of connections"))
+        ->option_text("N");
+    app.add_option("--connections-per-address", http.MaxConnectionsPerAddress,
+                   "connections open at once from one client address at most (default 64; a trusted proxy "
+                   "has no cap of its own)")
+        ->check(wr::cli::Number(1, 1000000, "a number of connections"))
         ->option_text("N");
     app.add_option("--sync", sync,
                    "full: every write is on disk before it is answered (the default); normal: writes survive "
@@ -249,6 +259,18 @@ int main(int argc, char** argv) {
     sigaddset(&stopSignals, SIGINT);
     sigaddset(&stopSignals, SIGTERM);
     pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
+
+    // Every connection is a descriptor: take all the system allows this process.
+    rlimit files{};
+    if (getrlimit(RLIMIT_NOFILE, &files) == 0 && files.rlim_cur < files.rlim_max) {
+        files.rlim_cur = files.rlim_max;
+        setrlimit(RLIMIT_NOFILE, &files);
+    }
+    if (getrlimit(RLIMIT_NOFILE, &files) == 0 && files.rlim_cur < http.MaxConnections + 64)
+        logLine("only " + std::to_string(files.rlim_cur) + " file descriptors for " +
+                std::to_string(http.MaxConnections) +
+                " connections: raise the limit (ulimit -n) or lower "
+                "--max-connections");
 
     settings.Log = logLine;
     auto service = std::make_shared<BackendService>(store, settings);

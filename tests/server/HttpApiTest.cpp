@@ -357,6 +357,27 @@ TEST_P(HttpApiTest, ADeeplyNestedBodyIsRefusedOnEveryRoute) {
     EXPECT_EQ(http.Get("/v1/title-data", bearer(ticket))->status, 200) << "the server is still up";
 }
 
+// Requests pipelined on one connection (sent before the answers came) are each answered, in order.
+TEST_P(HttpApiTest, PipelinedRequestsAreEachAnswered) {
+    const std::string signIn =
+        Json{{"titleId", "wallride"}, {"customId", std::string(64, 'p')}, {"createAccount", true}}.dump();
+    const auto answers = rawExchange(
+        server.Port(),
+        rawRequest("GET", "/v1/health", "") + rawRequest("GET", "/v1/title-data", "") +
+            rawRequest("POST", "/v1/login/custom-id",
+                       "Content-Type: application/json\r\nContent-Length: " + std::to_string(signIn.size()) +
+                           "\r\n",
+                       signIn) +
+            rawRequest("GET", "/v1/nothing", ""),
+        4);
+    ASSERT_EQ(answers.size(), 4u);
+    EXPECT_EQ(answers[0].Status, 200);
+    EXPECT_EQ(answers[1].Status, 401);
+    EXPECT_EQ(answers[2].Status, 200) << answers[2].Body;
+    EXPECT_TRUE(Json::parse(answers[2].Body)["newlyCreated"].get<bool>());
+    EXPECT_EQ(answers[3].Status, 404);
+}
+
 // A body framed two ways, or by a length that is not one plain number, is refused and its connection
 // closed: what follows on it could be read as another request.
 TEST_P(HttpApiTest, AmbiguousFramingIsRefusedAndTheConnectionClosed) {
