@@ -193,6 +193,19 @@ TEST_F(HttpServerTest, ConnectionsAreCappedPerAddressAndInAll) {
     EXPECT_TRUE(closed);
 }
 
+// A trusted proxy brings many clients on its connections: only the cap in all bounds them.
+TEST_F(HttpServerTest, ATrustedProxyHasNoCapOfItsOwn) {
+    settings.MaxConnectionsPerAddress = 2;
+    settings.TrustedProxies = {"127.0.0.6"};
+    start();
+    std::vector<std::unique_ptr<RawConnection>> proxied;
+    for (int i = 0; i < 4; ++i)
+        proxied.push_back(std::make_unique<RawConnection>(port, "127.0.0.6"));
+    ASSERT_TRUE(settlesAt(4));
+    proxied.back()->Send(get("/x"));
+    EXPECT_NE(proxied.back()->ReadAnswer().find("200 OK"), std::string::npos);
+}
+
 // With one thread for the calls, a request is answered while hundreds of silent and slow connections
 // are held: they hold no thread. Stopping the server ends it whatever those connections do.
 TEST_F(HttpServerTest, HeldConnectionsDoNotKeepOthersWaitingOrTheServerRunning) {
