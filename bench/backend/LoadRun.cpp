@@ -283,7 +283,8 @@ int64_t databaseBytes(const Fleet& fleet) {
 }
 
 // One client of the flood: makes accounts as fast as it can and writes for all of them as fast as it
-// can, each write as large as the server takes: a new user-data key, an event, a new statistic.
+// can, each write as large as the server takes: a user-data value under one of 6 keys (new ones until
+// the player's bound, then rewriting them), an event, a statistic of 6 names.
 void floodClient(int index, const std::string& url, Clock::time_point until, Totals& totals) {
     httplib::Client http(url);
     http.set_keep_alive(true);
@@ -307,7 +308,7 @@ void floodClient(int index, const std::string& url, Clock::time_point until, Tot
             players.push_back({{"Authorization",
                                 "Bearer " + Json::parse(login->body)["sessionTicket"].get<std::string>()}});
         for (const httplib::Headers& auth : players) {
-            const std::string key = "K" + std::to_string(n);
+            const std::string key = "K" + std::to_string(n % 6);
             auto res = n % 3 == 0   ? http.Put("/v1/player/data", auth, Json{{"data", {{key, big}}}}.dump(),
                                                "application/json")
                        : n % 3 == 1 ? http.Post("/v1/player/events", auth,

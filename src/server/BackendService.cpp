@@ -132,8 +132,9 @@ std::optional<std::string> BackendService::playerOf(const std::string& ticket) {
     return store.SessionPlayer(Sha256Hex(ticket), now());
 }
 
-bool BackendService::allowWrite(const std::string& playerId) {
-    return store.TakeWrite(playerId, double(now()), settings.WritesPerSecond, settings.WriteBurst);
+bool BackendService::allowWrite(const std::string& playerId, size_t bytes) {
+    const double cost = std::min(settings.WriteBurst, double(1 + bytes / WriteBytesPerWrite));
+    return store.TakeWrite(playerId, double(now()), settings.WritesPerSecond, settings.WriteBurst, cost);
 }
 
 Reply<Login> BackendService::signIn(const std::string& titleId, const std::string& kind,
@@ -284,7 +285,10 @@ Reply<Nothing> BackendService::SetUserData(const std::string& ticket,
             if (value.size() > MaxValueBytes)
                 return refuse<Nothing>(Status::PayloadTooLarge, "a value is over 60 KiB");
         }
-        if (!allowWrite(player))
+        size_t bytes = 0;
+        for (const auto& [key, value] : data)
+            bytes += key.size() + value.size();
+        if (!allowWrite(player, bytes))
             return refuse<Nothing>(Status::TooManyRequests, TooManyWrites);
         if (!store.SetUserData(player, data, now(), {MaxStoredKeys, MaxStoredUserDataBytes}))
             return refuse<Nothing>(Status::TooManyRequests,
@@ -346,7 +350,7 @@ Reply<Nothing> BackendService::WriteEvent(const std::string& ticket, const std::
         const std::string text = body.dump();
         if (text.size() > MaxValueBytes)
             return refuse<Nothing>(Status::PayloadTooLarge, "the body is over 60 KiB");
-        if (!allowWrite(player))
+        if (!allowWrite(player, text.size()))
             return refuse<Nothing>(Status::TooManyRequests, TooManyWrites);
         if (!store.AddEvent(player, eventName, text, now(), {MaxStoredEvents, MaxStoredEventBytes}))
             return refuse<Nothing>(Status::TooManyRequests,

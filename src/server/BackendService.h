@@ -65,6 +65,9 @@ public:
     static constexpr size_t MaxStatistics = 32;
     static constexpr size_t MaxStoredEvents = 1000;
     static constexpr size_t MaxStoredEventBytes = 256 * 1024;
+    // A write carrying more counts as one more write for each of these bytes, so that the write rate
+    // bounds the bytes a player writes too.
+    static constexpr size_t WriteBytesPerWrite = 16 * 1024;
     // The message of every reply a failing store makes.
     static constexpr const char* StoreUnavailable = "the backend store is unavailable";
 
@@ -117,8 +120,9 @@ private:
     std::optional<std::string> playerOf(const std::string& ticket);
     // Takes one sign-in from the client address's allowance (an empty address has no limit).
     bool allowSignIn(const std::string& client);
-    // Takes one write from the player's allowance; false when it is spent.
-    bool allowWrite(const std::string& playerId);
+    // Takes a write of `bytes` from the player's allowance (one write, and one more for each
+    // WriteBytesPerWrite of it); false when it is spent.
+    bool allowWrite(const std::string& playerId, size_t bytes = 0);
     Reply<Login> signIn(const std::string& titleId, const std::string& kind, const std::string& credential,
                         bool createAccount, const std::string& client);
     int64_t now() const;

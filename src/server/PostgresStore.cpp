@@ -571,18 +571,21 @@ std::vector<StoredRank> PostgresStore::Leaderboard(const std::string& statistic,
     return rows;
 }
 
-bool PostgresStore::TakeWrite(const std::string& playerId, double now, double perSecond, double burst) {
+bool PostgresStore::TakeWrite(const std::string& playerId, double now, double perSecond, double burst,
+                              double cost) {
     bool taken = false;
     // One statement: the row's lock orders two servers taking from one player's allowance at once.
     withSession([&](Session& s) {
-        const Result result =
-            s.Run("INSERT INTO write_allowances AS w(player_id, tokens, at) VALUES($1, $4::float8 - 1, $2) "
-                  "ON CONFLICT(player_id) DO UPDATE SET "
-                  "tokens = LEAST($4::float8, w.tokens + GREATEST(0, $2::float8 - w.at) * $3::float8) - 1, "
-                  "at = GREATEST(w.at, $2::float8) "
-                  "WHERE LEAST($4::float8, w.tokens + GREATEST(0, $2::float8 - w.at) * $3::float8) >= 1 "
-                  "RETURNING 1",
-                  {playerId, number(now), number(perSecond), number(burst)});
+        const Result result = s.Run(
+            "INSERT INTO write_allowances AS w(player_id, tokens, at) VALUES($1, $4::float8 - $5::float8, "
+            "$2) "
+            "ON CONFLICT(player_id) DO UPDATE SET "
+            "tokens = LEAST($4::float8, w.tokens + GREATEST(0, $2::float8 - w.at) * $3::float8) - "
+            "$5::float8, "
+            "at = GREATEST(w.at, $2::float8) "
+            "WHERE LEAST($4::float8, w.tokens + GREATEST(0, $2::float8 - w.at) * $3::float8) >= $5::float8 "
+            "RETURNING 1",
+            {playerId, number(now), number(perSecond), number(burst), number(cost)});
         taken = PQntuples(result.get()) == 1;
     });
     return taken;

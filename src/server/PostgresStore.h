@@ -54,7 +54,8 @@ public:
     size_t StatisticCount(const std::string& playerId) override;
     std::vector<StoredRank> Leaderboard(const std::string& statistic, const std::string& playerId,
                                         int count) override;
-    bool TakeWrite(const std::string& playerId, double now, double perSecond, double burst) override;
+    bool TakeWrite(const std::string& playerId, double now, double perSecond, double burst,
+                   double cost = 1) override;
     bool AddEvent(const std::string& playerId, const std::string& name, const std::string& bodyJson,
                   int64_t now, StoredBound bound) override;
     std::vector<std::pair<std::string, std::string>> Events(const std::string& playerId) override;

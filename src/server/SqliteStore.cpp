@@ -533,8 +533,9 @@ size_t SqliteStore::StatisticCount(const std::string& playerId) {
     return s.Step() ? size_t(s.Int(0)) : 0;
 }
 
-bool SqliteStore::TakeWrite(const std::string& playerId, double now, double perSecond, double burst) {
-    return allowances.Take(playerId, now, perSecond, burst);
+bool SqliteStore::TakeWrite(const std::string& playerId, double now, double perSecond, double burst,
+                            double cost) {
+    return allowances.Take(playerId, now, perSecond, burst, cost);
 }
 
 bool SqliteStore::AddEvent(const std::string& playerId, const std::string& name, const std::string& bodyJson,

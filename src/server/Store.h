@@ -98,10 +98,11 @@ public:
     virtual std::vector<StoredRank> Leaderboard(const std::string& statistic, const std::string& playerId,
                                                 int count) = 0;
 
-    // Takes one write from the player's allowance, which refills at `perSecond` up to `burst` (a full
-    // allowance for a player not seen before); false, taking nothing, when less than one write is left.
+    // Takes `cost` writes from the player's allowance, which refills at `perSecond` up to `burst` (a full
+    // allowance for a player not seen before); false, taking nothing, when less than that is left.
     // `now` is in seconds. Every server on one database shares the player's allowance.
-    virtual bool TakeWrite(const std::string& playerId, double now, double perSecond, double burst) = 0;
+    virtual bool TakeWrite(const std::string& playerId, double now, double perSecond, double burst,
+                           double cost = 1) = 0;
 
     // Keeps the event; false, writing nothing, when the player would then keep more events or bytes of
     // bodies than `bound`.

@@ -533,6 +533,18 @@ TEST_P(BackendServiceTest, WritesPastThePlayersRateAreRefused) {
     clock += 1;
     EXPECT_TRUE(service->SetUserData(login.SessionTicket, {{"PlayerData", "x"}}).Ok());
     EXPECT_EQ(store->Events(login.PlayerId).size(), 3u);
+
+    // A write counts one more for each 16 KiB it carries: a full allowance takes one of 40 KiB.
+    clock += 100;
+    EXPECT_TRUE(
+        service->SetUserData(login.SessionTicket, {{"PlayerData", std::string(40 * 1024, 'p')}}).Ok());
+    EXPECT_EQ(service->WriteEvent(login.SessionTicket, "finish", nullptr).Code, Status::TooManyRequests);
+    clock += 1;
+    EXPECT_EQ(
+        service->WriteEvent(login.SessionTicket, "finish", {{"text", std::string(20 * 1024, 't')}}).Code,
+        Status::TooManyRequests)
+        << "two writes' worth";
+    EXPECT_TRUE(service->WriteEvent(login.SessionTicket, "finish", nullptr).Ok());
 }
 
 // The in-memory allowances keep players who wrote lately, never a table that grows with every player
