@@ -133,7 +133,8 @@ std::optional<std::string> BackendService::playerOf(const std::string& ticket) {
 }
 
 bool BackendService::allowWrite(const std::string& playerId, size_t bytes) {
-    const double cost = std::min(settings.WriteBurst, double(1 + bytes / WriteBytesPerWrite));
+    // Never more than a whole burst, which would refuse the write for good; never less than one write.
+    const double cost = std::max(1.0, std::min(settings.WriteBurst, double(1 + bytes / WriteBytesPerWrite)));
     return store.TakeWrite(playerId, double(now()), settings.WritesPerSecond, settings.WriteBurst, cost);
 }
 
