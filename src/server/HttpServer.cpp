@@ -229,67 +229,67 @@ struct HttpServer::Loop {
         HttpResponse Response;
     };
 
-    HttpServer& server;
-    int epoll = -1;
-    uint64_t nextId = 1;
-    std::unordered_map<uint64_t, std::unique_ptr<Connection>> connections;
-    std::unordered_map<std::string, size_t> perAddress;
-    bool acceptPaused = false;
+    HttpServer& Server;
+    int Epoll = -1;
+    uint64_t NextId = 1;
+    std::unordered_map<uint64_t, std::unique_ptr<Connection>> Connections;
+    std::unordered_map<std::string, size_t> PerAddress;
+    bool AcceptPaused = false;
 
-    std::mutex mutex;
-    std::condition_variable work;
-    std::deque<Job> jobs;
-    std::deque<Done> done;
-    bool ending = false;
-    std::vector<std::thread> threads;
+    std::mutex Mutex;
+    std::condition_variable Work;
+    std::deque<Job> Jobs;
+    std::deque<Done> Answered;
+    bool Ending = false;
+    std::vector<std::thread> Threads;
 
     static constexpr uint64_t ListenerId = 0;
     static constexpr uint64_t WakeupId = ~uint64_t(0);
 
-    explicit Loop(HttpServer& server) : server(server) {}
+    explicit Loop(HttpServer& server) : Server(server) {}
 
-    double now() const { return server.settings.Clock(); }
+    double Now() const { return Server.settings.Clock(); }
 
-    HttpRequestLimits limits() const {
+    HttpRequestLimits Limits() const {
         HttpRequestLimits l;
-        l.MaxBodyBytes = server.settings.MaxBodyBytes;
+        l.MaxBodyBytes = Server.settings.MaxBodyBytes;
         return l;
     }
 
-    void watch(Connection& c, uint32_t events) {
+    void Watch(Connection& c, uint32_t events) {
         if (c.Events == events)
             return;
         epoll_event event{};
         event.events = events;
         event.data.u64 = c.Id;
-        epoll_ctl(epoll, EPOLL_CTL_MOD, c.Fd, &event);
+        epoll_ctl(Epoll, EPOLL_CTL_MOD, c.Fd, &event);
         c.Events = events;
     }
 
-    void close(Connection& c) {
+    void Close(Connection& c) {
         if (c.Tls)
             SSL_free(c.Tls);
-        epoll_ctl(epoll, EPOLL_CTL_DEL, c.Fd, nullptr);
+        epoll_ctl(Epoll, EPOLL_CTL_DEL, c.Fd, nullptr);
         ::close(c.Fd);
-        auto count = perAddress.find(c.Address);
-        if (count != perAddress.end() && --count->second == 0)
-            perAddress.erase(count);
-        --server.open;
+        auto count = PerAddress.find(c.Address);
+        if (count != PerAddress.end() && --count->second == 0)
+            PerAddress.erase(count);
+        --Server.open;
         const uint64_t id = c.Id;
-        connections.erase(id); // c is gone
+        Connections.erase(id); // c is gone
     }
 
-    void accept() {
+    void Accept() {
         for (;;) {
             sockaddr_storage peer{};
             socklen_t size = sizeof peer;
-            const int fd = ::accept4(server.listener, reinterpret_cast<sockaddr*>(&peer), &size,
+            const int fd = ::accept4(Server.listener, reinterpret_cast<sockaddr*>(&peer), &size,
                                      SOCK_NONBLOCK | SOCK_CLOEXEC);
             if (fd < 0) {
                 if (errno == EMFILE || errno == ENFILE || errno == ENOBUFS || errno == ENOMEM) {
                     // Out of descriptors: accepting again waits for the next sweep.
-                    epoll_ctl(epoll, EPOLL_CTL_DEL, server.listener, nullptr);
-                    acceptPaused = true;
+                    epoll_ctl(Epoll, EPOLL_CTL_DEL, Server.listener, nullptr);
+                    AcceptPaused = true;
                 }
                 return;
             }
@@ -306,49 +306,49 @@ struct HttpServer::Loop {
             }
             const std::string peerText = CanonicalAddress(text).value_or(text);
             const std::string address = ClientAddress(peerText, {}, {});
-            size_t& fromThere = perAddress[address];
+            size_t& fromThere = PerAddress[address];
             // A trusted proxy brings many clients: only the connections in all bound it.
             const bool proxy =
-                std::find(server.settings.TrustedProxies.begin(), server.settings.TrustedProxies.end(),
-                          peerText) != server.settings.TrustedProxies.end();
-            if (server.open >= server.settings.MaxConnections ||
-                (!proxy && fromThere >= server.settings.MaxConnectionsPerAddress)) {
+                std::find(Server.settings.TrustedProxies.begin(), Server.settings.TrustedProxies.end(),
+                          peerText) != Server.settings.TrustedProxies.end();
+            if (Server.open >= Server.settings.MaxConnections ||
+                (!proxy && fromThere >= Server.settings.MaxConnectionsPerAddress)) {
                 if (fromThere == 0)
-                    perAddress.erase(address);
+                    PerAddress.erase(address);
                 ::close(fd);
                 continue;
             }
             ++fromThere;
-            ++server.open;
+            ++Server.open;
             int yes = 1;
             setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &yes, sizeof yes);
-            auto connection = std::make_unique<Connection>(limits(), server.takesBody);
+            auto connection = std::make_unique<Connection>(Limits(), Server.takesBody);
             Connection& c = *connection;
-            c.Id = nextId++;
+            c.Id = NextId++;
             c.Fd = fd;
             c.Address = address;
             c.Peer = peerText;
             c.Port = port;
-            c.Deadline = now() + server.settings.IdleSeconds;
-            if (server.tls) {
-                c.Tls = SSL_new(server.tls->Context);
+            c.Deadline = Now() + Server.settings.IdleSeconds;
+            if (Server.tls) {
+                c.Tls = SSL_new(Server.tls->Context);
                 SSL_set_fd(c.Tls, fd);
                 SSL_set_accept_state(c.Tls);
                 c.Phase = State::Handshake;
                 // The handshake is part of the first request: it has the headers' time.
-                c.Deadline = now() + server.settings.HeaderSeconds;
+                c.Deadline = Now() + Server.settings.HeaderSeconds;
             }
             epoll_event event{};
             event.events = EPOLLIN;
             event.data.u64 = c.Id;
-            epoll_ctl(epoll, EPOLL_CTL_ADD, fd, &event);
+            epoll_ctl(Epoll, EPOLL_CTL_ADD, fd, &event);
             c.Events = EPOLLIN;
-            connections.emplace(c.Id, std::move(connection));
+            Connections.emplace(c.Id, std::move(connection));
         }
     }
 
     // Reads what the connection has: >0 bytes, 0 when it has nothing now, -1 when it ended (or failed).
-    ssize_t receive(Connection& c, char* buffer, size_t size) {
+    ssize_t Receive(Connection& c, char* buffer, size_t size) {
         if (c.Tls) {
             const int n = SSL_read(c.Tls, buffer, int(size));
             if (n > 0)
@@ -366,7 +366,7 @@ struct HttpServer::Loop {
     }
 
     // Writes what it can: the bytes written, -1 when the connection failed.
-    ssize_t transmit(Connection& c, const char* data, size_t size) {
+    ssize_t Transmit(Connection& c, const char* data, size_t size) {
         if (c.Tls) {
             const int n = SSL_write(c.Tls, data, int(size));
             if (n > 0)
@@ -381,33 +381,33 @@ struct HttpServer::Loop {
         return errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR ? 0 : -1;
     }
 
-    void handshake(Connection& c) {
+    void Handshake(Connection& c) {
         const int result = SSL_accept(c.Tls);
         if (result == 1) {
             c.Phase = State::Reading;
-            watch(c, EPOLLIN);
-            readable(c);
+            Watch(c, EPOLLIN);
+            Readable(c);
             return;
         }
         const int error = SSL_get_error(c.Tls, result);
         ERR_clear_error();
         if (error == SSL_ERROR_WANT_READ)
-            watch(c, EPOLLIN);
+            Watch(c, EPOLLIN);
         else if (error == SSL_ERROR_WANT_WRITE)
-            watch(c, EPOLLOUT);
+            Watch(c, EPOLLOUT);
         else
-            close(c); // not TLS (a plain HTTP request), or a failed handshake
+            Close(c); // not TLS (a plain HTTP request), or a failed handshake
     }
 
-    void readable(Connection& c) {
+    void Readable(Connection& c) {
         if (c.Phase == State::Handshake)
-            return handshake(c);
+            return Handshake(c);
         if (c.Phase == State::Lingering) {
             char drop[ReadChunk];
             for (size_t turn = 0; turn < ReadsPerTurn; ++turn) {
-                const ssize_t n = receive(c, drop, sizeof drop);
+                const ssize_t n = Receive(c, drop, sizeof drop);
                 if (n < 0)
-                    return close(c);
+                    return Close(c);
                 if (n == 0)
                     return;
             }
@@ -418,25 +418,25 @@ struct HttpServer::Loop {
         char buffer[ReadChunk];
         // TLS reads on while it holds decrypted bytes: the socket would not wake the loop for them.
         for (size_t turn = 0; turn < ReadsPerTurn || (c.Tls && SSL_pending(c.Tls) > 0); ++turn) {
-            const ssize_t n = receive(c, buffer, sizeof buffer);
+            const ssize_t n = Receive(c, buffer, sizeof buffer);
             if (n < 0)
-                return close(c); // the client went (a request it left half sent is not answered)
+                return Close(c); // the client went (a request it left half sent is not answered)
             if (n == 0)
                 break;
             c.Reader.Append(std::string_view(buffer, size_t(n)));
-            if (!advance(c))
+            if (!Advance(c))
                 return;
         }
     }
 
     // Reads on in the connection's bytes; false when the connection stopped reading (a request went to
     // the threads, or was refused) or closed.
-    bool advance(Connection& c) {
+    bool Advance(Connection& c) {
         if (!c.RequestBegun && c.Reader.Started()) {
             c.RequestBegun = true;
-            const double t = now();
-            c.HeadersDeadline = t + server.settings.HeaderSeconds;
-            c.RequestDeadline = t + server.settings.RequestSeconds;
+            const double t = Now();
+            c.HeadersDeadline = t + Server.settings.HeaderSeconds;
+            c.RequestDeadline = t + Server.settings.RequestSeconds;
             c.Deadline = c.HeadersDeadline;
         }
         if (!c.RequestBegun)
@@ -447,51 +447,51 @@ struct HttpServer::Loop {
         case HttpRequestReader::Progress::Head:
             if (!c.HeadersRead) {
                 c.HeadersRead = true;
-                c.AnsweringSince = now();
+                c.AnsweringSince = Now();
                 c.Deadline = c.RequestDeadline;
             }
             if (c.Reader.WantsContinue()) {
                 c.Reader.ContinueSent();
                 const std::string go = "HTTP/1.1 100 Continue\r\n\r\n";
-                if (transmit(c, go.data(), go.size()) < 0) {
-                    close(c);
+                if (Transmit(c, go.data(), go.size()) < 0) {
+                    Close(c);
                     return false;
                 }
             }
             return true;
         case HttpRequestReader::Progress::Whole: {
             if (!c.HeadersRead)
-                c.AnsweringSince = now();
+                c.AnsweringSince = Now();
             HttpRequest request = c.Reader.Take();
             request.RemoteAddress = c.Peer;
             request.RemotePort = c.Port;
             c.Phase = State::Handling;
-            watch(c, 0);
+            Watch(c, 0);
             {
-                std::lock_guard lock(mutex);
-                jobs.push_back(Job{c.Id, std::move(request)});
+                std::lock_guard lock(Mutex);
+                Jobs.push_back(Job{c.Id, std::move(request)});
             }
-            work.notify_one();
+            Work.notify_one();
             return false;
         }
         case HttpRequestReader::Progress::Refused: {
             if (!c.HeadersRead)
-                c.AnsweringSince = now();
+                c.AnsweringSince = Now();
             HttpRequest request = c.Reader.Current();
             request.RemoteAddress = c.Peer;
             request.RemotePort = c.Port;
             HttpResponse response;
-            server.refusal(c.Reader.Failure().Code, c.Reader.Failure().Message, response);
+            Server.refusal(c.Reader.Failure().Code, c.Reader.Failure().Message, response);
             response.Close = true;
-            answer(c, std::move(request), std::move(response));
+            Answer(c, std::move(request), std::move(response));
             return false;
         }
         }
         return false;
     }
 
-    void answer(Connection& c, HttpRequest request, HttpResponse response) {
-        c.CloseAfter = response.Close || request.CloseAfter || server.stopping;
+    void Answer(Connection& c, HttpRequest request, HttpResponse response) {
+        c.CloseAfter = response.Close || request.CloseAfter || Server.stopping;
         c.Out = serialized(response, c.CloseAfter);
         c.OutAt = 0;
         c.Answered = std::move(request);
@@ -499,27 +499,27 @@ struct HttpServer::Loop {
         c.Answer.Body.clear(); // the log needs the status only
         c.Logged = false;
         c.Phase = State::Writing;
-        c.Deadline = now() + server.settings.WriteSeconds;
-        writable(c);
+        c.Deadline = Now() + Server.settings.WriteSeconds;
+        Writable(c);
     }
 
-    void writable(Connection& c) {
+    void Writable(Connection& c) {
         if (c.Phase == State::Handshake)
-            return handshake(c);
+            return Handshake(c);
         if (c.Phase != State::Writing)
             return;
         while (c.OutAt < c.Out.size()) {
-            const ssize_t n = transmit(c, c.Out.data() + c.OutAt, c.Out.size() - c.OutAt);
+            const ssize_t n = Transmit(c, c.Out.data() + c.OutAt, c.Out.size() - c.OutAt);
             if (n < 0)
-                return close(c);
+                return Close(c);
             if (n == 0) {
-                watch(c, EPOLLOUT);
+                Watch(c, EPOLLOUT);
                 return;
             }
             c.OutAt += size_t(n);
         }
-        if (server.log && !c.Logged)
-            server.log(c.Answered, c.Answer, now() - c.AnsweringSince);
+        if (Server.log && !c.Logged)
+            Server.log(c.Answered, c.Answer, Now() - c.AnsweringSince);
         c.Logged = true;
         c.Out.clear();
         c.OutAt = 0;
@@ -529,132 +529,132 @@ struct HttpServer::Loop {
                 SSL_shutdown(c.Tls);
             ::shutdown(c.Fd, SHUT_WR);
             c.Phase = State::Lingering;
-            c.Deadline = now() + LingerSeconds;
-            watch(c, EPOLLIN);
+            c.Deadline = Now() + LingerSeconds;
+            Watch(c, EPOLLIN);
             return;
         }
         // Kept alive: the next request may be here already (pipelined).
         c.Phase = State::Reading;
         c.RequestBegun = false;
         c.HeadersRead = false;
-        c.Deadline = now() + server.settings.IdleSeconds;
-        watch(c, EPOLLIN);
-        if (!advance(c))
+        c.Deadline = Now() + Server.settings.IdleSeconds;
+        Watch(c, EPOLLIN);
+        if (!Advance(c))
             return;
-        readable(c);
+        Readable(c);
     }
 
-    void finished() {
+    void Finished() {
         uint64_t drained = 0;
-        [[maybe_unused]] const ssize_t n = ::read(server.wakeup, &drained, sizeof drained);
+        [[maybe_unused]] const ssize_t n = ::read(Server.wakeup, &drained, sizeof drained);
         std::deque<Done> answers;
         {
-            std::lock_guard lock(mutex);
-            answers.swap(done);
+            std::lock_guard lock(Mutex);
+            answers.swap(Answered);
         }
         for (Done& d : answers) {
-            auto found = connections.find(d.Id);
-            if (found != connections.end())
-                answer(*found->second, std::move(d.Request), std::move(d.Response));
+            auto found = Connections.find(d.Id);
+            if (found != Connections.end())
+                Answer(*found->second, std::move(d.Request), std::move(d.Response));
         }
     }
 
-    void sweep() {
-        const double t = now();
+    void Sweep() {
+        const double t = Now();
         std::vector<uint64_t> late;
-        for (const auto& [id, c] : connections)
+        for (const auto& [id, c] : Connections)
             if (c->Phase != State::Handling && t > c->Deadline)
                 late.push_back(id);
         for (uint64_t id : late)
-            close(*connections.at(id));
-        if (acceptPaused) {
+            Close(*Connections.at(id));
+        if (AcceptPaused) {
             epoll_event event{};
             event.events = EPOLLIN;
             event.data.u64 = ListenerId;
-            if (epoll_ctl(epoll, EPOLL_CTL_ADD, server.listener, &event) == 0)
-                acceptPaused = false;
+            if (epoll_ctl(Epoll, EPOLL_CTL_ADD, Server.listener, &event) == 0)
+                AcceptPaused = false;
         }
     }
 
-    void runCalls() {
+    void RunCalls() {
         for (;;) {
             Job job;
             {
-                std::unique_lock lock(mutex);
-                work.wait(lock, [&] { return ending || !jobs.empty(); });
-                if (ending)
+                std::unique_lock lock(Mutex);
+                Work.wait(lock, [&] { return Ending || !Jobs.empty(); });
+                if (Ending)
                     return;
-                job = std::move(jobs.front());
-                jobs.pop_front();
+                job = std::move(Jobs.front());
+                Jobs.pop_front();
             }
             HttpResponse response;
             try {
-                server.handler(job.Request, response);
+                Server.handler(job.Request, response);
             } catch (...) {
                 response = HttpResponse{};
-                server.refusal(Status::Unavailable, "the backend failed to answer", response);
+                Server.refusal(Status::Unavailable, "the backend failed to answer", response);
             }
             {
-                std::lock_guard lock(mutex);
-                done.push_back(Done{job.Id, std::move(job.Request), std::move(response)});
+                std::lock_guard lock(Mutex);
+                Answered.push_back(Done{job.Id, std::move(job.Request), std::move(response)});
             }
-            server.Wake();
+            Server.Wake();
         }
     }
 
-    bool run() {
-        epoll = epoll_create1(EPOLL_CLOEXEC);
-        if (epoll < 0)
+    bool Run() {
+        Epoll = epoll_create1(EPOLL_CLOEXEC);
+        if (Epoll < 0)
             return false;
         epoll_event event{};
         event.events = EPOLLIN;
         event.data.u64 = ListenerId;
-        epoll_ctl(epoll, EPOLL_CTL_ADD, server.listener, &event);
+        epoll_ctl(Epoll, EPOLL_CTL_ADD, Server.listener, &event);
         event.data.u64 = WakeupId;
-        epoll_ctl(epoll, EPOLL_CTL_ADD, server.wakeup, &event);
-        for (int i = 0; i < std::max(server.settings.Threads, 1); ++i)
-            threads.emplace_back([this] { runCalls(); });
-        server.running = true;
+        epoll_ctl(Epoll, EPOLL_CTL_ADD, Server.wakeup, &event);
+        for (int i = 0; i < std::max(Server.settings.Threads, 1); ++i)
+            Threads.emplace_back([this] { RunCalls(); });
+        Server.running = true;
         epoll_event events[256];
-        while (!server.stopping) {
+        while (!Server.stopping) {
             // The deadlines are checked at least ten times a second.
-            const int count = epoll_wait(epoll, events, 256, 100);
-            for (int i = 0; i < count && !server.stopping; ++i) {
+            const int count = epoll_wait(Epoll, events, 256, 100);
+            for (int i = 0; i < count && !Server.stopping; ++i) {
                 const uint64_t id = events[i].data.u64;
                 if (id == ListenerId) {
-                    accept();
+                    Accept();
                     continue;
                 }
                 if (id == WakeupId) {
-                    finished();
+                    Finished();
                     continue;
                 }
-                auto found = connections.find(id);
-                if (found == connections.end())
+                auto found = Connections.find(id);
+                if (found == Connections.end())
                     continue;
                 Connection& c = *found->second;
                 if (events[i].events & (EPOLLERR | EPOLLHUP) && !(events[i].events & EPOLLIN)) {
-                    close(c);
+                    Close(c);
                     continue;
                 }
                 if (events[i].events & EPOLLOUT)
-                    writable(c);
+                    Writable(c);
                 else if (events[i].events & (EPOLLIN | EPOLLHUP))
-                    readable(c);
+                    Readable(c);
             }
-            sweep();
+            Sweep();
         }
         {
-            std::lock_guard lock(mutex);
-            ending = true;
+            std::lock_guard lock(Mutex);
+            Ending = true;
         }
-        work.notify_all();
-        for (std::thread& thread : threads)
+        Work.notify_all();
+        for (std::thread& thread : Threads)
             thread.join();
-        while (!connections.empty())
-            close(*connections.begin()->second);
-        ::close(epoll);
-        server.running = false;
+        while (!Connections.empty())
+            Close(*Connections.begin()->second);
+        ::close(Epoll);
+        Server.running = false;
         return true;
     }
 };
@@ -670,7 +670,7 @@ bool HttpServer::Run() {
     sigaddset(&pipe, SIGPIPE);
     pthread_sigmask(SIG_BLOCK, &pipe, &before);
     Loop loop(*this);
-    const bool ok = loop.run();
+    const bool ok = loop.Run();
     const timespec none{0, 0};
     while (sigtimedwait(&pipe, nullptr, &none) == SIGPIPE) {
     }
