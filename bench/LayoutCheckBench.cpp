@@ -29,7 +29,7 @@ struct Measured {
 };
 
 const TubeData* shipped(int id) {
-    for (const TubeData& t : TubesData::Instance().Tubes)
+    for (const TubeData& t : TubesData::Instance->Tubes)
         if (t.id == id)
             return &t;
     return nullptr;

@@ -1,14 +1,14 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
-#include <ctime>
+#include <chrono>
+#include <cmath>
 #include <memory>
 
 #include "AllocationCounter.h"
 #include "app/Autopilot.h"
 #include "engine/Physics.h"
 #include "engine/World.h"
-#include "game/car/TubeCarController.h"
 
 namespace wr {
 namespace {
@@ -17,13 +17,6 @@ constexpr double RunSeconds = 300;
 // Long enough for every segment of the ring to be recycled at least once and the speed to rise a few
 // steps: every buffer has reached its working size.
 constexpr double WarmUpSeconds = 60;
-
-// CPU seconds this process has used.
-double processSeconds() {
-    timespec t{};
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
-    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
-}
 
 // A booted, started and shielded autopilot run of seed 1, the car just released.
 bool startRun(Autopilot& pilot, benchmark::State& state) {
@@ -68,53 +61,50 @@ void BM_HeadlessRun(benchmark::State& state) {
 }
 BENCHMARK(BM_HeadlessRun)->Unit(benchmark::kMillisecond)->Iterations(3);
 
-// The floor under the run: the bare physics step (every collider and body synchronised from its transform,
-// Bullet's step and the trigger contacts) of the same world, 60 s into the same run, with no game code and
-// no frames. The car is put back where it was before every step, so each step sees the same world. Also
-// measures the whole step (frames and autopilot included) over the next 10 s of the run, and reports
-// its ratio to the floor.
+// The floor under the run: the physics' own part of the game's steps (every collider and body synchronised
+// from its transform, Bullet's step and the trigger contacts found, not the game's calls they make) over
+// 10 s of the run, 60 s in, beside the whole step (the FixedUpdates, the frames and the autopilot with it)
+// over the same 10 s. The physics steps the world the game leaves it at every step: colliders come and go
+// with the segments and the obstacles hit, debris leaves when the game takes it away. Both are wall-clock
+// times (pin the benchmark to a core); reports them per physics step, their ratio, and the colliders
+// taking part on average.
 void BM_PhysicsFloor(benchmark::State& state) {
-    Autopilot pilot(runOptions());
-    if (!startRun(pilot, state))
-        return;
-    pilot.Drive(WarmUpSeconds);
-    World& world = pilot.GetWorld();
-
-    const int64_t before = pilot.DrivenSteps();
-    const double wholeStart = processSeconds();
-    pilot.Drive(10);
-    const double wholePerStep = (processSeconds() - wholeStart) /
-                                static_cast<double>(std::max<int64_t>(pilot.DrivenSteps() - before, 1));
-
-    TubeCarController* car = pilot.Car();
-    if (!car) {
-        state.SkipWithError("no car");
-        return;
-    }
-    Transform& carTransform = car->GetTransform();
-    const glm::vec3 position = carTransform.Position();
-    const glm::quat rotation = carTransform.Rotation();
-    RigidBody* body = car->GetComponent<RigidBody>();
-    const glm::vec3 velocity = body ? body->Velocity() : glm::vec3(0.0f);
+    constexpr double MeasuredSeconds = 10;
+    double floorSeconds = 0, wholeSeconds = 0, colliders = 0;
     int64_t steps = 0;
-    const double floorStart = processSeconds();
     for (auto _ : state) {
-        carTransform.SetPosition(position);
-        carTransform.SetRotation(rotation);
-        if (body)
-            body->SetVelocity(velocity);
-        world.Physics().Step(Time::FixedDeltaTime());
-        world.Physics().DeliverContacts();
-        ++steps;
+        state.PauseTiming();
+        auto pilot = std::make_unique<Autopilot>(runOptions());
+        if (!startRun(*pilot, state))
+            return;
+        pilot->Drive(WarmUpSeconds);
+        PhysicsWorld& physics = pilot->GetWorld().Physics();
+        const double timedBefore = physics.TimedSeconds();
+        physics.TimeSteps(true);
+        const int64_t before = pilot->DrivenSteps();
+        state.ResumeTiming();
+        const auto start = std::chrono::steady_clock::now();
+        const int64_t target =
+            before + static_cast<int64_t>(std::llround(MeasuredSeconds / Time::FixedDeltaTime()));
+        while (pilot->DrivenSteps() < target && pilot->Car()) {
+            pilot->Drive(Time::FixedDeltaTime());
+            colliders += static_cast<double>(physics.ColliderCount());
+        }
+        wholeSeconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        state.PauseTiming();
+        physics.TimeSteps(false);
+        floorSeconds += physics.TimedSeconds() - timedBefore;
+        steps += pilot->DrivenSteps() - before;
+        pilot.reset();
+        state.ResumeTiming();
     }
-    const double floorPerStep =
-        (processSeconds() - floorStart) / static_cast<double>(std::max<int64_t>(steps, 1));
-    state.counters["floor_us_per_step"] = floorPerStep * 1e6;
-    state.counters["whole_us_per_step"] = wholePerStep * 1e6;
-    state.counters["whole_to_floor"] = wholePerStep / floorPerStep;
-    state.counters["colliders"] = static_cast<double>(world.Physics().ColliderCount());
+    const double perStep = 1.0 / static_cast<double>(std::max<int64_t>(steps, 1));
+    state.counters["floor_us_per_step"] = floorSeconds * perStep * 1e6;
+    state.counters["whole_us_per_step"] = wholeSeconds * perStep * 1e6;
+    state.counters["whole_to_floor"] = floorSeconds > 0 ? wholeSeconds / floorSeconds : 0;
+    state.counters["colliders"] = colliders * perStep;
 }
-BENCHMARK(BM_PhysicsFloor)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_PhysicsFloor)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 // Heap allocations of a steady run (collisions, pickups, power-ups and the HUD running): after the
 // warm-up, the rest of the 300 s run frame by frame, each frame's due physics steps and the frame itself

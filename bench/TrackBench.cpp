@@ -10,8 +10,8 @@
 #include "engine/World.h"
 #include "game/car/CarBonusController.h"
 #include "game/car/TubeCarController.h"
-#include "game/flow/GlobalCounters.h"
 #include "game/track/BonusesAnimation.h"
+#include "game/track/GlobalCounters.h"
 #include "game/track/PoolsManager.h"
 #include "game/track/TubeDynamicObjectsSpawner.h"
 #include "game/track/TubesData.h"
@@ -40,6 +40,7 @@ struct TrackRun {
         auto& controller = car->AddComponent<TubeCarController>();
         controller.modelOnly = true;
         TubeCarController::Player = controller.Self<TubeCarController>();
+        PlayerCar::Instance = Ref<PlayerCar>(TubeCarController::Player.Get());
         GameObject::Create("bonus_sensor", &car->GetTransform()).AddComponent<CarBonusController>();
         for (int i = 0; i < 2; ++i) {
             GameObject& segment = GameObject::Create("segment");

@@ -11,11 +11,17 @@
 // clients is given):
 //   wallride_backend_load --store sqlite|postgresql [--instances I] [--players P] [--balancer
 //   haproxy|clients]
+// A normal request's time while slow and silent connections hold the server:
+//   wallride_backend_load --store sqlite --players 1000 --slow 1000 --silent 1000 --seconds 20
+// A flood from one address against the server's own limits, printing how much the database grew:
+//   wallride_backend_load --store sqlite --players 1000 --flood --clients 8 --seconds 10
 #include <fcntl.h>
 #include <httplib.h>
 #include <netinet/in.h>
+#include <poll.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -29,12 +35,14 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <random>
 #include <stdexcept>
 #include <string>
 #include <string_view>
 #include <thread>
 #include <vector>
 
+#include <libpq-fe.h>
 #include <nlohmann/json.hpp>
 
 #include "Seed.h"
@@ -181,10 +189,11 @@ struct Fleet {
     std::vector<std::unique_ptr<Child>> children;
     std::vector<std::string> urls; // what the clients connect to, round-robin
     std::string description;
+    std::string database; // as --database takes it
 };
 
-std::unique_ptr<Fleet> startFleet(const std::string& store, int instances, int players,
-                                  std::string balancer) {
+std::unique_ptr<Fleet> startFleet(const std::string& store, int instances, int players, std::string balancer,
+                                  bool raisedLimits) {
     auto fleet = std::make_unique<Fleet>();
     std::string database;
     const auto seedStart = Clock::now();
@@ -202,14 +211,20 @@ std::unique_ptr<Fleet> startFleet(const std::string& store, int instances, int p
     }
     std::fprintf(stderr, "seeded %d players in %.1f s\n", players,
                  std::chrono::duration<double>(Clock::now() - seedStart).count());
+    fleet->database = database;
     std::vector<int> ports;
     for (int i = 0; i < instances; ++i) {
         ports.push_back(freePort());
-        fleet->children.push_back(std::make_unique<Child>(
-            std::vector<std::string>{WALLRIDE_BACKEND_EXE, "--listen",
-                                     "127.0.0.1:" + std::to_string(ports.back()), "--database", database,
-                                     "--write-rate", "100000", "--write-burst", "100000"},
-            fleet->dir.Path() / ("server" + std::to_string(i) + ".log")));
+        std::vector<std::string> args{WALLRIDE_BACKEND_EXE, "--listen",
+                                      "127.0.0.1:" + std::to_string(ports.back()), "--database", database};
+        // The load's clients are many players writing at once from one address: past what one player
+        // or one address may do.
+        if (raisedLimits)
+            for (const char* flag : {"--write-rate", "--write-burst", "--sign-in-rate", "--sign-in-burst",
+                                     "--account-rate", "--account-burst"})
+                args.insert(args.end(), {flag, "100000"});
+        fleet->children.push_back(
+            std::make_unique<Child>(args, fleet->dir.Path() / ("server" + std::to_string(i) + ".log")));
     }
     for (int port : ports)
         waitForAnswer("http://127.0.0.1:" + std::to_string(port));
@@ -243,6 +258,176 @@ std::unique_ptr<Fleet> startFleet(const std::string& store, int instances, int p
         fleet->description = instances > 1 ? "clients" : "none";
     }
     return fleet;
+}
+
+// Bytes the fleet's database takes: the SQLite file with its write-ahead log, or the PostgreSQL
+// database's size.
+int64_t databaseBytes(const Fleet& fleet) {
+    if (fleet.database.rfind("sqlite:", 0) == 0) {
+        int64_t bytes = 0;
+        for (const char* suffix : {"", "-wal", "-shm"}) {
+            std::error_code error;
+            const auto size = std::filesystem::file_size(fleet.database.substr(7) + suffix, error);
+            if (!error)
+                bytes += int64_t(size);
+        }
+        return bytes;
+    }
+    PGconn* connection = PQconnectdb(fleet.database.c_str());
+    PGresult* result = PQexec(connection, "SELECT pg_database_size(current_database())");
+    const int64_t bytes =
+        PQresultStatus(result) == PGRES_TUPLES_OK ? std::atoll(PQgetvalue(result, 0, 0)) : -1;
+    PQclear(result);
+    PQfinish(connection);
+    return bytes;
+}
+
+// One client of the flood: makes accounts as fast as it can and writes for all of them as fast as it
+// can, each write as large as the server takes: a user-data value under one of 6 keys (new ones until
+// the player's bound, then rewriting them), an event, a statistic of 6 names.
+void floodClient(int index, const std::string& url, Clock::time_point until, Totals& totals) {
+    httplib::Client http(url);
+    http.set_keep_alive(true);
+    http.set_read_timeout(10, 0);
+    std::vector<httplib::Headers> players;
+    std::map<int, int> answers;
+    // Letters at random: a value the database cannot compress.
+    std::string big(60 * 1024 - 64, 'x');
+    std::mt19937 random{unsigned(index)};
+    for (char& c : big)
+        c = char('a' + random() % 26);
+    for (int n = 0; Clock::now() < until; ++n) {
+        std::string customId = "flood-" + std::to_string(index) + "-" + std::to_string(n) + "-";
+        customId.resize(64, 'f');
+        auto login =
+            http.Post("/v1/login/custom-id",
+                      Json{{"titleId", "wallride"}, {"customId", customId}, {"createAccount", true}}.dump(),
+                      "application/json");
+        ++answers[login ? login->status : 0];
+        if (login && login->status == 200)
+            players.push_back({{"Authorization",
+                                "Bearer " + Json::parse(login->body)["sessionTicket"].get<std::string>()}});
+        for (const httplib::Headers& auth : players) {
+            const std::string key = "K" + std::to_string(n % 6);
+            auto res = n % 3 == 0   ? http.Put("/v1/player/data", auth, Json{{"data", {{key, big}}}}.dump(),
+                                               "application/json")
+                       : n % 3 == 1 ? http.Post("/v1/player/events", auth,
+                                                Json{{"eventName", "flood"}, {"body", {{"x", big}}}}.dump(),
+                                                "application/json")
+                                    : http.Post("/v1/player/statistics", auth,
+                                                Json{{"statistics", {{{"name", key}, {"value", n}}}}}.dump(),
+                                                "application/json");
+            ++answers[res ? res->status : 0];
+        }
+    }
+    std::lock_guard lock(totals.mutex);
+    for (auto [status, count] : answers) {
+        totals.errors[status] += count;
+        totals.requests += count;
+    }
+}
+
+// Connections that hold the server without ever making a whole request: silent ones that send
+// nothing, and slow ones that send headers a byte every two seconds and never end them. Each comes from
+// one of the loopback addresses 127.0.0.2 and on (at most `perAddress` from each); one the server
+// closes is opened again at once, so that the number held stays up.
+class Siege {
+public:
+    Siege(int port, int slow, int silent, int perAddress) : port(port), perAddress(perAddress) {
+        for (int i = 0; i < slow + silent; ++i)
+            sockets.push_back(Held{-1, i < slow, 0, 0});
+    }
+    ~Siege() {
+        stop = true;
+        if (thread.joinable())
+            thread.join();
+        for (Held& h : sockets)
+            if (h.Fd >= 0)
+                close(h.Fd);
+    }
+    void Start() {
+        for (size_t i = 0; i < sockets.size(); ++i)
+            open(i);
+        thread = std::thread([this] { run(); });
+    }
+    // Connections open now, and how many the server closed so far.
+    int Open() const { return openNow; }
+    int Reopened() const { return reopened; }
+
+private:
+    struct Held {
+        int Fd;
+        bool Slow;
+        size_t Sent;
+        double NextByte;
+    };
+    void open(size_t i) {
+        Held& h = sockets[i];
+        if (h.Fd >= 0) {
+            close(h.Fd);
+            --openNow;
+        }
+        h.Fd = socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in source{};
+        source.sin_family = AF_INET;
+        source.sin_addr.s_addr = htonl(INADDR_LOOPBACK + 1 + uint32_t(i) / uint32_t(perAddress));
+        bind(h.Fd, reinterpret_cast<sockaddr*>(&source), sizeof source);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_port = htons(uint16_t(port));
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        if (connect(h.Fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) {
+            close(h.Fd);
+            h.Fd = -1;
+            return;
+        }
+        fcntl(h.Fd, F_SETFL, O_NONBLOCK);
+        h.Sent = 0;
+        h.NextByte = seconds();
+        ++openNow;
+    }
+    static double seconds() { return std::chrono::duration<double>(Clock::now().time_since_epoch()).count(); }
+    void run() {
+        static const std::string head =
+            "GET /v1/title-data HTTP/1.1\r\nHost: x\r\nX-Slow: " + std::string(4096, 'a');
+        std::vector<pollfd> polls(sockets.size());
+        while (!stop) {
+            for (size_t i = 0; i < sockets.size(); ++i)
+                polls[i] = pollfd{sockets[i].Fd, POLLIN, 0};
+            poll(polls.data(), polls.size(), 100);
+            const double now = seconds();
+            for (size_t i = 0; i < sockets.size() && !stop; ++i) {
+                Held& h = sockets[i];
+                bool closed = h.Fd < 0;
+                if (!closed && polls[i].revents) {
+                    char buffer[1024];
+                    closed = recv(h.Fd, buffer, sizeof buffer, 0) <= 0 || true; // any answer: it is done
+                }
+                if (!closed && h.Slow && now >= h.NextByte) {
+                    closed = send(h.Fd, head.data() + h.Sent % head.size(), 1, MSG_NOSIGNAL) != 1;
+                    ++h.Sent;
+                    h.NextByte = now + 2;
+                }
+                if (closed) {
+                    ++reopened;
+                    open(i);
+                }
+            }
+        }
+    }
+
+    int port;
+    int perAddress;
+    std::vector<Held> sockets;
+    std::atomic<bool> stop{false};
+    std::atomic<int> openNow{0};
+    std::atomic<int> reopened{0};
+    std::thread thread;
+};
+
+// The port of an http://HOST:PORT URL.
+int portOf(const std::string& url) {
+    return std::atoi(url.substr(url.rfind(':') + 1).c_str());
 }
 
 } // namespace
@@ -283,19 +468,96 @@ int main(int argc, char** argv) {
     app.add_option("--players", players, "players seeded with --store (default 100000)")
         ->check(wr::cli::Number(1, 2'000'000, "a number of players"))
         ->option_text("P");
+    int slow = 0, silent = 0, perAddress = 50;
+    app.add_option(
+           "--slow", slow,
+           "connections held that send headers a byte every 2 s and never end them; with --silent, the "
+           "run measures a normal request's time (a new connection each) while they are held")
+        ->check(wr::cli::Number(0, 10000, "a number of connections"))
+        ->option_text("N");
+    app.add_option("--silent", silent, "connections held that send nothing")
+        ->check(wr::cli::Number(0, 10000, "a number of connections"))
+        ->option_text("N");
+    app.add_option("--per-address", perAddress,
+                   "held connections from each loopback address (127.0.0.2 and on; default 50)")
+        ->check(wr::cli::Number(1, 10000, "a number of connections"))
+        ->option_text("N");
+    bool flood = false;
+    app.add_flag("--flood", flood,
+                 "with --store: the server's own limits, and the clients (one address) make accounts and "
+                 "write for them as fast as they can; prints how much the database grew");
     const std::vector<std::string_view> arguments(argv + 1, argv + argc);
     if (const std::optional<int> status = wr::cli::ParseOrExit(app, arguments))
         return *status;
+    if (flood && store.empty()) {
+        std::fprintf(stderr, "wallride_backend_load: --flood needs --store\n");
+        return 2;
+    }
     std::unique_ptr<Fleet> fleet;
     std::vector<std::string> urls{url};
     try {
         if (!store.empty()) {
-            fleet = startFleet(store, instances, players, balancer);
+            fleet = startFleet(store, instances, players, balancer, !flood);
             urls = fleet->urls;
         }
     } catch (const std::exception& e) {
         std::fprintf(stderr, "wallride_backend_load: %s\n", e.what());
         return 1;
+    }
+    if (slow + silent > 0) {
+        rlimit files{};
+        if (getrlimit(RLIMIT_NOFILE, &files) == 0) {
+            files.rlim_cur = files.rlim_max;
+            setrlimit(RLIMIT_NOFILE, &files);
+        }
+        Siege siege(portOf(urls[0]), slow, silent, perAddress);
+        siege.Start();
+        std::this_thread::sleep_for(std::chrono::seconds(1));
+        std::vector<double> latencies;
+        int failed = 0, heldLeast = slow + silent;
+        const auto until = Clock::now() + std::chrono::duration_cast<Clock::duration>(
+                                              std::chrono::duration<double>(seconds));
+        while (Clock::now() < until) {
+            heldLeast = std::min(heldLeast, siege.Open());
+            httplib::Client http(urls[0]);
+            http.set_read_timeout(10, 0);
+            const auto start = Clock::now();
+            auto res = http.Get("/v1/health");
+            latencies.push_back(std::chrono::duration<double, std::milli>(Clock::now() - start).count());
+            if (!res || res->status != 200)
+                ++failed;
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+        std::sort(latencies.begin(), latencies.end());
+        const auto at = [&](double p) {
+            return latencies[std::min(latencies.size() - 1, size_t(p * double(latencies.size())))];
+        };
+        std::printf("{\"slow\":%d,\"silent\":%d,\"heldAtLeast\":%d,\"closedByServer\":%d,\"requests\":%zu,"
+                    "\"failed\":%d,\"p50Ms\":%.2f,\"p99Ms\":%.2f,\"maxMs\":%.2f}\n",
+                    slow, silent, heldLeast, siege.Reopened(), latencies.size(), failed, at(0.5), at(0.99),
+                    latencies.back());
+        return failed == 0 ? 0 : 1;
+    }
+    if (flood) {
+        Totals totals;
+        const int64_t before = databaseBytes(*fleet);
+        const auto until = Clock::now() + std::chrono::duration_cast<Clock::duration>(
+                                              std::chrono::duration<double>(seconds));
+        std::vector<std::thread> threads;
+        for (int i = 0; i < clients; ++i)
+            threads.emplace_back(floodClient, i, urls[size_t(i) % urls.size()], until, std::ref(totals));
+        for (std::thread& thread : threads)
+            thread.join();
+        fleet->children.clear(); // the servers stop: every write is in the database
+        const int64_t after = databaseBytes(*fleet);
+        std::printf("{\"store\":\"%s\",\"clients\":%d,\"seconds\":%.1f,\"requests\":%d,"
+                    "\"databaseBytesBefore\":%lld,\"databaseBytesAfter\":%lld,\"grewBytes\":%lld",
+                    store.c_str(), clients, seconds, totals.requests, (long long)before, (long long)after,
+                    (long long)(after - before));
+        for (auto [status, count] : totals.errors)
+            std::printf(",\"status%d\":%d", status, count);
+        std::printf("}\n");
+        return 0;
     }
     Totals totals;
     const auto start = Clock::now();

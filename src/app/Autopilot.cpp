@@ -23,24 +23,24 @@
 #include "game/car/SingleUseManager.h"
 #include "game/car/TubeCarController.h"
 #include "game/flow/FinishUI.h"
-#include "game/flow/GameManager.h"
 #include "game/flow/MenuUI.h"
 #include "game/flow/PauseUI.h"
 #include "game/flow/SaveMeUI.h"
 #include "game/missions/QuestsManager.h"
 #include "game/online/AdvController.h"
-#include "game/online/AdvertCard.h"
-#include "game/online/WaitForAdv.h"
+#include "game/presentation/PanelUI.h"
 #include "game/profile/ConfigError.h"
 #include "game/profile/MoneyType.h"
 #include "game/profile/ProfileManager.h"
 #include "game/profile/RequiredAsset.h"
+#include "game/state/GameManager.h"
 #include "game/track/TubeLevelGenerator.h"
 #include "game/track/TubesData.h"
+#include "game/ui/AdvertCard.h"
 #include "game/ui/GarageUI.h"
 #include "game/ui/OpenChestUI.h"
-#include "game/ui/PanelUI.h"
 #include "game/ui/ProfileInfo.h"
+#include "game/ui/WaitForAdv.h"
 #include "platform/BackendClient.h"
 #include "platform/GameBackend.h"
 
@@ -98,7 +98,7 @@ Autopilot::Autopilot(const AutopilotOptions& opts) : options(opts) {
 
 Autopilot::~Autopilot() {
     // The backend client's thread ends with the world it answers.
-    GameBackend::SetInstance(nullptr);
+    GameBackend::Instance = nullptr;
 }
 
 TubeCarController* Autopilot::Car() const {
@@ -121,7 +121,7 @@ bool Autopilot::Boot() {
     if (!makePilot())
         return false;
     if (!options.Layouts.empty()) {
-        TubesData::Instance().Tubes = options.Layouts;
+        TubesData::Instance->Tubes = options.Layouts;
         TubesData::InitializeTubesData();
     }
     world->Scenes().LoadScene(FirstScene());
@@ -132,10 +132,10 @@ bool Autopilot::Boot() {
             bootSeconds = Time::GameTime();
             // One more frame: every component of the game scene has started.
             world->Tick(FrameSeconds);
-            if (TubeLevelGenerator* ring = FindObjectOfType<TubeLevelGenerator>())
+            if (TubeLevelGenerator* ring = TubeLevelGenerator::Instance->Get())
                 ringSize = static_cast<int>(ring->tubes.size());
             clock = GameObject::Create("DriveClock").AddComponent<DriveClock>().Self<DriveClock>();
-            if (const MenuUI* menu = FindObjectOfType<MenuUI>()) {
+            if (const MenuUI* menu = MenuUI::Instance->Get()) {
                 Button* left = FindControl(menu->Object(), "SteerLeft");
                 Button* right = FindControl(menu->Object(), "SteerRight");
                 steerLeft = left ? left->Self<Button>() : Ref<Button>();
@@ -171,7 +171,7 @@ bool Autopilot::makePilot() {
 }
 
 bool Autopilot::Start() {
-    MenuUI* menu = FindObjectOfType<MenuUI>();
+    MenuUI* menu = MenuUI::Instance->Get();
     if (!menu) {
         error = "no main menu";
         return false;
@@ -195,7 +195,7 @@ bool Autopilot::press(Button* control) {
 namespace {
 
 bool advertPlaying() {
-    const AdvertCard* card = FindObjectOfType<AdvertCard>();
+    const AdvertCard* card = AdvertCard::Instance->Get();
     return card && card->IsPlaying();
 }
 
@@ -213,7 +213,7 @@ std::string coveredBy() {
 bool Autopilot::pressPlay() {
     // Chests held bring their popup up over the garage: they are opened first, as a player must.
     openChests();
-    const GarageUI* garage = FindObjectOfType<GarageUI>();
+    const GarageUI* garage = GarageUI::Instance->Get();
     if (!press(garage ? garage->playButton.Get() : nullptr)) {
         error = "the garage's play control cannot be pressed" + coveredBy();
         return false;
@@ -378,7 +378,7 @@ bool Autopilot::PlayAgain() {
 void Autopilot::waitForBackend() {
     // Frames run faster than real time here: a start-up that waits for sign-in in game time would give up
     // on a backend that is only slower than the simulation. Its answers are awaited in real time instead.
-    const auto* client = dynamic_cast<const BackendClient*>(&GameBackend::Instance());
+    const auto* client = dynamic_cast<const BackendClient*>(&*GameBackend::Instance);
     const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(10);
     while (client && client->Pending() > 0 && std::chrono::steady_clock::now() < limit)
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
@@ -484,7 +484,7 @@ void Autopilot::Frame() {
     // The boosters are offered once the run's panel shows, a moment after the release; each is tapped as
     // soon as it takes taps.
     if (options.Spend && !boostersOffered)
-        if (const MenuUI* menu = FindObjectOfType<MenuUI>();
+        if (const MenuUI* menu = MenuUI::Instance->Get();
             menu && menu->inGamePanel.Get() && menu->inGamePanel.Get()->IsShowing() &&
             GroupInteractable(menu->inGamePanel.Get()->Object())) {
             boostersOffered = useBoosters();

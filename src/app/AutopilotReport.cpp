@@ -52,7 +52,7 @@ void AutopilotReport::ReadGame() {
     ObstaclesPlaced = placed.ObstaclesPlaced;
     BonusesPlaced = placed.BonusesPlaced;
     PoolMisses = placed.Misses;
-    SignedIn = GameBackend::Instance().IsSignedIn();
+    SignedIn = GameBackend::Instance->IsSignedIn();
     BackendPlayerId = AuthController::BackendPlayerId;
     Uploads = ProfileManager::Uploads;
     UploadsFailed = ProfileManager::UploadsFailed;

@@ -14,8 +14,8 @@
 #include "engine/World.h"
 #include "game/car/TubeCarController.h"
 #include "game/flow/MenuUI.h"
+#include "game/presentation/PanelUI.h"
 #include "game/ui/OpenChestUI.h"
-#include "game/ui/PanelUI.h"
 
 namespace wr {
 
@@ -60,7 +60,7 @@ bool GarageInteractive() {
     if (!world || world->Scenes().ActiveScene() != content::GameSceneName ||
         !TubeCarController::Player->Get())
         return false;
-    const MenuUI* menu = FindObjectOfType<MenuUI>();
+    const MenuUI* menu = MenuUI::Instance->Get();
     const PanelUI* panel = menu ? menu->mainPanel.Get() : nullptr;
     if (takesPointer(panel ? panel->GetTransform().Find("Content/PlayButton") : nullptr))
         return true;

@@ -18,7 +18,7 @@
 #include "engine/Resources.h"
 #include "engine/World.h"
 #include "engine/data/DataJson.h"
-#include "game/car/CarTuning.h"
+#include "game/profile/CarTuning.h"
 #include "game/profile/GameData.h"
 #include "game/track/TubesData.h"
 
@@ -30,7 +30,7 @@ std::optional<GameMeasure> MeasureGame(std::string& error) {
         error = std::string(CarTuning::Path) + " does not load";
         return std::nullopt;
     }
-    const GameData& config = GameData::Instance();
+    const GameData& config = *GameData::Instance;
     const std::string carPath = "Cars/car_" + std::to_string(config.StartCarId);
     GameObject* car = GameObject::Instantiate(carPath);
     if (!car) {
@@ -112,7 +112,7 @@ int RunLayoutCheck(std::span<const std::string_view> arguments, std::ostream& ou
             return 2;
         }
         if (tubesFile.empty()) {
-            layouts = TubesData::Instance().Tubes;
+            layouts = TubesData::Instance->Tubes;
         } else {
             std::ifstream file(tubesFile, std::ios::binary);
             if (!file) {

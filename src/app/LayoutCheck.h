@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "app/Autopilot.h"
-#include "game/car/CarTuning.h"
+#include "game/profile/CarTuning.h"
 #include "game/track/LayoutChecker.h"
 #include "game/track/ObstacleShape.h"
 

@@ -5,8 +5,8 @@
 
 #include <glm/gtc/constants.hpp>
 
-#include "game/car/CarMotion.h"
 #include "game/car/TubeCarController.h"
+#include "game/track/CarMotion.h"
 #include "game/track/ObstacleController.h"
 
 namespace wr {
@@ -89,10 +89,17 @@ void LookAheadPilot::lookAhead(const glm::vec3& carPosition, float speed, float 
         }
     }
     // The car covers several lanes: a lane is as free as its neighbours over the car's width.
+    // (LaneReach covers less than half the lanes: one wrap round the circle is enough.)
     for (int lane = 0; lane < tuning.Lanes; ++lane) {
         float free = range;
-        for (int side = -tuning.LaneReach; side <= tuning.LaneReach; ++side)
-            free = std::min(free, predictedFree[static_cast<size_t>(laneIndex(lane + side))]);
+        for (int side = -tuning.LaneReach; side <= tuning.LaneReach; ++side) {
+            int reached = lane + side;
+            if (reached < 0)
+                reached += tuning.Lanes;
+            else if (reached >= tuning.Lanes)
+                reached -= tuning.Lanes;
+            free = std::min(free, predictedFree[static_cast<size_t>(reached)]);
+        }
         laneFree[static_cast<size_t>(lane)] = free;
     }
 }

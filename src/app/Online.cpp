@@ -45,9 +45,9 @@ bool connectEmbedded(const BackendClientSettings& settings) {
         server::ServiceSettings service;
         service.TitleId = settings.TitleId;
         service.AuthCodeSecret = secret;
-        GameBackend::SetInstance(std::make_shared<BackendClient>(
-            std::make_shared<server::BackendService>(store, service), settings));
-        GamesService::SetInstance(std::make_shared<LocalGamesService>(secret));
+        GameBackend::Instance = std::make_shared<BackendClient>(
+            std::make_shared<server::BackendService>(store, service), settings);
+        GamesService::Instance = std::make_shared<LocalGamesService>(secret);
         Log::Info("Game backend: embedded, " + file.string());
     } catch (const std::exception& e) {
         Log::Error(std::string("The embedded game backend cannot start (") + e.what() +
@@ -66,7 +66,7 @@ bool ConnectOnline(const OnlineOptions& options, std::string& error) {
     if (options.Backend.empty())
         return connectEmbedded(settings);
     if (options.Backend == "offline") {
-        GameBackend::SetInstance(nullptr);
+        GameBackend::Instance = nullptr;
         Log::Info("Game backend: offline");
         return true;
     }
@@ -75,10 +75,10 @@ bool ConnectOnline(const OnlineOptions& options, std::string& error) {
     auto api = server::HttpBackendApi::Connect(options.Backend, error, http);
     if (!api)
         return false;
-    GameBackend::SetInstance(std::make_shared<BackendClient>(std::move(api), settings));
+    GameBackend::Instance = std::make_shared<BackendClient>(std::move(api), settings);
     // The games service signs its codes with the secret it shares with that server, when one is set.
-    GamesService::SetInstance(
-        std::make_shared<LocalGamesService>(environment("WALLRIDE_GAMES_SERVICE_SECRET")));
+    GamesService::Instance =
+        std::make_shared<LocalGamesService>(environment("WALLRIDE_GAMES_SERVICE_SECRET"));
     Log::Info("Game backend: " + options.Backend);
     return true;
 }

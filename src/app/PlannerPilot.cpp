@@ -7,7 +7,7 @@
 
 #include "engine/World.h"
 #include "game/car/TubeCarController.h"
-#include "game/flow/GlobalCounters.h"
+#include "game/track/GlobalCounters.h"
 #include "game/track/ObstacleController.h"
 
 namespace wr {

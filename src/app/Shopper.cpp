@@ -57,9 +57,9 @@ std::vector<Purchase> Shopper::Shop() {
 }
 
 void Shopper::buyCar(std::vector<Purchase>& bought) {
-    const CarsData& cars = CarsData::Instance();
-    MenuUI* menu = FindObjectOfType<MenuUI>();
-    CarUpgradesUI* widget = FindObjectOfType<CarUpgradesUI>();
+    const CarsData& cars = *CarsData::Instance;
+    MenuUI* menu = MenuUI::Instance->Get();
+    CarUpgradesUI* widget = CarUpgradesUI::Instance->Get();
     if (!menu || !widget)
         return;
     // The first car after the current one, round the carousel, that is not owned and can be paid.
@@ -67,7 +67,7 @@ void Shopper::buyCar(std::vector<Purchase>& bought) {
     int target = 0;
     size_t steps = 0;
     for (int from = current; steps < cars.CarsOrder.size() && !target;) {
-        const CarData* car = GameData::Instance().GetNextCar(from);
+        const CarData* car = GameData::Instance->GetNextCar(from);
         ++steps;
         if (!car || car->id == current)
             break;
@@ -109,7 +109,7 @@ void Shopper::buyUpgrade(std::vector<Purchase>& bought) {
             best = cost;
         }
     }
-    MenuUI* menu = FindObjectOfType<MenuUI>();
+    MenuUI* menu = MenuUI::Instance->Get();
     if (!cheapest || !menu)
         return;
     const std::string name = cheapest->UpgradeName;
@@ -137,7 +137,7 @@ void Shopper::buyBooster(std::vector<Purchase>& bought) {
         SingleUseItemUI* widget = shop->SingleUseItem(name);
         if (!widget || ProfileManager::GetSingleUse(name) >= perRun)
             continue;
-        const Price price = GameData::Instance().GetSingleUseProduct(name).Prices;
+        const Price price = GameData::Instance->GetSingleUseProduct(name).Prices;
         if (!affordable(price))
             continue;
         const int held = ProfileManager::GetSingleUse(name);
@@ -156,11 +156,11 @@ void Shopper::buyBooster(std::vector<Purchase>& bought) {
 void Shopper::showCurrentCar() {
     // A car browsed to and not bought would stand on display: the run drives the current car, the last
     // owned car the arrow passed. Back with the other arrow, as a player goes back to it.
-    MenuUI* menu = FindObjectOfType<MenuUI>();
+    MenuUI* menu = MenuUI::Instance->Get();
     if (!menu)
         return;
     Button* previous = FindControl(menu->Object(), "LeftCarButton");
-    const size_t cars = CarsData::Instance().CarsOrder.size();
+    const size_t cars = CarsData::Instance->CarsOrder.size();
     for (size_t i = 0; i < cars && CarsMenuManager::Instance.Get() &&
                        !ProfileManager::IsCarPurchased(CarsMenuManager::Instance.Get()->ChosenCarId());
          ++i)

@@ -1,10 +1,10 @@
 #include "content/AdvertScreens.h"
 
 #include "content/UIParts.h"
-#include "game/online/AdvertCard.h"
 #include "game/online/ShowAdvEachNLoads.h"
-#include "game/online/WaitForAdv.h"
-#include "game/ui/PanelUI.h"
+#include "game/presentation/PanelUI.h"
+#include "game/ui/AdvertCard.h"
+#include "game/ui/WaitForAdv.h"
 
 namespace wr::content {
 

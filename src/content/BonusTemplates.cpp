@@ -5,9 +5,10 @@
 #include "content/TrackContent.h"
 #include "engine/Rendering.h"
 #include "engine/Resources.h"
-#include "game/presentation/MaterialAsset.h"
 #include "game/track/BonusController.h"
+#include "game/track/BonusSensorTrigger.h"
 #include "game/track/BonusTakeTrigger.h"
+#include "game/track/MaterialAsset.h"
 #include "game/track/PickupAnimationMarker.h"
 
 namespace wr::content {
@@ -15,8 +16,8 @@ namespace wr::content {
 namespace {
 
 // The template of one pickup: root (on the tube axis once placed) -> pivot (4.02 out, on the wall) ->
-// take trigger, and the marked visual whose local pose the shared pickup animation drives, with the
-// pickup's model (`mesh`, shown in its own colours) under it.
+// take trigger, sensor trigger, and the marked visual whose local pose the shared pickup animation drives,
+// with the pickup's model (`mesh`, shown in its own colours) under it.
 GameObject& pickup(const char* name, int id, BonusType type, bool affectedByMagnet, const char* modelName,
                    std::shared_ptr<const Mesh> mesh, glm::vec3 modelScale = glm::vec3(1.0f)) {
     GameObject& root = GameObject::Create(name);
@@ -32,6 +33,9 @@ GameObject& pickup(const char* name, int id, BonusType type, bool affectedByMagn
     auto& take = trigger.AddComponent<BonusTakeTrigger>();
     take.BonusController = controller.Self<BonusController>();
     controller.Trigger = take.Self<BonusTakeTrigger>();
+    // Takes the pickup for a caller that holds the sensor rather than the take trigger.
+    CreateChild("sensor_trigger", pivot).AddComponent<BonusSensorTrigger>().parent =
+        controller.Self<BonusController>();
 
     GameObject& visual = CreateChild("visual", pivot);
     visual.AddComponent<PickupAnimationMarker>();

@@ -13,12 +13,12 @@
 #include "engine/Physics.h"
 #include "engine/Resources.h"
 #include "game/car/CarBonusController.h"
-#include "game/car/CarTuning.h"
 #include "game/car/ScoreCounter.h"
 #include "game/car/TubeCarController.h"
-#include "game/presentation/MaterialAsset.h"
+#include "game/profile/CarTuning.h"
 #include "game/profile/CarsData.h"
 #include "game/profile/RequiredAsset.h"
+#include "game/track/MaterialAsset.h"
 
 namespace wr::content {
 
@@ -150,7 +150,7 @@ void RegisterCarTemplates() {
         Resources::RegisterTemplate(
             std::move(path), [id, parts, paint]() -> GameObject& { return buildCar(id, *parts, paint); });
     };
-    const CarsData& cars = CarsData::Instance();
+    const CarsData& cars = *CarsData::Instance;
     bool hasFirst = false;
     for (const CarData& data : cars.Cars) {
         hasFirst = hasFirst || data.id == 1;

@@ -28,23 +28,23 @@
 #include "game/car/BotsManager.h"
 #include "game/car/CameraController.h"
 #include "game/car/InputController.h"
-#include "game/car/PowerUpView.h"
-#include "game/car/PowerUpViewsManager.h"
 #include "game/car/ScoreController.h"
 #include "game/car/SingleUseManager.h"
 #include "game/car/SingleUseShieldAlert.h"
-#include "game/flow/GameManager.h"
-#include "game/flow/GlobalCounters.h"
 #include "game/flow/MenuUI.h"
 #include "game/flow/PauseUI.h"
-#include "game/presentation/MaterialAsset.h"
+#include "game/presentation/PanelUI.h"
 #include "game/presentation/UIAudio.h"
 #include "game/profile/RequiredAsset.h"
+#include "game/state/GameManager.h"
 #include "game/track/BonusesAnimation.h"
 #include "game/track/CurveLevelController.h"
+#include "game/track/GlobalCounters.h"
+#include "game/track/MaterialAsset.h"
 #include "game/track/TubeController.h"
 #include "game/track/TubeLevelGenerator.h"
-#include "game/ui/PanelUI.h"
+#include "game/ui/PowerUpView.h"
+#include "game/ui/PowerUpViewsManager.h"
 #include "game/ui/TranslateByKey.h"
 
 namespace wr::content {
@@ -343,6 +343,7 @@ void RegisterGameScene() {
     RegisterChestModelTemplate(layout->ChestPopup);
     RequireAsset<MissionPanelsLayout>(UiLayout::Path);
     LoadMaterial(PlatformMaterial);
+    LoadMaterial(LampGlowMaterial);
     SceneManager::Register(GameSceneName, [layout] { buildGameScene(*layout); });
 }
 

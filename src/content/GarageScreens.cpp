@@ -10,13 +10,15 @@
 #include "engine/UI.h"
 #include "game/flow/MenuUI.h"
 #include "game/presentation/BrokenLighting.h"
-#include "game/presentation/MaterialAsset.h"
+#include "game/presentation/CameraFacingBillboard.h"
+#include "game/presentation/CurvedText.h"
+#include "game/presentation/PanelUI.h"
 #include "game/profile/GameData.h"
+#include "game/track/MaterialAsset.h"
 #include "game/ui/CarSpawner.h"
 #include "game/ui/CarUpgradesUI.h"
 #include "game/ui/CarsMenuManager.h"
 #include "game/ui/GarageUI.h"
-#include "game/ui/PanelUI.h"
 #include "game/ui/UpgradesItemUI.h"
 
 namespace wr::content {
@@ -30,6 +32,7 @@ constexpr int upgradesCanvasOrder = 1;
 constexpr glm::vec3 mainCameraAt{2.2f, -1.0f, -6.0f};
 constexpr glm::vec3 sideCameraAt{-5.0f, -1.2f, 1.0f};
 constexpr glm::vec3 viewTargetAt{0.0f, CarSpawnY + 0.5f, 0.0f};
+constexpr float lampGlowSize = 1.6f; // across the failing lamp's halo
 
 Image& addIcon(GameObject& parent, std::string name, const UiLayout::Place& place) {
     GameObject& object = GameObject::Create(std::move(name), &parent.GetTransform());
@@ -58,7 +61,13 @@ void buildCarWidgets(GameObject& menuCanvas, GameObject& content, Button& play,
     // The widget and the garage state listen on the menu's canvas, which stays active whatever the
     // panels do, so that they hear every change of the car on display.
     CarUpgradesUI& widget = menuCanvas.AddComponent<CarUpgradesUI>();
-    widget.carName = AddLabel(car, "CarName", layout.Name, TextAnchor::MiddleCenter).Self<Text>();
+    Text& carName = AddLabel(car, "CarName", layout.Name, TextAnchor::MiddleCenter);
+    widget.carName = carName.Self<Text>();
+    // The name is drawn on an arch over the car: its middle where the layout puts it, the rectangle's
+    // ends NameArch lower.
+    CurvedText& arch = carName.Object().AddComponent<CurvedText>();
+    const float width = layout.Name.Size.x;
+    arch.curveForText = {{0, -layout.NameArch}, {width * 0.5f, 0}, {width, -layout.NameArch}};
     for (int i = 0; i < layout.BonusRows; ++i) {
         GameObject& row = GameObject::Create("BonusRow" + std::to_string(i), &car.GetTransform());
         UiLayout::Place place = layout.BonusRow;
@@ -73,7 +82,7 @@ void buildCarWidgets(GameObject& menuCanvas, GameObject& content, Button& play,
     GameObject& locked = GameObject::Create("CarLockedPanel", &car.GetTransform());
     AddUIElement(locked).Stretch();
     TranslateText(AddLabel(locked, "LockedMark", layout.Locked, TextAnchor::MiddleCenter), "car_locked");
-    const GameData& data = GameData::Instance();
+    const GameData& data = *GameData::Instance;
     Text* price = nullptr;
     widget.purchaseCarSoftButton =
         addPurchaseButton(locked, "PurchaseSoftButton", data.CoinIcon, layout, widget, price).Self<Button>();
@@ -183,12 +192,14 @@ void BuildGarageSet(Camera& camera) {
     manager.platformLeft = left.Handle();
     manager.platformRight = right.Handle();
 
-    // A failing lamp over the turntable.
-    CreateChild("FailingLamp", garage, {0.0f, CarSpawnY + 4.0f, 1.0f})
-        .AddComponent<BrokenLighting>()
-        .Object()
-        .AddComponent<Light>()
-        .Type = LightType::Point;
+    // A failing lamp over the turntable, its bulb's halo turned to the camera wherever the camera goes.
+    GameObject& lamp = CreateChild("FailingLamp", garage, {0.0f, CarSpawnY + 4.0f, 1.0f});
+    lamp.AddComponent<BrokenLighting>();
+    lamp.AddComponent<Light>().Type = LightType::Point;
+    GameObject& glow = CreateChild("LampGlow", lamp);
+    glow.GetTransform().SetLocalScale(glm::vec3(lampGlowSize));
+    AddRenderer(glow, Meshes::Quad(), LoadMaterial(LampGlowMaterial));
+    glow.AddComponent<CameraFacingBillboard>();
 
     manager.carMenuCamera = camera.Self<Camera>();
     manager.mainCameraPosition = CreateChild("MainCameraPosition", garage, mainCameraAt).Handle();

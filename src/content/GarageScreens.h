@@ -12,6 +12,8 @@ namespace wr::content {
 
 // The material of the turntable's surface.
 constexpr const char* PlatformMaterial = "Garage/platform";
+// The soft halo round the failing lamp's bulb.
+constexpr const char* LampGlowMaterial = "Garage/lamp_glow";
 
 // The garage set: the turntable with its two platform halves and the car spawn point, the camera
 // anchors of the two views, and the carousel that drives the game camera while the menu is up.

@@ -17,11 +17,11 @@
 #include "game/online/AuthController.h"
 #include "game/online/TitleDataService.h"
 #include "game/presentation/QualityManager.h"
-#include "game/profile/ConfigCheck.h"
+#include "game/profile/Localizator.h"
 #include "game/profile/ProfileManager.h"
 #include "game/profile/RequiredAsset.h"
+#include "game/track/ConfigCheck.h"
 #include "game/track/PoolsManager.h"
-#include "game/ui/Localizator.h"
 
 namespace wr::content {
 

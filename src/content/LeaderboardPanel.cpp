@@ -4,9 +4,9 @@
 
 #include "content/UIParts.h"
 #include "engine/UI.h"
-#include "game/online/LeaderboardRowUI.h"
-#include "game/online/LeaderboardUI.h"
-#include "game/ui/PanelUI.h"
+#include "game/presentation/PanelUI.h"
+#include "game/ui/LeaderboardRowUI.h"
+#include "game/ui/LeaderboardUI.h"
 
 namespace wr::content {
 

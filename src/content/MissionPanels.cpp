@@ -6,10 +6,10 @@
 #include "engine/UI.h"
 #include "engine/data/GlmJson.h"
 #include "engine/data/Record.h"
-#include "game/missions/QuestCompleteUI.h"
-#include "game/missions/QuestsUI.h"
+#include "game/presentation/PanelUI.h"
 #include "game/profile/RequiredAsset.h"
-#include "game/ui/PanelUI.h"
+#include "game/ui/QuestCompleteUI.h"
+#include "game/ui/QuestsUI.h"
 
 namespace wr::content {
 

@@ -9,7 +9,8 @@
 #include "engine/Rendering.h"
 #include "engine/Resources.h"
 #include "engine/Shatter.h"
-#include "game/presentation/MaterialAsset.h"
+#include "game/presentation/KunaiRotation.h"
+#include "game/track/MaterialAsset.h"
 #include "game/track/ObstacleController.h"
 #include "game/track/SawRotation.h"
 
@@ -33,6 +34,7 @@ constexpr float barReach = Meshes::TubeRadius; // a bar runs from wall to wall a
 constexpr float barThickness = 1.95f;          // 12 degrees each side at the car's radius
 constexpr float sawRadius = 1.61f;             // 20 degrees each side at the car's radius
 constexpr float sawCentre = 4.3f;              // hub of the saw blade, from the axis
+constexpr float sawBladeSpin = 540.0f;         // degrees per second the blade's teeth run round its hub
 
 int obstaclesLayer() {
     return Layers::NameToLayer("Obstacles");
@@ -168,6 +170,9 @@ GameObject& sawArm() {
     // A sphere stands for the blade: whatever its spin, it covers the same arc.
     GameObject& blade = part("saw_blade", holder, Meshes::SawBlade(sawRadius), glm::vec3(0.0f), 0.0f);
     hittable(blade, s.Controller, blade.AddComponent<SphereCollider>(sawRadius));
+    // Frame by frame the teeth run round the hub as well: a turn about the blade's own axis, which its
+    // sphere does not feel.
+    blade.AddComponent<KunaiRotation>().zSpeed = sawBladeSpin;
     return s.Root;
 }
 

@@ -10,11 +10,11 @@
 #include "engine/Rendering.h"
 #include "engine/Resources.h"
 #include "engine/data/DataJson.h"
-#include "game/presentation/MaterialAsset.h"
 #include "game/presentation/MaterialsContainer.h"
 #include "game/presentation/PostProcessProfileAsset.h"
+#include "game/profile/Localizator.h"
 #include "game/profile/RequiredAsset.h"
-#include "game/ui/Localizator.h"
+#include "game/track/MaterialAsset.h"
 
 namespace wr::content {
 namespace {

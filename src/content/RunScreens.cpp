@@ -9,7 +9,7 @@
 #include "game/flow/FinishUI.h"
 #include "game/flow/PauseUI.h"
 #include "game/flow/SaveMeUI.h"
-#include "game/ui/PanelUI.h"
+#include "game/presentation/PanelUI.h"
 
 namespace wr::content {
 

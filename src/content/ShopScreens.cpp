@@ -10,8 +10,8 @@
 #include "content/UIParts.h"
 #include "engine/Animation.h"
 #include "engine/Resources.h"
-#include "game/presentation/MaterialAsset.h"
 #include "game/profile/GameData.h"
+#include "game/track/MaterialAsset.h"
 #include "game/ui/BankUI.h"
 #include "game/ui/ChestModelController.h"
 #include "game/ui/ChestRewardUI.h"
@@ -64,7 +64,7 @@ Text& valueLabel(Button& button, float iconSpace) {
 }
 
 const std::string& currencyIcon(MoneyType type) {
-    const GameData& data = GameData::Instance();
+    const GameData& data = *GameData::Instance;
     return type == MoneyType::Keys      ? data.KeyIcon
            : type == MoneyType::Details ? data.DetailIcon
                                         : data.CoinIcon;
@@ -132,7 +132,7 @@ void buildShop(GameObject& canvas, const UiLayout::ShopLayout& layout) {
     shop.StoreButton = storeTab.Self<Button>();
     shop.ItemsButton = itemsTab.Self<Button>();
 
-    const GameData& data = GameData::Instance();
+    const GameData& data = *GameData::Instance;
     GameObject& store = GameObject::Create("StorePanel", &card.GetTransform());
     AddUIElement(store).Stretch();
     const int packs = static_cast<int>(data.ChestsPacks.size());
@@ -313,7 +313,7 @@ void BuildProfileHeader(GameObject& garageContent, const UiLayout::ProfileHeader
     GameObject& strip = AddBox(garageContent, "ProfileHeader", stripBox);
     ProfileInfo& info = strip.AddComponent<ProfileInfo>();
     info.header = strip.GetComponent<RectTransform>()->Self<RectTransform>();
-    const GameData& data = GameData::Instance();
+    const GameData& data = *GameData::Instance;
 
     Text& name = AddLabel(strip, "PlayerName", layout.Name, TextAnchor::MiddleLeft);
     info.playerNameField = name.Self<Text>();

@@ -24,7 +24,7 @@ GameObject& buildTubeSegment() {
     // The body spans the segment's 200 units, centred on its origin. Its surface until the first fill
     // gives it one of the catalogue's.
     GameObject& body = CreateChild("Body", root, {0.0f, 0.0f, -0.5f * Meshes::TubeLength});
-    AddRenderer(body, Meshes::TubeBody(), TubesData::Instance().GetMaterialByName("tube_steel"));
+    AddRenderer(body, Meshes::TubeBody(), TubesData::Instance->GetMaterialByName("tube_steel"));
 
     // Layouts place their objects by z from the segment's start, so the content root sits where the
     // body begins; all content then lies before the leave trigger.

@@ -8,7 +8,7 @@
 #include "content/UiLayout.h"
 #include "engine/Object.h"
 #include "engine/UI.h"
-#include "game/ui/PanelUI.h"
+#include "game/presentation/PanelUI.h"
 
 namespace wr::content {
 

@@ -6,7 +6,7 @@
 #include "engine/data/GlmJson.h"
 #include "engine/data/Ranges.h"
 #include "engine/data/Record.h"
-#include "game/online/LeaderboardUI.h"
+#include "game/ui/LeaderboardUI.h"
 
 namespace wr::content {
 
@@ -71,7 +71,8 @@ constexpr auto garageLayoutFields =
 
 using GarageCar = UiLayout::GarageCarLayout;
 constexpr auto garageCarLayoutFields = data::Fields<GarageCar>(
-    "GarageCar", data::Required("Name", &GarageCar::Name), data::Required("BonusRow", &GarageCar::BonusRow),
+    "GarageCar", data::Required("Name", &GarageCar::Name), data::Required("NameArch", &GarageCar::NameArch),
+    data::Required("BonusRow", &GarageCar::BonusRow),
     data::Required("BonusSpacing", &GarageCar::BonusSpacing),
     data::Required("BonusRows", &GarageCar::BonusRows), data::Required("BonusIcon", &GarageCar::BonusIcon),
     data::Required("BonusText", &GarageCar::BonusText), data::Required("Locked", &GarageCar::Locked),

@@ -7,7 +7,7 @@
 #include <glm/glm.hpp>
 
 #include "engine/data/DataJson.h"
-#include "game/track/BonusType.h"
+#include "game/profile/BonusType.h"
 
 namespace wr {
 class RectTransform;
@@ -91,6 +91,8 @@ struct UiLayout {
     // mark, the hidden button over the car, and the control that opens the upgrades.
     struct GarageCarLayout {
         Label Name;
+        // How far the ends of the name's rectangle lie below its middle: the name is drawn on that arch.
+        float NameArch = 0;
         Place BonusRow;
         float BonusSpacing = 0;
         int BonusRows = 0;

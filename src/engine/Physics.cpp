@@ -2,10 +2,12 @@
 
 #include <algorithm>
 #include <array>
+#include <chrono>
 #include <cmath>
 #include <limits>
 #include <string>
 
+#include <BulletCollision/CollisionDispatch/btHashedSimplePairCache.h>
 #include <LinearMath/btAlignedAllocator.h>
 
 #include "engine/Log.h"
@@ -65,6 +67,49 @@ ChainPose chainPose(const Transform& from, const glm::vec3& local, const Transfo
     }
     return r;
 }
+
+// Records the chain of transforms a static collider's pose was worked out from (see ColliderState::Chain).
+void recordChain(ColliderState& c, const Transform& from) {
+    uint8_t n = 0;
+    for (const Transform* t = &from; t; t = t->Parent()) {
+        if (n == ColliderState::ChainRoom) {
+            n = 0;
+            break;
+        }
+        c.Chain[n++] = t;
+    }
+    c.ChainLength = n;
+}
+
+// True when no transform of the recorded chain changed after the collider's last sync. Each link is read
+// only once every link below it is known unchanged, so it is still the parent of the one below.
+bool chainUnchanged(const ColliderState& c, const Transform& from) {
+    if (c.ChainLength == 0)
+        return from.ChainChangeStamp() <= c.SyncedStamp;
+    for (uint8_t i = 0; i < c.ChainLength; ++i)
+        if (c.Chain[i]->ChangeStamp() > c.SyncedStamp)
+            return false;
+    return true;
+}
+
+// Adds the time of its scope to `seconds` when `on` (PhysicsWorld::TimeSteps).
+class ScopeTimer {
+public:
+    ScopeTimer(bool on, double& seconds) : seconds(on ? &seconds : nullptr) {
+        if (on)
+            start = std::chrono::steady_clock::now();
+    }
+    ~ScopeTimer() {
+        if (seconds)
+            *seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    }
+    ScopeTimer(const ScopeTimer&) = delete;
+    ScopeTimer& operator=(const ScopeTimer&) = delete;
+
+private:
+    double* seconds;
+    std::chrono::steady_clock::time_point start;
+};
 
 // Sets a box's half extents in place, keeping Bullet's margin inside the box.
 void resizeBox(btBoxShape& box, const btVector3& halfExtents) {
@@ -161,11 +206,28 @@ public:
         }
     }
 
+    // A rigid body was made (+1) or destroyed (-1). Two bodies that touch share a compound-against-compound
+    // algorithm whose child-pair cache and small arrays (child pairs, child algorithms, manifolds) come
+    // from here, when the pieces of a shattered obstacle touch one another as it breaks: every body keeps
+    // room for one such pair, made when the body is.
+    static void BodyCountChanged(int delta) {
+        BulletBlocks& b = instance();
+        b.bodies += delta;
+        for (; b.reservedForBodies < b.bodies; ++b.reservedForBodies) {
+            reserve(sizeof(btHashedSimplePairCache), ContactPairsPerBody);
+            reserve(SmallArrayBytes, ContactPairsPerBody * SmallArraysPerPair);
+        }
+    }
+
 private:
+    static constexpr int ContactPairsPerBody = 1;
+    static constexpr size_t SmallArrayBytes = 24; // a child pair, algorithm or manifold list of one or two
+    static constexpr int SmallArraysPerPair = 6;
     struct Block {
         Block* Next;
     };
-    static constexpr size_t Header = 16; // keeps the payload 16-byte aligned
+    static constexpr size_t Header = 16;    // keeps the payload 16-byte aligned
+    static constexpr size_t Alignment = 16; // what Bullet asks its objects' room to be aligned to
     static int classOf(size_t size) {
         for (size_t i = 0; i < Classes.size(); ++i)
             if (size <= Classes[i])
@@ -176,9 +238,10 @@ private:
         b->Next = instance().free[static_cast<size_t>(c)];
         instance().free[static_cast<size_t>(c)] = b;
     }
-    // Puts `count` new blocks for payloads of `size` bytes in their free list.
+    // Puts `count` new blocks for Bullet objects of `size` bytes in their free list. Bullet asks for room
+    // to align the object in as well: a pointer and alignment - 1 bytes more.
     static void reserve(size_t size, int count) {
-        const int c = classOf(size + Header);
+        const int c = classOf(size + sizeof(void*) + (Alignment - 1) + Header);
         if (c < 0)
             return;
         for (int i = 0; i < count; ++i)
@@ -191,6 +254,8 @@ private:
     std::array<Block*, Classes.size()> free{};
     int members = 0;
     int reservedFor = 0;
+    int bodies = 0;
+    int reservedForBodies = 0;
 };
 
 } // namespace
@@ -231,12 +296,14 @@ void Collider::OnDestroy() {
 
 RigidBody::RigidBody() {
     BulletBlocks::MemberCountChanged(1);
+    BulletBlocks::BodyCountChanged(1);
 }
 
 RigidBody::~RigidBody() {
     if (state)
         state->World->ReleaseBody(*this);
     BulletBlocks::MemberCountChanged(-1);
+    BulletBlocks::BodyCountChanged(-1);
 }
 
 void RigidBody::OnEnable() {
@@ -598,6 +665,7 @@ void PhysicsWorldLocal::AddCollider(Collider& collider) {
     c->PoseKnown = true;
     c->SyncedStamp = detail::TransformClock;
     c->SyncedCenter = collider.Center;
+    recordChain(*c, object.GetTransform());
     resizeShape(*c, extentsOf(collider, pose.Scale));
     c->Object.setWorldTransform(btTransform(toBt(pose.Rotation), toBt(pose.Position)));
     c->Object.setInterpolationWorldTransform(c->Object.getWorldTransform());
@@ -759,8 +827,7 @@ void PhysicsWorldLocal::syncCollider(ColliderState& c) {
         position = b->Position + b->Rotation * bodyPosition;
         rotation = b->Rotation * bodyRotation;
         scale = b->Scale * rel.Scale;
-    } else if (c.PoseKnown && object.GetTransform().ChainChangeStamp() <= c.SyncedStamp &&
-               collider.Center == c.SyncedCenter) {
+    } else if (c.PoseKnown && collider.Center == c.SyncedCenter && chainUnchanged(c, object.GetTransform())) {
         // Nothing up the chain moved: the pose Bullet has is still the transform's.
         position = c.Position;
         rotation = c.Rotation;
@@ -774,6 +841,7 @@ void PhysicsWorldLocal::syncCollider(ColliderState& c) {
         c.SyncedStamp = detail::TransformClock;
         c.SyncedCenter = collider.Center;
         c.Scale = scale;
+        recordChain(c, object.GetTransform());
     }
 
     int layer = object.Layer();
@@ -853,6 +921,7 @@ void PhysicsWorldLocal::writeBack() {
 }
 
 void PhysicsWorldLocal::Step(float seconds) {
+    const ScopeTimer timer(timing, timedSeconds);
     syncAll();
     world.stepSimulation(seconds, 0, seconds);
     writeBack();
@@ -893,11 +962,15 @@ void PhysicsWorldLocal::collectTouching() {
 }
 
 void PhysicsWorldLocal::DeliverContacts() {
-    collectTouching();
-    entered.clear();
-    std::set_difference(touching.begin(), touching.end(), previous.begin(), previous.end(),
-                        std::back_inserter(entered));
-    previous.swap(touching);
+    {
+        // The game's OnTriggerEnter calls are not the physics' time.
+        const ScopeTimer timer(timing, timedSeconds);
+        collectTouching();
+        entered.clear();
+        std::set_difference(touching.begin(), touching.end(), previous.begin(), previous.end(),
+                            std::back_inserter(entered));
+        previous.swap(touching);
+    }
     for (size_t i = 0; i < entered.size(); ++i)
         deliver(entered[i]);
 }

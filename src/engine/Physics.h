@@ -190,6 +190,15 @@ public:
     // Colliders and bodies taking part now (enabled in active objects).
     virtual size_t ColliderCount() const = 0;
     virtual size_t BodyCount() const = 0;
+
+    // For benchmarks: the wall-clock seconds spent in Step and DeliverContacts while timing is on (off
+    // by default: then nothing is timed).
+    void TimeSteps(bool on) { timing = on; }
+    double TimedSeconds() const { return timedSeconds; }
+
+protected:
+    bool timing = false;
+    double timedSeconds = 0;
 };
 
 std::unique_ptr<PhysicsWorld> CreatePhysicsWorld();

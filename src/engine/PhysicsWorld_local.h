@@ -52,6 +52,12 @@ struct ColliderState {
     uint64_t SyncedStamp = 0;
     glm::vec3 SyncedCenter{0.0f};
     glm::vec3 Scale{1.0f};
+    // The transforms of that chain, the collider's own first, up to the root (ChainLength of them; 0: the
+    // chain is deeper than the room here and is walked). A link whose stamp is not newer than SyncedStamp
+    // still has the next one as its parent, so the stamps are read from here without walking the parents.
+    static constexpr size_t ChainRoom = 8;
+    std::array<const Transform*, ChainRoom> Chain{};
+    uint8_t ChainLength = 0;
     int Layer = 0;
     bool Trigger = false;
     // Pose relative to the body, for the body's compound (solid attached colliders only).
@@ -186,8 +192,31 @@ private:
     btDefaultCollisionConfiguration configuration;
     Dispatcher dispatcher{&configuration};
     btDbvtBroadphase broadphase;
-    btSequentialImpulseConstraintSolver solver;
-    btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &configuration};
+    // Bullet's solver and world with room for a busy step made up front as well: their working lists
+    // would otherwise grow on the heap the first time an obstacle bursts into more moving pieces than
+    // any before it (the bodies and contacts the solver takes in, the objects the world holds).
+    struct Solver : btSequentialImpulseConstraintSolver {
+        static constexpr int Bodies = 128, Contacts = 256;
+        Solver() {
+            m_tmpSolverBodyPool.reserve(Bodies);
+            m_tmpSolverContactConstraintPool.reserve(Contacts);
+            m_tmpSolverContactFrictionConstraintPool.reserve(Contacts);
+            m_orderTmpConstraintPool.reserve(Contacts);
+            m_orderFrictionConstraintPool.reserve(Contacts);
+        }
+    };
+    struct DynamicsWorld : btDiscreteDynamicsWorld {
+        static constexpr int Objects = 2048, MovingBodies = 512;
+        DynamicsWorld(btDispatcher* dispatcher, btBroadphaseInterface* broadphase, btConstraintSolver* solver,
+                      btCollisionConfiguration* configuration)
+            : btDiscreteDynamicsWorld(dispatcher, broadphase, solver, configuration) {
+            m_collisionObjects.reserve(Objects);
+            m_nonStaticRigidBodies.reserve(MovingBodies);
+        }
+    };
+
+    Solver solver;
+    DynamicsWorld world{&dispatcher, &broadphase, &solver, &configuration};
     PairFilter filter;
     btVector3 gravity{0.0f, -9.81f, 0.0f};
 

@@ -2,6 +2,7 @@
 
 #include <functional>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -160,6 +161,15 @@ public:
 private:
     std::string content;
     std::vector<TextRun> runs;
+};
+
+// Implemented by a component that bends the mesh of the UI text on its object: the front end that draws
+// texts hands it the text's vertices before drawing them.
+class TextMeshModifier {
+public:
+    virtual ~TextMeshModifier() = default;
+    // The text mesh's vertices, x and y in canvas units from the rectangle's pivot (y up), moved in place.
+    virtual void ModifyMesh(std::span<glm::vec2> vertices) = 0;
 };
 
 // How wide a line of text is drawn: the width of `content` on one line in the font of `text` (its size

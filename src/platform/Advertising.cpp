@@ -13,8 +13,6 @@ namespace wr {
 
 namespace {
 
-PerWorld<std::shared_ptr<IAdvertising>> current{nullptr};
-
 // The game ids used while the settings store holds none.
 constexpr std::string_view defaultGameIdAndroid = "5004410";
 constexpr std::string_view defaultGameIdIos = "5004411";
@@ -38,16 +36,8 @@ double seconds(std::string_view key, int defaultMilliseconds) {
 
 } // namespace
 
-IAdvertising& Advertising::Instance() {
-    std::shared_ptr<IAdvertising>& service = current.Get();
-    if (!service)
-        service = std::make_shared<LocalAdvertising>();
-    return *service;
-}
-
-void Advertising::SetInstance(std::shared_ptr<IAdvertising> service) {
-    current = std::move(service);
-}
+ServiceInstance<IAdvertising> Advertising::Instance{
+    []() -> std::shared_ptr<IAdvertising> { return std::make_shared<LocalAdvertising>(); }};
 
 std::string Advertising::PlatformGameId() {
     if (Application::Platform() == "iOS")

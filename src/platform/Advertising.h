@@ -5,6 +5,8 @@
 #include <string>
 #include <string_view>
 
+#include "platform/ServiceInstance.h"
+
 namespace wr {
 
 // How a shown advert ended.
@@ -37,9 +39,8 @@ public:
 // The advertising service of the running engine world; every world starts with a LocalAdvertising.
 class Advertising {
 public:
-    static IAdvertising& Instance();
-    // Makes the service the current world's one; null returns to a fresh LocalAdvertising.
-    static void SetInstance(std::shared_ptr<IAdvertising> service);
+    // The current world's service; assigning null returns to a fresh LocalAdvertising.
+    static ServiceInstance<IAdvertising> Instance;
     // The game id of the platform the game runs on, from the settings store ("iOS" reads the iOS key,
     // every other platform the Android one, which the local service stands in for).
     static std::string PlatformGameId();

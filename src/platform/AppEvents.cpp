@@ -5,20 +5,8 @@
 
 namespace wr {
 
-namespace {
-PerWorld<std::shared_ptr<IAppEvents>> current{nullptr};
-} // namespace
-
-IAppEvents& AppEvents::Instance() {
-    std::shared_ptr<IAppEvents>& service = current.Get();
-    if (!service)
-        service = std::make_shared<LocalAppEvents>();
-    return *service;
-}
-
-void AppEvents::SetInstance(std::shared_ptr<IAppEvents> service) {
-    current = std::move(service);
-}
+ServiceInstance<IAppEvents> AppEvents::Instance{
+    []() -> std::shared_ptr<IAppEvents> { return std::make_shared<LocalAppEvents>(); }};
 
 void LocalAppEvents::Initialize(std::function<void()> onDone) {
     PostAfterFrames(1, [self = weak_from_this(), onDone = std::move(onDone)] {

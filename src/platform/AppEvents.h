@@ -3,6 +3,8 @@
 #include <functional>
 #include <memory>
 
+#include "platform/ServiceInstance.h"
+
 namespace wr {
 
 // The social app-events service, told of every activation of the application.
@@ -19,8 +21,8 @@ public:
 // The app-events service of the running world; a local one until one is set.
 class AppEvents {
 public:
-    static IAppEvents& Instance();
-    static void SetInstance(std::shared_ptr<IAppEvents> service);
+    // The current world's service; assigning null returns to a fresh LocalAppEvents.
+    static ServiceInstance<IAppEvents> Instance;
 };
 
 // The app-events service of this machine: it keeps the activations it was told of. Make it with

@@ -56,20 +56,10 @@ private:
     }
 };
 
-PerWorld<std::shared_ptr<IGameBackend>> current{nullptr};
-
 } // namespace
 
-IGameBackend& GameBackend::Instance() {
-    std::shared_ptr<IGameBackend>& backend = current.Get();
-    if (!backend)
-        backend = std::make_shared<OfflineBackend>();
-    return *backend;
-}
-
-void GameBackend::SetInstance(std::shared_ptr<IGameBackend> backend) {
-    current = std::move(backend);
-}
+ServiceInstance<IGameBackend> GameBackend::Instance{
+    []() -> std::shared_ptr<IGameBackend> { return std::make_shared<OfflineBackend>(); }};
 
 void PostAfterFrames(int frames, std::function<void()> work) {
     World* world = World::CurrentOrNull();

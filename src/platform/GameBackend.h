@@ -10,6 +10,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "platform/ServiceInstance.h"
+
 namespace wr {
 
 // A failed backend call: the service's error report, a text meant for the log.
@@ -97,9 +99,8 @@ public:
 // backend: never signed in, every call failing with the report "The game backend is not available".
 class GameBackend {
 public:
-    static IGameBackend& Instance();
-    // Makes the backend the current world's one; null returns to the offline backend.
-    static void SetInstance(std::shared_ptr<IGameBackend> backend);
+    // The current world's service; assigning null returns to a fresh OfflineBackend.
+    static ServiceInstance<IGameBackend> Instance;
 };
 
 // Runs the work on the main thread of the current world at the start of the frame `frames` frames from

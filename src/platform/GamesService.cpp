@@ -13,8 +13,6 @@ namespace wr {
 
 namespace {
 
-PerWorld<std::shared_ptr<IGamesService>> current{nullptr};
-
 int64_t unixSeconds() {
     return std::chrono::duration_cast<std::chrono::seconds>(
                std::chrono::system_clock::now().time_since_epoch())
@@ -23,16 +21,8 @@ int64_t unixSeconds() {
 
 } // namespace
 
-IGamesService& GamesService::Instance() {
-    std::shared_ptr<IGamesService>& service = current.Get();
-    if (!service)
-        service = std::make_shared<LocalGamesService>(std::string());
-    return *service;
-}
-
-void GamesService::SetInstance(std::shared_ptr<IGamesService> service) {
-    current = std::move(service);
-}
+ServiceInstance<IGamesService> GamesService::Instance{
+    []() -> std::shared_ptr<IGamesService> { return std::make_shared<LocalGamesService>(std::string()); }};
 
 LocalGamesService::LocalGamesService(std::string sharedSecret) : secret(std::move(sharedSecret)) {}
 

@@ -4,6 +4,8 @@
 #include <memory>
 #include <string>
 
+#include "platform/ServiceInstance.h"
+
 namespace wr {
 
 // The platform games service: the local user's account on the device's games platform.
@@ -24,8 +26,8 @@ public:
 // The games service of the running world; a local one (see LocalGamesService) until one is set.
 class GamesService {
 public:
-    static IGamesService& Instance();
-    static void SetInstance(std::shared_ptr<IGamesService> service);
+    // The current world's service; assigning null returns to a LocalGamesService without a secret.
+    static ServiceInstance<IGamesService> Instance;
 };
 
 // The games service of this machine: the local user is an id made once and kept in the settings store,

@@ -19,6 +19,8 @@ constexpr const char* GamesServiceKind = "games";
 constexpr int64_t PurgeEverySeconds = 60;
 // Tickets carry 256 random bits.
 constexpr size_t TicketBytes = 32;
+constexpr const char* TooManySignIns = "too many sign-ins from this address; try again later";
+constexpr const char* TooManyWrites = "too many writes; try again later";
 
 bool isNameText(const std::string& text, size_t minLength, size_t maxLength) {
     if (text.size() < minLength || text.size() > maxLength)
@@ -130,12 +132,15 @@ std::optional<std::string> BackendService::playerOf(const std::string& ticket) {
     return store.SessionPlayer(Sha256Hex(ticket), now());
 }
 
-bool BackendService::allowWrite(const std::string& playerId) {
-    return store.TakeWrite(playerId, double(now()), settings.WritesPerSecond, settings.WriteBurst);
+bool BackendService::allowWrite(const std::string& playerId, size_t bytes) {
+    // Never more than a whole burst, which would refuse the write for good; never less than one write.
+    const double cost = std::max(1.0, std::min(settings.WriteBurst, double(1 + bytes / WriteBytesPerWrite)));
+    return store.TakeWrite(playerId, double(now()), settings.WritesPerSecond, settings.WriteBurst, cost);
 }
 
 Reply<Login> BackendService::signIn(const std::string& titleId, const std::string& kind,
-                                    const std::string& credential, bool createAccount) {
+                                    const std::string& credential, bool createAccount,
+                                    const std::string& client) {
     if (titleId != settings.TitleId)
         return refuse<Login>(Status::BadRequest, "unknown titleId");
     return guarded<Login>([&]() -> Reply<Login> {
@@ -150,6 +155,10 @@ Reply<Login> BackendService::signIn(const std::string& titleId, const std::strin
             login.PlayerId = *player;
         } else if (!createAccount) {
             return refuse<Login>(Status::Unauthorized, "no account signs in with these credentials");
+        } else if (!client.empty() &&
+                   !accounts.Take(client, double(time), settings.AccountsPerSecond, settings.AccountBurst)) {
+            return refuse<Login>(Status::TooManyRequests,
+                                 "too many new accounts from this address; try again later");
         } else {
             const std::string playerId = newPlayerId();
             if (store.CreatePlayer(playerId, kind, credentialHash, time)) {
@@ -163,22 +172,42 @@ Reply<Login> BackendService::signIn(const std::string& titleId, const std::strin
         }
         login.SessionTicket = RandomToken(TicketBytes);
         store.AddSession(Sha256Hex(login.SessionTicket), login.PlayerId,
-                         time + settings.TicketLifetimeSeconds);
+                         time + settings.TicketLifetimeSeconds, MaxSessionsPerPlayer);
         return Reply<Login>{Status::Ok, {}, std::move(login)};
     });
 }
 
 Reply<Login> BackendService::LoginWithCustomId(const std::string& titleId, const std::string& customId,
                                                bool createAccount) {
-    // The custom id is the account's only credential: a short one would be guessed.
-    if (!isNameText(customId, 16, 128))
-        return refuse<Login>(Status::BadRequest,
-                             "customId must be 16 to 128 letters, digits, '-', '_' or '.'");
-    return signIn(titleId, CustomIdKind, customId, createAccount);
+    return LoginWithCustomId(titleId, customId, createAccount, {});
 }
 
 Reply<Login> BackendService::LoginWithServerAuthCode(const std::string& titleId,
                                                      const std::string& serverAuthCode, bool createAccount) {
+    return LoginWithServerAuthCode(titleId, serverAuthCode, createAccount, {});
+}
+
+bool BackendService::allowSignIn(const std::string& client) {
+    return client.empty() ||
+           signIns.Take(client, double(now()), settings.SignInsPerSecond, settings.SignInBurst);
+}
+
+Reply<Login> BackendService::LoginWithCustomId(const std::string& titleId, const std::string& customId,
+                                               bool createAccount, const std::string& client) {
+    if (!allowSignIn(client))
+        return refuse<Login>(Status::TooManyRequests, TooManySignIns);
+    // The custom id is the account's only credential: a short one would be guessed.
+    if (!isNameText(customId, 16, 128))
+        return refuse<Login>(Status::BadRequest,
+                             "customId must be 16 to 128 letters, digits, '-', '_' or '.'");
+    return signIn(titleId, CustomIdKind, customId, createAccount, client);
+}
+
+Reply<Login> BackendService::LoginWithServerAuthCode(const std::string& titleId,
+                                                     const std::string& serverAuthCode, bool createAccount,
+                                                     const std::string& client) {
+    if (!allowSignIn(client))
+        return refuse<Login>(Status::TooManyRequests, TooManySignIns);
     if (serverAuthCode.empty() || serverAuthCode.size() > 512)
         return refuse<Login>(Status::BadRequest, "serverAuthCode must be 1 to 512 characters");
     if (settings.AuthCodeSecret.empty())
@@ -199,7 +228,7 @@ Reply<Login> BackendService::LoginWithServerAuthCode(const std::string& titleId,
         return refuse<Login>(fresh.Code, fresh.Error);
     if (!fresh.Value)
         return refuse<Login>(Status::Unauthorized, "the server auth code was used already");
-    return signIn(titleId, GamesServiceKind, *userId, createAccount);
+    return signIn(titleId, GamesServiceKind, *userId, createAccount, client);
 }
 
 template <class T, class F>
@@ -218,7 +247,7 @@ Reply<std::string> BackendService::SetDisplayName(const std::string& ticket, con
             return refuse<std::string>(Status::BadRequest,
                                        "displayName must be 1 to 25 printable characters");
         if (!allowWrite(player))
-            return refuse<std::string>(Status::TooManyRequests, "too many writes; try again later");
+            return refuse<std::string>(Status::TooManyRequests, TooManyWrites);
         store.SetDisplayName(player, displayName);
         return Reply<std::string>{Status::Ok, {}, displayName};
     });
@@ -257,9 +286,14 @@ Reply<Nothing> BackendService::SetUserData(const std::string& ticket,
             if (value.size() > MaxValueBytes)
                 return refuse<Nothing>(Status::PayloadTooLarge, "a value is over 60 KiB");
         }
-        if (!allowWrite(player))
-            return refuse<Nothing>(Status::TooManyRequests, "too many writes; try again later");
-        store.SetUserData(player, data, now());
+        size_t bytes = 0;
+        for (const auto& [key, value] : data)
+            bytes += key.size() + value.size();
+        if (!allowWrite(player, bytes))
+            return refuse<Nothing>(Status::TooManyRequests, TooManyWrites);
+        if (!store.SetUserData(player, data, now(), {MaxStoredKeys, MaxStoredUserDataBytes}))
+            return refuse<Nothing>(Status::TooManyRequests,
+                                   "a player keeps at most 32 keys and 256 KiB of user data");
         return Reply<Nothing>{};
     });
 }
@@ -277,8 +311,14 @@ BackendService::UpdateStatistics(const std::string& ticket,
             if (value < std::numeric_limits<int32_t>::min() || value > std::numeric_limits<int32_t>::max())
                 return refuse<Nothing>(Status::BadRequest, "statistic values must be 32-bit integers");
         }
+        size_t added = 0;
+        for (const auto& [name, value] : statistics)
+            if (!store.Statistic(player, name))
+                ++added;
+        if (added > 0 && store.StatisticCount(player) + added > MaxStatistics)
+            return refuse<Nothing>(Status::TooManyRequests, "a player keeps at most 32 statistics");
         if (!allowWrite(player))
-            return refuse<Nothing>(Status::TooManyRequests, "too many writes; try again later");
+            return refuse<Nothing>(Status::TooManyRequests, TooManyWrites);
         const int64_t time = now();
         for (const auto& [name, value] : statistics)
             store.UpdateStatistic(player, name, int32_t(value), RuleOf(name), time);
@@ -311,9 +351,18 @@ Reply<Nothing> BackendService::WriteEvent(const std::string& ticket, const std::
         const std::string text = body.dump();
         if (text.size() > MaxValueBytes)
             return refuse<Nothing>(Status::PayloadTooLarge, "the body is over 60 KiB");
-        if (!allowWrite(player))
-            return refuse<Nothing>(Status::TooManyRequests, "too many writes; try again later");
-        store.AddEvent(player, eventName, text, now());
+        if (!allowWrite(player, text.size()))
+            return refuse<Nothing>(Status::TooManyRequests, TooManyWrites);
+        if (!store.AddEvent(player, eventName, text, now(), {MaxStoredEvents, MaxStoredEventBytes}))
+            return refuse<Nothing>(Status::TooManyRequests,
+                                   "a player keeps at most 1000 events and 256 KiB of their bodies");
+        return Reply<Nothing>{};
+    });
+}
+
+Reply<Nothing> BackendService::Health() {
+    return guarded<Nothing>([&] {
+        store.Check();
         return Reply<Nothing>{};
     });
 }

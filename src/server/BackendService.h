@@ -16,6 +16,7 @@
 
 #include "server/BackendApi.h"
 #include "server/Store.h"
+#include "server/WriteAllowances.h"
 
 namespace wr::server {
 
@@ -30,6 +31,12 @@ struct ServiceSettings {
     // many a second up to a burst of WriteBurst.
     double WritesPerSecond = 2;
     double WriteBurst = 30;
+    // Each client address's sign-ins, and the accounts its sign-ins make, refill at these rates a second
+    // up to their bursts (over HTTP; the game's own embedded backend has no address and no limit).
+    double SignInsPerSecond = 1;
+    double SignInBurst = 60;
+    double AccountsPerSecond = 1.0 / 60;
+    double AccountBurst = 5;
     // Unix seconds now; the system clock unless set (tests).
     std::function<int64_t()> Clock;
     // Where the detail of a failing store goes (the caller is told only that the store is unavailable);
@@ -49,6 +56,18 @@ public:
     static constexpr size_t MaxUserDataKeys = 16;
     static constexpr size_t MaxValueBytes = 60 * 1024;
     static constexpr int MaxLeaderboardRows = 100;
+    // What one player keeps at most: live sessions (a sign-in past it ends the oldest), user-data keys
+    // and their values' bytes, statistics, and stored events and their bodies' bytes (a write past these
+    // is refused TooManyRequests).
+    static constexpr size_t MaxSessionsPerPlayer = 8;
+    static constexpr size_t MaxStoredKeys = 32;
+    static constexpr size_t MaxStoredUserDataBytes = 256 * 1024;
+    static constexpr size_t MaxStatistics = 32;
+    static constexpr size_t MaxStoredEvents = 1000;
+    static constexpr size_t MaxStoredEventBytes = 256 * 1024;
+    // A write carrying more counts as one more write for each of these bytes, so that the write rate
+    // bounds the bytes a player writes too.
+    static constexpr size_t WriteBytesPerWrite = 16 * 1024;
     // The message of every reply a failing store makes.
     static constexpr const char* StoreUnavailable = "the backend store is unavailable";
 
@@ -58,6 +77,12 @@ public:
                                    bool createAccount) override;
     Reply<Login> LoginWithServerAuthCode(const std::string& titleId, const std::string& serverAuthCode,
                                          bool createAccount) override;
+    // The sign-ins of a client at an address: past the address's sign-in rate, or its account rate for a
+    // sign-in that would make an account, refused TooManyRequests. An empty address is not limited.
+    Reply<Login> LoginWithCustomId(const std::string& titleId, const std::string& customId,
+                                   bool createAccount, const std::string& client);
+    Reply<Login> LoginWithServerAuthCode(const std::string& titleId, const std::string& serverAuthCode,
+                                         bool createAccount, const std::string& client);
     // The stored name on success.
     Reply<std::string> SetDisplayName(const std::string& ticket, const std::string& displayName) override;
     Reply<std::map<std::string, std::string>> GetTitleData(const std::string& ticket) override;
@@ -74,6 +99,10 @@ public:
     Reply<Nothing> WriteEvent(const std::string& ticket, const std::string& eventName,
                               const nlohmann::json& body) override;
 
+    // Whether the service can answer: Ok when its store answers a read, Unavailable when it does not. For
+    // a load balancer's health check; takes no ticket.
+    Reply<Nothing> Health();
+
     // Title data is set by the operator, not through a session.
     void SetTitleData(const std::string& key, const std::string& value);
 
@@ -89,10 +118,13 @@ private:
     }
     // The player of a valid ticket, or none.
     std::optional<std::string> playerOf(const std::string& ticket);
-    // Takes one write from the player's allowance; false when it is spent.
-    bool allowWrite(const std::string& playerId);
+    // Takes one sign-in from the client address's allowance (an empty address has no limit).
+    bool allowSignIn(const std::string& client);
+    // Takes a write of `bytes` from the player's allowance (one write, and one more for each
+    // WriteBytesPerWrite of it); false when it is spent.
+    bool allowWrite(const std::string& playerId, size_t bytes = 0);
     Reply<Login> signIn(const std::string& titleId, const std::string& kind, const std::string& credential,
-                        bool createAccount);
+                        bool createAccount, const std::string& client);
     int64_t now() const;
     void log(const std::string& line) const;
     // Runs a call against the store; a failing store becomes an Unavailable reply saying only that, its
@@ -108,6 +140,9 @@ private:
     ServiceSettings settings;
     // When expired sessions were last purged; sign-ins on the server's threads read and move it.
     std::atomic<int64_t> lastPurge{0};
+    // Sign-ins and new accounts by client address (this server's own count).
+    WriteAllowances signIns;
+    WriteAllowances accounts;
 };
 
 } // namespace wr::server

@@ -2,40 +2,25 @@
 
 #include <cstddef>
 #include <functional>
+#include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "server/BackendService.h"
+#include "server/ClientAddress.h"
 #include "server/HttpContract.h"
-
-namespace httplib {
-class Server;
-}
+#include "server/HttpServer.h"
 
 namespace wr::server {
-
-struct HttpServerSettings {
-    // Largest request body accepted; a larger one is answered 413.
-    size_t MaxBodyBytes = HttpContract::MaxBodyBytes;
-    // Threads answering requests.
-    int Threads = 64;
-    // Seconds to wait for a request's bytes before the connection is dropped.
-    int ReadTimeoutSeconds = 5;
-    // PEM files of the server's certificate (its chain, the server's own first) and private key: when
-    // both are set the server speaks HTTPS only. Without them it speaks plain HTTP, on loopback only.
-    std::string TlsCertificateFile;
-    std::string TlsKeyFile;
-};
 
 // The text with every byte that is not printable ASCII, and the backslash, written as \xNN (a space
 // too unless `keepSpaces`): for a log line that outside input cannot break or colour.
 std::string EscapeForLog(std::string_view text, bool keepSpaces = true);
 
-// Whether a listen host is this machine's loopback ("localhost", 127.0.0.0/8 or ::1).
-bool IsLoopbackHost(const std::string& host);
-
-// The backend service over HTTP + JSON: the routes of HttpContract.h on a cpp-httplib server. Every
+// The backend service over HTTP + JSON: the routes of HttpContract.h on an HttpServer. Every
 // route but the two sign-ins takes "Authorization: Bearer <sessionTicket>". Errors are answered as
 // {"error": {"code": N, "message": "..."}}. The access log names the method, the path (escaped), the
 // status, the time taken and the client's address: never a header, a body or a query (tickets, ids and
@@ -54,19 +39,27 @@ public:
     // reason in `error`: plain HTTP is refused on a host that is not loopback.
     int Bind(const std::string& host, int port, std::string& error);
     // Whether the server speaks HTTPS.
-    bool Secure() const { return !settings.TlsCertificateFile.empty(); }
+    bool Secure() const { return server->Secure(); }
     // Answers requests until Stop; false when it could not listen.
     bool Run();
     void Stop();
     bool IsRunning() const;
 
 private:
+    using Handler = std::function<void(const HttpRequest& req, HttpResponse& res)>;
     void routes();
+    // Answers the contract's route under its method and path with the handler.
+    void serve(const HttpContract::Route& route, Handler handler);
+    // Runs the handler of the request's route (on one of the server's threads).
+    void dispatch(const HttpRequest& req, HttpResponse& res);
+    // The client a request comes from (ClientAddress).
+    std::string clientOf(const HttpRequest& req) const;
 
     std::shared_ptr<BackendService> service;
     HttpServerSettings settings;
     Logger log;
-    std::unique_ptr<httplib::Server> server;
+    std::map<std::pair<std::string, std::string>, Handler> handlers; // by method and path
+    std::unique_ptr<HttpServer> server;
 };
 
 } // namespace wr::server

@@ -48,10 +48,14 @@ inline constexpr Route LeaderboardAroundPlayer{Get, "/v1/leaderboard/around-play
 // Records a gameplay event of the player: {EventName, Body} answered {}.
 inline constexpr Route WriteEvent{Post, "/v1/player/events", true};
 
+// Whether the server can answer, for a load balancer: answered {} when its database answers, else
+// 503 Unavailable. Takes no ticket.
+inline constexpr Route Health{Get, "/v1/health", false};
+
 // Every route, in the order above.
 inline constexpr Route Routes[] = {
     LoginWithCustomId, LoginWithServerAuthCode, SetDisplayName,          GetTitleData, GetUserData,
-    SetUserData,       UpdateStatistics,        LeaderboardAroundPlayer, WriteEvent};
+    SetUserData,       UpdateStatistics,        LeaderboardAroundPlayer, WriteEvent,   Health};
 
 // The members of the request and answer bodies.
 namespace Field {
@@ -115,7 +119,8 @@ inline constexpr std::string_view JsonContentType = "application/json";
 
 // The statuses answered (Status, in HTTP's numbers):
 //   200 Ok               the call was done; the answer is the route's.
-//   400 BadRequest       malformed JSON, a missing field or one of the wrong type, a value out of
+//   400 BadRequest       a malformed request line or header line; malformed JSON, a missing field or one of
+//   the wrong type, a value out of
 //                        range, another title id; a body framed ambiguously (Content-Length twice,
 //                        with Transfer-Encoding, or not a plain number; a Transfer-Encoding other than
 //                        chunked; chunks to a call that takes no body), answered with the
@@ -125,7 +130,8 @@ inline constexpr std::string_view JsonContentType = "application/json";
 //   404 NotFound         an unknown route (or method).
 //   413 PayloadTooLarge  a body over MaxBodyBytes, or a user-data value or event body over MaxValueBytes.
 //   429 TooManyRequests  past the player's write rate (display name, user data, statistics and events
-//                        are writes).
+//                        are writes), past the client address's sign-in or account rate, or a write
+//                        past what a player keeps (MaxStoredKeys ... MaxStoredEventBytes).
 //   431 HeadersTooLarge  more than MaxHeaderCount headers, or more than MaxHeaderBytes of them.
 //   503 Unavailable      the database failed; to the client also: the server cannot be reached, or
 //                        its answer is malformed.
@@ -152,6 +158,15 @@ inline constexpr size_t MaxUserDataKeys = BackendService::MaxUserDataKeys;
 inline constexpr size_t MaxValueBytes = BackendService::MaxValueBytes;
 // Leaderboard rows a call may ask for at most.
 inline constexpr int MaxLeaderboardRows = BackendService::MaxLeaderboardRows;
+// What one player keeps at most: live sessions (a sign-in past them ends the oldest), user-data keys and
+// bytes of their values, statistics, stored events and bytes of their bodies (a write past them is
+// answered TooManyRequests).
+inline constexpr size_t MaxSessionsPerPlayer = BackendService::MaxSessionsPerPlayer;
+inline constexpr size_t MaxStoredKeys = BackendService::MaxStoredKeys;
+inline constexpr size_t MaxStoredUserDataBytes = BackendService::MaxStoredUserDataBytes;
+inline constexpr size_t MaxStatistics = BackendService::MaxStatistics;
+inline constexpr size_t MaxStoredEvents = BackendService::MaxStoredEvents;
+inline constexpr size_t MaxStoredEventBytes = BackendService::MaxStoredEventBytes;
 
 } // namespace HttpContract
 

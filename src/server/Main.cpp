@@ -1,9 +1,11 @@
 // wallride-backend: the game's backend service over HTTP + JSON (docs/backend.md).
 #include <pthread.h>
+#include <sys/resource.h>
 
 #include <algorithm>
 #include <atomic>
 #include <charconv>
+#include <chrono>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -30,6 +32,9 @@ namespace {
 using namespace wr::server;
 
 std::mutex logMutex;
+
+// How long a stopping server waits for the calls it is answering.
+constexpr std::chrono::milliseconds StopGrace{3000};
 
 // One line of the log; a line holding control characters is written escaped.
 void logLine(const std::string& line) {
@@ -119,9 +124,48 @@ int main(int argc, char** argv) {
     app.add_option("--write-burst", settings.WriteBurst, "writes each player may make at once (default 30)")
         ->check(wr::cli::Number(1, 1000000, "a number of writes"))
         ->option_text("N");
+    app.add_option("--sign-in-rate", settings.SignInsPerSecond,
+                   "sign-ins a second each client address may make, sustained (default 1)")
+        ->check(wr::cli::Number(0.001, 1000000, "a number of sign-ins a second", false))
+        ->option_text("N");
+    app.add_option("--sign-in-burst", settings.SignInBurst,
+                   "sign-ins each client address may make at once (default 60)")
+        ->check(wr::cli::Number(1, 1000000, "a number of sign-ins"))
+        ->option_text("N");
+    app.add_option("--account-rate", settings.AccountsPerSecond,
+                   "new accounts a second each client address may make, sustained (default 0.0167, one a "
+                   "minute)")
+        ->check(wr::cli::Number(0.0001, 1000000, "a number of accounts a second", false))
+        ->option_text("N");
+    app.add_option("--account-burst", settings.AccountBurst,
+                   "new accounts each client address may make at once (default 5)")
+        ->check(wr::cli::Number(1, 1000000, "a number of accounts"))
+        ->option_text("N");
+    app.add_option("--trusted-proxy", http.TrustedProxies,
+                   "the IP address of a proxy in front (repeatable): its requests count as from the client "
+                   "its X-Forwarded-For names")
+        ->check(CLI::Validator(
+            [](std::string& text) -> std::string {
+                const auto address = CanonicalAddress(text);
+                if (!address)
+                    return "takes an IP address, not \"" + text + "\"";
+                text = *address;
+                return {};
+            },
+            "an IP address"))
+        ->option_text("ADDR");
     app.add_option("--threads", http.Threads,
-                   "threads answering requests, one per open connection (default 64)")
+                   "threads running the calls; the connections are all served by one event loop (default 16)")
         ->check(wr::cli::Number(1, 4096, "a number of threads"))
+        ->option_text("N");
+    app.add_option("--max-connections", http.MaxConnections,
+                   "connections open at once at most (default 10000)")
+        ->check(wr::cli::Number(1, 1000000, "a number of connections"))
+        ->option_text("N");
+    app.add_option("--connections-per-address", http.MaxConnectionsPerAddress,
+                   "connections open at once from one client address at most (default 64; a trusted proxy "
+                   "has no cap of its own)")
+        ->check(wr::cli::Number(1, 1000000, "a number of connections"))
         ->option_text("N");
     app.add_option("--sync", sync,
                    "full: every write is on disk before it is answered (the default); normal: writes survive "
@@ -216,6 +260,18 @@ int main(int argc, char** argv) {
     sigaddset(&stopSignals, SIGTERM);
     pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
 
+    // Every connection is a descriptor: take all the system allows this process.
+    rlimit files{};
+    if (getrlimit(RLIMIT_NOFILE, &files) == 0 && files.rlim_cur < files.rlim_max) {
+        files.rlim_cur = files.rlim_max;
+        setrlimit(RLIMIT_NOFILE, &files);
+    }
+    if (getrlimit(RLIMIT_NOFILE, &files) == 0 && files.rlim_cur < http.MaxConnections + 64)
+        logLine("only " + std::to_string(files.rlim_cur) + " file descriptors for " +
+                std::to_string(http.MaxConnections) +
+                " connections: raise the limit (ulimit -n) or lower "
+                "--max-connections");
+
     settings.Log = logLine;
     auto service = std::make_shared<BackendService>(store, settings);
     std::unique_ptr<HttpApi> server;
@@ -242,6 +298,17 @@ int main(int argc, char** argv) {
             return;
         logLine("stopping");
         api.Stop();
+        // Whatever the clients do, the process ends within the grace: every write is one transaction,
+        // so ending it with a call still running loses nothing that was answered.
+        const auto deadline = std::chrono::steady_clock::now() + StopGrace;
+        while (running && std::chrono::steady_clock::now() < deadline)
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        if (running) {
+            logLine("stopped with calls still running after " +
+                    std::to_string(std::chrono::duration_cast<std::chrono::seconds>(StopGrace).count()) +
+                    " s");
+            std::_Exit(0);
+        }
     });
     const std::string shownHost = host.find(':') != std::string::npos ? "[" + host + "]" : host;
     logLine(std::string("wallride-backend listening on ") + (api.Secure() ? "https://" : "http://") +

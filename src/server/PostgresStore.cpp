@@ -77,6 +77,10 @@ CREATE TABLE statistic_counts(
     players BIGINT NOT NULL,
     PRIMARY KEY(name, level, bucket));
 )sql") + RankCountsFromStatistics,
+    // Each player's sessions, to end the oldest past the number a player keeps.
+    R"sql(
+CREATE INDEX sessions_player ON sessions(player_id, expires_at);
+)sql",
 };
 
 // The advisory lock key that serialises migrations across processes ("wallride" in ASCII, as a number).
@@ -282,6 +286,10 @@ void PostgresStore::withSession(const std::function<void(Session&)>& body, const
     }
 }
 
+void PostgresStore::Check() {
+    withSession([](Session& s) { s.Run("SELECT 1"); });
+}
+
 std::optional<std::string> PostgresStore::FindPlayer(const std::string& kind,
                                                      const std::string& credentialHash) {
     std::optional<std::string> player;
@@ -317,12 +325,18 @@ void PostgresStore::SetDisplayName(const std::string& playerId, const std::strin
     });
 }
 
-void PostgresStore::AddSession(const std::string& ticketHash, const std::string& playerId,
-                               int64_t expiresAt) {
-    withSession([&](Session& s) {
-        s.Run("INSERT INTO sessions(ticket_hash, player_id, expires_at) VALUES($1, $2, $3)",
-              {ticketHash, playerId, std::to_string(expiresAt)});
-    });
+void PostgresStore::AddSession(const std::string& ticketHash, const std::string& playerId, int64_t expiresAt,
+                               size_t keepAtMost) {
+    withSession(
+        [&](Session& s) {
+            s.Run("INSERT INTO sessions(ticket_hash, player_id, expires_at) VALUES($1, $2, $3)",
+                  {ticketHash, playerId, std::to_string(expiresAt)});
+            s.Run("DELETE FROM sessions WHERE player_id = $1 AND ticket_hash <> $2 AND ticket_hash NOT IN "
+                  "(SELECT ticket_hash FROM sessions WHERE player_id = $1 AND ticket_hash <> $2 "
+                  "ORDER BY expires_at DESC, ticket_hash LIMIT $3)",
+                  {playerId, ticketHash, std::to_string(keepAtMost - 1)});
+        },
+        "BEGIN");
 }
 
 std::optional<std::string> PostgresStore::SessionPlayer(const std::string& ticketHash, int64_t now) {
@@ -394,10 +408,24 @@ std::map<std::string, std::string> PostgresStore::UserData(const std::string& pl
     return data;
 }
 
-void PostgresStore::SetUserData(const std::string& playerId, const std::map<std::string, std::string>& data,
-                                int64_t now) {
+bool PostgresStore::SetUserData(const std::string& playerId, const std::map<std::string, std::string>& data,
+                                int64_t now, StoredBound bound) {
+    bool within = false;
     withSession(
         [&](Session& s) {
+            // The player's writers take turns, so that each sees what the others keep; what the player
+            // would keep is checked before anything is written (a refused write leaves no dead rows).
+            s.Run("SELECT 1 FROM players WHERE id = $1 FOR UPDATE", {playerId});
+            std::map<std::string, size_t> sizes;
+            const Result held =
+                s.Run("SELECT key, octet_length(value) FROM user_data WHERE player_id = $1", {playerId});
+            for (int row = 0; row < PQntuples(held.get()); ++row)
+                sizes[Session::Text(held, row, 0)] = size_t(Session::Int(held, row, 1));
+            for (const auto& [key, value] : data)
+                sizes[key] = value.size();
+            within = bound.Holds(sizes);
+            if (!within)
+                return;
             for (const auto& [key, value] : data)
                 s.Run("INSERT INTO user_data(player_id, key, value, updated_at) VALUES($1, $2, $3, $4) "
                       "ON CONFLICT(player_id, key) DO UPDATE SET value = excluded.value, "
@@ -405,6 +433,7 @@ void PostgresStore::SetUserData(const std::string& playerId, const std::map<std:
                       {playerId, key, value, std::to_string(now)});
         },
         "BEGIN");
+    return within;
 }
 
 void PostgresStore::UpdateStatistic(const std::string& playerId, const std::string& name, int32_t value,
@@ -542,29 +571,52 @@ std::vector<StoredRank> PostgresStore::Leaderboard(const std::string& statistic,
     return rows;
 }
 
-bool PostgresStore::TakeWrite(const std::string& playerId, double now, double perSecond, double burst) {
+bool PostgresStore::TakeWrite(const std::string& playerId, double now, double perSecond, double burst,
+                              double cost) {
     bool taken = false;
     // One statement: the row's lock orders two servers taking from one player's allowance at once.
     withSession([&](Session& s) {
-        const Result result =
-            s.Run("INSERT INTO write_allowances AS w(player_id, tokens, at) VALUES($1, $4::float8 - 1, $2) "
-                  "ON CONFLICT(player_id) DO UPDATE SET "
-                  "tokens = LEAST($4::float8, w.tokens + GREATEST(0, $2::float8 - w.at) * $3::float8) - 1, "
-                  "at = GREATEST(w.at, $2::float8) "
-                  "WHERE LEAST($4::float8, w.tokens + GREATEST(0, $2::float8 - w.at) * $3::float8) >= 1 "
-                  "RETURNING 1",
-                  {playerId, number(now), number(perSecond), number(burst)});
+        const Result result = s.Run(
+            "INSERT INTO write_allowances AS w(player_id, tokens, at) VALUES($1, $4::float8 - $5::float8, "
+            "$2) "
+            "ON CONFLICT(player_id) DO UPDATE SET "
+            "tokens = LEAST($4::float8, w.tokens + GREATEST(0, $2::float8 - w.at) * $3::float8) - "
+            "$5::float8, "
+            "at = GREATEST(w.at, $2::float8) "
+            "WHERE LEAST($4::float8, w.tokens + GREATEST(0, $2::float8 - w.at) * $3::float8) >= $5::float8 "
+            "RETURNING 1",
+            {playerId, number(now), number(perSecond), number(burst), number(cost)});
         taken = PQntuples(result.get()) == 1;
     });
     return taken;
 }
 
-void PostgresStore::AddEvent(const std::string& playerId, const std::string& name,
-                             const std::string& bodyJson, int64_t now) {
+bool PostgresStore::AddEvent(const std::string& playerId, const std::string& name,
+                             const std::string& bodyJson, int64_t now, StoredBound bound) {
+    bool within = false;
+    withSession(
+        [&](Session& s) {
+            s.Run("SELECT 1 FROM players WHERE id = $1 FOR UPDATE", {playerId});
+            const Result held = s.Run(
+                "SELECT COUNT(*), COALESCE(SUM(octet_length(body)), 0) FROM events WHERE player_id = $1",
+                {playerId});
+            within = bound.Holds(size_t(Session::Int(held, 0, 0)) + 1,
+                                 size_t(Session::Int(held, 0, 1)) + bodyJson.size());
+            if (within)
+                s.Run("INSERT INTO events(player_id, name, body, at) VALUES($1, $2, $3, $4)",
+                      {playerId, name, bodyJson, std::to_string(now)});
+        },
+        "BEGIN");
+    return within;
+}
+
+size_t PostgresStore::StatisticCount(const std::string& playerId) {
+    size_t count = 0;
     withSession([&](Session& s) {
-        s.Run("INSERT INTO events(player_id, name, body, at) VALUES($1, $2, $3, $4)",
-              {playerId, name, bodyJson, std::to_string(now)});
+        count = size_t(
+            Session::Int(s.Run("SELECT COUNT(*) FROM statistics WHERE player_id = $1", {playerId}), 0, 0));
     });
+    return count;
 }
 
 std::vector<std::pair<std::string, std::string>> PostgresStore::Events(const std::string& playerId) {

@@ -30,12 +30,14 @@ public:
     // The schema version this build migrates a database to.
     static int SchemaVersion();
 
+    void Check() override;
     std::optional<std::string> FindPlayer(const std::string& kind,
                                           const std::string& credentialHash) override;
     bool CreatePlayer(const std::string& playerId, const std::string& kind, const std::string& credentialHash,
                       int64_t now) override;
     void SetDisplayName(const std::string& playerId, const std::string& displayName) override;
-    void AddSession(const std::string& ticketHash, const std::string& playerId, int64_t expiresAt) override;
+    void AddSession(const std::string& ticketHash, const std::string& playerId, int64_t expiresAt,
+                    size_t keepAtMost) override;
     std::optional<std::string> SessionPlayer(const std::string& ticketHash, int64_t now) override;
     void PurgeExpired(int64_t now) override;
     bool UseCodeOnce(const std::string& codeHash, int64_t expiresAt) override;
@@ -44,16 +46,18 @@ public:
     void DeleteTitleData(const std::string& key) override;
     std::map<std::string, std::string> UserData(const std::string& playerId,
                                                 const std::vector<std::string>& keys) override;
-    void SetUserData(const std::string& playerId, const std::map<std::string, std::string>& data,
-                     int64_t now) override;
+    bool SetUserData(const std::string& playerId, const std::map<std::string, std::string>& data, int64_t now,
+                     StoredBound bound) override;
     void UpdateStatistic(const std::string& playerId, const std::string& name, int32_t value,
                          StatisticRule rule, int64_t now) override;
     std::optional<int32_t> Statistic(const std::string& playerId, const std::string& name) override;
+    size_t StatisticCount(const std::string& playerId) override;
     std::vector<StoredRank> Leaderboard(const std::string& statistic, const std::string& playerId,
                                         int count) override;
-    bool TakeWrite(const std::string& playerId, double now, double perSecond, double burst) override;
-    void AddEvent(const std::string& playerId, const std::string& name, const std::string& bodyJson,
-                  int64_t now) override;
+    bool TakeWrite(const std::string& playerId, double now, double perSecond, double burst,
+                   double cost = 1) override;
+    bool AddEvent(const std::string& playerId, const std::string& name, const std::string& bodyJson,
+                  int64_t now, StoredBound bound) override;
     std::vector<std::pair<std::string, std::string>> Events(const std::string& playerId) override;
     std::optional<std::string> Config(const std::string& key) override;
     void SetConfig(const std::string& key, const std::string& value) override;

@@ -25,6 +25,7 @@ CREATE TABLE IF NOT EXISTS sessions(
     player_id TEXT NOT NULL,
     expires_at INTEGER NOT NULL);
 CREATE INDEX IF NOT EXISTS sessions_expiry ON sessions(expires_at);
+CREATE INDEX IF NOT EXISTS sessions_player ON sessions(player_id, expires_at);
 CREATE TABLE IF NOT EXISTS used_codes(
     hash TEXT PRIMARY KEY,
     expires_at INTEGER NOT NULL);
@@ -50,6 +51,7 @@ CREATE TABLE IF NOT EXISTS events(
     name TEXT NOT NULL,
     body TEXT NOT NULL,
     at INTEGER NOT NULL);
+CREATE INDEX IF NOT EXISTS events_player ON events(player_id, id);
 CREATE TABLE IF NOT EXISTS config(
     key TEXT PRIMARY KEY,
     value TEXT NOT NULL);
@@ -240,6 +242,14 @@ bool SqliteStore::CreatePlayer(const std::string& playerId, const std::string& k
     return created;
 }
 
+void SqliteStore::Check() {
+    std::lock_guard lock(mutex);
+    Statement& s = statement("SELECT COUNT(*) FROM config");
+    Use use(s);
+    if (!s.Step())
+        throw StoreError("the backend database answers no rows");
+}
+
 void SqliteStore::SetDisplayName(const std::string& playerId, const std::string& displayName) {
     std::lock_guard lock(mutex);
     Statement& s = statement("UPDATE players SET display_name = ?2 WHERE id = ?1");
@@ -247,11 +257,22 @@ void SqliteStore::SetDisplayName(const std::string& playerId, const std::string&
     s.Bind(1, playerId).Bind(2, displayName).Run();
 }
 
-void SqliteStore::AddSession(const std::string& ticketHash, const std::string& playerId, int64_t expiresAt) {
+void SqliteStore::AddSession(const std::string& ticketHash, const std::string& playerId, int64_t expiresAt,
+                             size_t keepAtMost) {
     std::lock_guard lock(mutex);
-    Statement& s = statement("INSERT INTO sessions(ticket_hash, player_id, expires_at) VALUES(?1, ?2, ?3)");
-    Use use(s);
-    s.Bind(1, ticketHash).Bind(2, playerId).Bind(3, expiresAt).Run();
+    inTransaction([&] {
+        {
+            Statement& s =
+                statement("INSERT INTO sessions(ticket_hash, player_id, expires_at) VALUES(?1, ?2, ?3)");
+            Use use(s);
+            s.Bind(1, ticketHash).Bind(2, playerId).Bind(3, expiresAt).Run();
+        }
+        Statement& s = statement("DELETE FROM sessions WHERE player_id = ?1 AND ticket_hash <> ?2 AND "
+                                 "ticket_hash NOT IN (SELECT ticket_hash FROM sessions WHERE player_id = ?1 "
+                                 "AND ticket_hash <> ?2 ORDER BY expires_at DESC, rowid DESC LIMIT ?3)");
+        Use use(s);
+        s.Bind(1, playerId).Bind(2, ticketHash).Bind(3, int64_t(keepAtMost) - 1).Run();
+    });
 }
 
 std::optional<std::string> SqliteStore::SessionPlayer(const std::string& ticketHash, int64_t now) {
@@ -331,10 +352,26 @@ std::map<std::string, std::string> SqliteStore::UserData(const std::string& play
     return result;
 }
 
-void SqliteStore::SetUserData(const std::string& playerId, const std::map<std::string, std::string>& data,
-                              int64_t now) {
+bool SqliteStore::SetUserData(const std::string& playerId, const std::map<std::string, std::string>& data,
+                              int64_t now, StoredBound bound) {
     std::lock_guard lock(mutex);
+    bool within = false;
     inTransaction([&] {
+        // What the player would keep, checked before anything is written.
+        std::map<std::string, size_t> sizes;
+        {
+            Statement& s =
+                statement("SELECT key, LENGTH(CAST(value AS BLOB)) FROM user_data WHERE player_id = ?1");
+            Use use(s);
+            s.Bind(1, playerId);
+            while (s.Step())
+                sizes[s.Text(0)] = size_t(s.Int(1));
+        }
+        for (const auto& [key, value] : data)
+            sizes[key] = value.size();
+        within = bound.Holds(sizes);
+        if (!within)
+            return;
         Statement& s =
             statement("INSERT INTO user_data(player_id, key, value, updated_at) VALUES(?1, ?2, ?3, ?4) "
                       "ON CONFLICT(player_id, key) DO UPDATE SET value = excluded.value, "
@@ -344,6 +381,7 @@ void SqliteStore::SetUserData(const std::string& playerId, const std::map<std::s
             s.Bind(1, playerId).Bind(2, key).Bind(3, value).Bind(4, now).Run();
         }
     });
+    return within;
 }
 
 void SqliteStore::UpdateStatistic(const std::string& playerId, const std::string& name, int32_t value,
@@ -487,16 +525,38 @@ std::vector<StoredRank> SqliteStore::Leaderboard(const std::string& statistic, c
     return rows;
 }
 
-bool SqliteStore::TakeWrite(const std::string& playerId, double now, double perSecond, double burst) {
-    return allowances.Take(playerId, now, perSecond, burst);
+size_t SqliteStore::StatisticCount(const std::string& playerId) {
+    std::lock_guard lock(mutex);
+    Statement& s = statement("SELECT COUNT(*) FROM statistics WHERE player_id = ?1");
+    Use use(s);
+    s.Bind(1, playerId);
+    return s.Step() ? size_t(s.Int(0)) : 0;
 }
 
-void SqliteStore::AddEvent(const std::string& playerId, const std::string& name, const std::string& bodyJson,
-                           int64_t now) {
+bool SqliteStore::TakeWrite(const std::string& playerId, double now, double perSecond, double burst,
+                            double cost) {
+    return allowances.Take(playerId, now, perSecond, burst, cost);
+}
+
+bool SqliteStore::AddEvent(const std::string& playerId, const std::string& name, const std::string& bodyJson,
+                           int64_t now, StoredBound bound) {
     std::lock_guard lock(mutex);
-    Statement& s = statement("INSERT INTO events(player_id, name, body, at) VALUES(?1, ?2, ?3, ?4)");
-    Use use(s);
-    s.Bind(1, playerId).Bind(2, name).Bind(3, bodyJson).Bind(4, now).Run();
+    bool within = false;
+    inTransaction([&] {
+        {
+            Statement& s = statement("SELECT COUNT(*), COALESCE(SUM(LENGTH(CAST(body AS BLOB))), 0) FROM "
+                                     "events WHERE player_id = ?1");
+            Use use(s);
+            s.Bind(1, playerId);
+            within = s.Step() && bound.Holds(size_t(s.Int(0)) + 1, size_t(s.Int(1)) + bodyJson.size());
+        }
+        if (!within)
+            return;
+        Statement& s = statement("INSERT INTO events(player_id, name, body, at) VALUES(?1, ?2, ?3, ?4)");
+        Use use(s);
+        s.Bind(1, playerId).Bind(2, name).Bind(3, bodyJson).Bind(4, now).Run();
+    });
+    return within;
 }
 
 std::vector<std::pair<std::string, std::string>> SqliteStore::Events(const std::string& playerId) {

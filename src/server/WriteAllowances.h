@@ -20,8 +20,8 @@ class WriteAllowances {
 public:
     static constexpr size_t Capacity = 100000;
 
-    // Takes one write from the player's allowance; false, taking nothing, when less than one is left.
-    bool Take(const std::string& playerId, double now, double perSecond, double burst) {
+    // Takes `cost` from the player's allowance; false, taking nothing, when less than that is left.
+    bool Take(const std::string& playerId, double now, double perSecond, double burst, double cost = 1) {
         std::lock_guard lock(mutex);
         auto [entry, created] = allowances.try_emplace(playerId, Allowance{burst, now});
         Allowance& allowance = entry->second;
@@ -30,9 +30,9 @@ public:
                 std::min(burst, allowance.Tokens + std::max(0.0, now - allowance.At) * perSecond);
             allowance.At = now;
         }
-        const bool taken = allowance.Tokens >= 1;
+        const bool taken = allowance.Tokens >= cost;
         if (taken)
-            allowance.Tokens -= 1;
+            allowance.Tokens -= cost;
         if (allowances.size() > std::min(Capacity, 2 * std::max<size_t>(swept, 1024)))
             sweep(now, perSecond, burst);
         return taken;

@@ -7,9 +7,9 @@
 #include "app/AutopilotTuning.h"
 #include "app/LookAheadPilot.h"
 #include "engine/Physics.h"
-#include "game/car/CarMotion.h"
 #include "game/car/TubeCarController.h"
 #include "game/profile/RequiredAsset.h"
+#include "game/track/CarMotion.h"
 #include "support/Layouts.h"
 
 namespace wr {

@@ -36,7 +36,7 @@ TEST(ShippedPickupsTest, ACarCentredOnAnyPickupTouchesNoObstacle) {
     ASSERT_TRUE(measure) << error;
     std::string blocked;
     size_t pickups = 0;
-    for (const TubeData& tube : TubesData::Instance().Tubes)
+    for (const TubeData& tube : TubesData::Instance->Tubes)
         for (const BonusData& pickup : tube.Bonuses) {
             ++pickups;
             for (const ObstacleData& obstacle : tube.Obstacles) {

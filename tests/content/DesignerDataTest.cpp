@@ -19,7 +19,7 @@
 #include "game/car/TubeCarController.h"
 #include "game/presentation/MaterialsContainer.h"
 #include "game/profile/ConfigError.h"
-#include "game/ui/Localizator.h"
+#include "game/profile/Localizator.h"
 
 namespace wr {
 namespace {

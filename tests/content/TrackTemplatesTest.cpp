@@ -12,8 +12,10 @@
 #include "engine/Resources.h"
 #include "engine/Shatter.h"
 #include "engine/World.h"
+#include "game/presentation/KunaiRotation.h"
 #include "game/profile/GameData.h"
 #include "game/track/BonusController.h"
+#include "game/track/BonusSensorTrigger.h"
 #include "game/track/BonusTakeTrigger.h"
 #include "game/track/ObstacleController.h"
 #include "game/track/PickupAnimationMarker.h"
@@ -38,7 +40,7 @@ bool isUnder(const Transform& t, const GameObject& ancestor) {
 }
 
 TEST_F(TrackTemplatesTest, EveryObstacleOfTheConfigurationIsBuiltAsTheControllerExpects) {
-    const GameData& config = GameData::Instance();
+    const GameData& config = *GameData::Instance;
     ASSERT_EQ(config.Obstacles.size(), 8u);
     const int obstacles = Layers::NameToLayer("Obstacles");
     for (const ObstacleTemplate& entry : config.Obstacles) {
@@ -89,6 +91,14 @@ TEST_F(TrackTemplatesTest, TheSpecialKindsCarryLightsASawAndShatteringPieces) {
     ASSERT_EQ(saw->GetTransform().ChildCount(), 1u);
     EXPECT_EQ(saw->GetTransform().GetChild(0)->Object().Name(), "saw_blade");
 
+    // Frame by frame the blade's teeth run round its hub (SawRotation turns it at the physics steps).
+    GameObject& blade = saw->GetTransform().GetChild(0)->Object();
+    auto* spin = blade.GetComponent<KunaiRotation>();
+    ASSERT_NE(spin, nullptr);
+    EXPECT_EQ(spin->xSpeed, 0);
+    EXPECT_EQ(spin->ySpeed, 0);
+    EXPECT_GT(std::abs(spin->zSpeed), 0);
+
     GameObject& wall = *GameObject::Instantiate("Obstacles/breakable_wall");
     for (const Ref<GameObject>& piece : wall.GetComponent<ObstacleController>()->pieces) {
         auto* shatter = piece->GetComponent<Shatter>();
@@ -113,6 +123,31 @@ std::vector<bool> blockedAngles(World& world, const std::string& path) {
     GameObject::Destroy(copy);
     world.Frame(0);
     return blocked;
+}
+
+TEST_F(TrackTemplatesTest, ASawBladeSpinsAboutItsHubInFramesAndStillBlocksTheSameArc) {
+    GameObject& copy = *GameObject::Instantiate("Obstacles/saw_arm");
+    world.PhysicsStep();
+    Transform& blade =
+        copy.GetComponentInChildren<SawRotation>()->GetTransform().GetChild(0)->Object().GetTransform();
+    const auto* spin = blade.Object().GetComponent<KunaiRotation>();
+    ASSERT_NE(spin, nullptr);
+    const float zSpeed = spin->zSpeed;
+    const glm::vec3 hub = blade.Position();
+    const glm::quat before = blade.LocalRotation();
+    // Frames without physics steps: only the blade's own spin turns it.
+    for (int i = 0; i < 10; ++i)
+        world.Frame(0.01);
+    const glm::quat expected = before * EulerRotation({0, 0, zSpeed * 0.1f});
+    EXPECT_NEAR(std::abs(glm::dot(blade.LocalRotation(), expected)), 1, 1e-4);
+    EXPECT_LT(std::abs(glm::dot(blade.LocalRotation(), before)), 0.999f) << "the blade did not turn";
+    EXPECT_NEAR(glm::distance(blade.Position(), hub), 0, 1e-4) << "the hub stays where it was";
+    GameObject::Destroy(copy);
+    world.Frame(0);
+    // What the car meets is the blade's sphere: the same whatever the spin.
+    const std::vector<bool> blocked = blockedAngles(world, "Obstacles/saw_arm");
+    EXPECT_TRUE(blocked[0] && blocked[19] && blocked[341]);
+    EXPECT_FALSE(blocked[25] || blocked[335] || blocked[180]);
 }
 
 TEST_F(TrackTemplatesTest, EachObstacleBlocksTheArcsTheLayoutsAreCheckedAgainst) {
@@ -144,8 +179,8 @@ TEST_F(TrackTemplatesTest, EachObstacleBlocksTheArcsTheLayoutsAreCheckedAgainst)
     }
 }
 
-TEST_F(TrackTemplatesTest, EveryBonusOfTheConfigurationHasAPivotATriggerAndAMarkedModel) {
-    const GameData& config = GameData::Instance();
+TEST_F(TrackTemplatesTest, EveryBonusOfTheConfigurationHasAPivotTriggersAndAMarkedModel) {
+    const GameData& config = *GameData::Instance;
     ASSERT_EQ(config.Bonuses.size(), 8u);
     for (const BonusTemplate& entry : config.Bonuses) {
         SCOPED_TRACE(entry.TemplatePath);
@@ -166,6 +201,11 @@ TEST_F(TrackTemplatesTest, EveryBonusOfTheConfigurationHasAPivotATriggerAndAMark
         EXPECT_EQ(copy->GetComponentInChildren<BonusTakeTrigger>(), take);
         EXPECT_EQ(take->GetTransform().Parent(), &controller->pivot->GetTransform());
         EXPECT_EQ(take->BonusController.Get(), controller);
+
+        auto* sensor = copy->GetComponentInChildren<BonusSensorTrigger>();
+        ASSERT_NE(sensor, nullptr);
+        EXPECT_EQ(sensor->GetTransform().Parent(), &controller->pivot->GetTransform());
+        EXPECT_EQ(sensor->parent.Get(), controller);
 
         auto* marker = copy->GetComponentInChildren<PickupAnimationMarker>();
         ASSERT_NE(marker, nullptr);
@@ -188,7 +228,7 @@ TEST_F(TrackTemplatesTest, TheShippedPoolsHoldTwoOfTheBusiestSegments) {
 
     // The two layouts with the most objects, filled side by side, find every copy they need.
     std::vector<const TubeData*> tubes;
-    for (const TubeData& tube : TubesData::Instance().Tubes)
+    for (const TubeData& tube : TubesData::Instance->Tubes)
         tubes.push_back(&tube);
     std::sort(tubes.begin(), tubes.end(), [](const TubeData* a, const TubeData* b) {
         return a->Bonuses.size() + a->Obstacles.size() > b->Bonuses.size() + b->Obstacles.size();
@@ -212,6 +252,21 @@ TEST_F(TrackTemplatesTest, TheShippedPoolsHoldTwoOfTheBusiestSegments) {
         got += s->ChildBonuses().size() + s->ChildObstacles().size();
     EXPECT_EQ(got, placed);
     EXPECT_FALSE(Log::Contains(LogLevel::Error, ""));
+
+    // A pickup taken through its sensor trigger goes back to its pool, as through its take trigger.
+    const TubeDynamicObjectsSpawner::ChildContainer* pickup = nullptr;
+    for (const auto& child : segments[0]->ChildBonuses())
+        if (child.t && child.t->ActiveSelf())
+            pickup = &child;
+    ASSERT_NE(pickup, nullptr);
+    GameObject& copy = *pickup->t.Get();
+    auto* controller = copy.GetComponent<BonusController>();
+    const size_t free = PoolsManager::FreeBonuses(controller->id);
+    auto* sensor = copy.GetComponentInChildren<BonusSensorTrigger>();
+    ASSERT_NE(sensor, nullptr);
+    EXPECT_EQ(sensor->Trigger(), controller->bonusType);
+    EXPECT_FALSE(copy.ActiveSelf());
+    EXPECT_EQ(PoolsManager::FreeBonuses(controller->id), free + 1);
 }
 
 } // namespace

@@ -10,8 +10,8 @@
 #include "engine/Settings.h"
 #include "engine/UI.h"
 #include "game/online/AdvController.h"
-#include "game/online/AdvertCard.h"
-#include "game/ui/PanelUI.h"
+#include "game/presentation/PanelUI.h"
+#include "game/ui/AdvertCard.h"
 #include "platform/Advertising.h"
 
 namespace wr::desktop {

@@ -21,9 +21,9 @@
 #include "game/car/CarAudio.h"
 #include "game/car/CarTestAccess.h"
 #include "game/car/TubeCarController.h"
-#include "game/flow/GameManager.h"
 #include "game/presentation/MusicManager.h"
 #include "game/profile/ProfileManager.h"
+#include "game/state/GameManager.h"
 
 namespace wr::desktop {
 namespace {

@@ -15,8 +15,8 @@
 #include "engine/UI.h"
 #include "engine/World.h"
 #include "game/online/AuthController.h"
+#include "game/profile/Localizator.h"
 #include "game/profile/ProfileManager.h"
-#include "game/ui/Localizator.h"
 #include "game/ui/ProfileInfo.h"
 
 namespace wr::desktop {

@@ -16,7 +16,7 @@
 #include "engine/UI.h"
 #include "engine/World.h"
 #include "game/online/AuthController.h"
-#include "game/online/LeaderboardUI.h"
+#include "game/ui/LeaderboardUI.h"
 #include "platform/BackendClient.h"
 #include "support/LoopbackServer.h"
 

@@ -10,12 +10,12 @@
 #include "engine/UI.h"
 #include "engine/World.h"
 #include "game/flow/PauseUI.h"
-#include "game/missions/QuestCompleteUI.h"
 #include "game/missions/QuestsManager.h"
-#include "game/missions/QuestsUI.h"
 #include "game/profile/ContentData.h"
+#include "game/profile/Localizator.h"
 #include "game/profile/ProfileManager.h"
-#include "game/ui/Localizator.h"
+#include "game/ui/QuestCompleteUI.h"
+#include "game/ui/QuestsUI.h"
 
 namespace wr::desktop {
 namespace {
@@ -91,7 +91,7 @@ TEST_F(MissionScreensTest, TheListsAndThePopupAreDrawnInsideTheWindow) {
     QuestsLevel longest;
     longest.level = 21;
     for (auto [level, index] : {std::pair{21, 0}, std::pair{13, 2}, std::pair{16, 1}})
-        longest.quests.push_back(ContentData::Instance().GetQuestsForLevel(level)->quests.at(index));
+        longest.quests.push_back(ContentData::Instance->GetQuestsForLevel(level)->quests.at(index));
     for (QuestData& quest : longest.quests)
         quest.counter = quest.targetNumber;
     ProfileManager::SetActiveQuests(&longest);

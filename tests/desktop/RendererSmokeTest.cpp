@@ -25,11 +25,11 @@
 #include "engine/UI.h"
 #include "game/flow/LoadingIndicator.h"
 #include "game/flow/SceneLoading.h"
-#include "game/online/LeaderboardRowUI.h"
+#include "game/presentation/PanelUI.h"
 #include "game/profile/ProfileManager.h"
 #include "game/track/CurveLevelController.h"
 #include "game/ui/BankUI.h"
-#include "game/ui/PanelUI.h"
+#include "game/ui/LeaderboardRowUI.h"
 
 // Mesa's llvmpipe keeps small allocations of its render threads and JIT-compiled shaders until the
 // process ends, where no suppression can name them: this binary runs without the leak check (ASan and

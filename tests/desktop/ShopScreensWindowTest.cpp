@@ -8,8 +8,8 @@
 #include "desktop/Desktop.h"
 #include "engine/UI.h"
 #include "engine/World.h"
+#include "game/profile/Localizator.h"
 #include "game/profile/ProfileManager.h"
-#include "game/ui/Localizator.h"
 #include "game/ui/OpenChestUI.h"
 #include "game/ui/ShopUI.h"
 

@@ -12,6 +12,8 @@
 #include "game/car/TubeCarController.h"
 #include "game/flow/MenuUI.h"
 #include "game/flow/SceneTransition.h"
+#include "game/missions/QuestsManager.h"
+#include "game/online/AnalyticsController.h"
 #include "game/profile/ProfileManager.h"
 
 namespace wr::test {
@@ -34,10 +36,19 @@ protected:
         RegisterContent();
     }
 
+    // The start-up scene's services that listen to the car and the profile, made before the game scene
+    // as the game makes them: the mission tracking and the analytics.
+    static void AddServices() {
+        GameObject& services = GameObject::Create("Services");
+        services.AddComponent<QuestsManager>();
+        services.AddComponent<AnalyticsController>();
+    }
+
     // Loads the profile and the game scene, then runs one frame so that every component has started:
     // the menu is open, the ring is built and the player's car stands in the garage. The scene's fade
     // panel is taken away at once, so that the garage takes pointers as it does once it has faded in.
     void LoadGame() {
+        AddServices();
         ProfileManager::Load();
         world.Scenes().LoadScene(content::GameSceneName);
         world.Frame(0.0);

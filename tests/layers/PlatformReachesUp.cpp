@@ -1,2 +1,2 @@
 // Compiled with the include folders the platform layer sees: the include of a layer above it must fail.
-#include "game/flow/GameManager.h"
+#include "game/state/GameManager.h"

@@ -75,18 +75,18 @@ TEST_F(FakeGameBackendTest, SignedOutCallsFailAndHeldAnswersNeverCome) {
 
 TEST_F(FakeGameBackendTest, TheGameReachesTheBackendOfItsWorld) {
     // Without one set, the world's backend is offline: signed out, every call failing later.
-    EXPECT_FALSE(GameBackend::Instance().IsSignedIn());
-    GameBackend::Instance().WritePlayerEvent(
+    EXPECT_FALSE(GameBackend::Instance->IsSignedIn());
+    GameBackend::Instance->WritePlayerEvent(
         "finish", nullptr, [this] { answers.push_back("sent"); }, recordError());
     EXPECT_TRUE(answers.empty());
     world.Frame(0.016);
     EXPECT_EQ(answers, std::vector<std::string>{"error: The game backend is not available"});
 
-    GameBackend::SetInstance(fake);
-    EXPECT_EQ(&GameBackend::Instance(), fake.get());
+    GameBackend::Instance = fake;
+    EXPECT_EQ(&*GameBackend::Instance, fake.get());
     {
         World next; // a new world starts offline again
-        EXPECT_NE(&GameBackend::Instance(), fake.get());
+        EXPECT_NE(&*GameBackend::Instance, fake.get());
     }
 }
 

@@ -80,13 +80,13 @@ TEST_P(BackendServiceTest, ACustomIdMakesOneAccountAndSignsItInAgain) {
 
 TEST_P(BackendServiceTest, TicketsAreRandomExpireAndSurviveARestart) {
     std::set<std::string> tickets;
+    std::string ticket;
     for (int i = 0; i < 20; ++i)
-        tickets.insert(signIn('a').SessionTicket);
+        tickets.insert(ticket = signIn('a').SessionTicket);
     EXPECT_EQ(tickets.size(), 20u);
-    for (const std::string& ticket : tickets)
-        EXPECT_EQ(ticket.size(), 43u); // 256 bits in URL-safe base64
+    for (const std::string& each : tickets)
+        EXPECT_EQ(each.size(), 43u); // 256 bits in URL-safe base64
 
-    const std::string ticket = *tickets.begin();
     restart();
     EXPECT_TRUE(service->GetTitleData(ticket).Ok());
     clock += 3599;
@@ -416,6 +416,108 @@ TEST_P(BackendServiceTest, ServerAuthCodesAreVerifiedAndUsedOnce) {
         Status::Unauthorized);
 }
 
+// Sign-ins are limited per client address, and the accounts they make more tightly: a refused sign-in
+// makes nothing, another address has its own allowance, and the game's embedded backend (no address)
+// none.
+TEST_P(BackendServiceTest, SignInsAndNewAccountsAreLimitedPerAddress) {
+    settings.SignInBurst = 4;
+    settings.SignInsPerSecond = 1;
+    settings.AccountBurst = 2;
+    settings.AccountsPerSecond = 0.01;
+    restart();
+    const auto from = [&](char fill, const std::string& address) {
+        return service->LoginWithCustomId("wallride", customId(fill), true, address);
+    };
+    EXPECT_TRUE(from('a', "10.0.0.1").Value.NewlyCreated);
+    EXPECT_TRUE(from('b', "10.0.0.1").Value.NewlyCreated);
+    const auto third = from('c', "10.0.0.1");
+    EXPECT_EQ(third.Code, Status::TooManyRequests);
+    EXPECT_EQ(third.Error, "too many new accounts from this address; try again later");
+    EXPECT_TRUE(from('a', "10.0.0.1").Ok()) << "an account there signs in";
+    const auto fifth = from('a', "10.0.0.1");
+    EXPECT_EQ(fifth.Code, Status::TooManyRequests);
+    EXPECT_EQ(fifth.Error, "too many sign-ins from this address; try again later");
+    EXPECT_EQ(service
+                  ->LoginWithServerAuthCode("wallride", AuthCode::Issue(settings.AuthCodeSecret, "u", clock),
+                                            true, "10.0.0.1")
+                  .Code,
+              Status::TooManyRequests);
+
+    const auto elsewhere = from('c', "10.0.0.2");
+    EXPECT_TRUE(elsewhere.Ok()) << elsewhere.Error;
+    EXPECT_TRUE(elsewhere.Value.NewlyCreated) << "the refused sign-in made nothing";
+    EXPECT_TRUE(from('d', "").Value.NewlyCreated);
+    EXPECT_TRUE(from('e', "").Value.NewlyCreated);
+
+    clock += 1;
+    EXPECT_TRUE(from('a', "10.0.0.1").Ok()) << "a sign-in a second refills";
+    clock += 1;
+    EXPECT_EQ(from('f', "10.0.0.1").Code, Status::TooManyRequests) << "an account a hundred seconds";
+    clock += 100;
+    EXPECT_TRUE(from('f', "10.0.0.1").Value.NewlyCreated);
+}
+
+// What one player keeps is bounded: the newest sessions, user-data keys and their bytes, statistics,
+// events and their bytes. A write past a bound is refused 429 and changes nothing; a write within them
+// (a key or statistic held already) goes on.
+TEST_P(BackendServiceTest, WhatAPlayerKeepsIsBounded) {
+    settings.WriteBurst = 1000;
+    restart();
+    std::vector<Login> logins;
+    for (size_t i = 0; i < BackendService::MaxSessionsPerPlayer + 2; ++i) {
+        logins.push_back(signIn('a'));
+        clock += 1;
+    }
+    for (size_t i = 0; i < logins.size(); ++i)
+        EXPECT_EQ(service->GetTitleData(logins[i].SessionTicket).Ok(), i >= 2) << "sign-in " << i;
+    const std::string ticket = logins.back().SessionTicket;
+    const std::string player = logins.back().PlayerId;
+
+    std::map<std::string, std::string> first, second;
+    for (size_t i = 0; i < BackendService::MaxStoredKeys; ++i)
+        (i < 16 ? first : second)["K" + std::to_string(i)] = "v";
+    ASSERT_TRUE(service->SetUserData(ticket, first).Ok());
+    ASSERT_TRUE(service->SetUserData(ticket, second).Ok());
+    const auto tooMany = service->SetUserData(ticket, {{"K0", "w"}, {"New", "v"}});
+    EXPECT_EQ(tooMany.Code, Status::TooManyRequests);
+    EXPECT_EQ(tooMany.Error, "a player keeps at most 32 keys and 256 KiB of user data");
+    EXPECT_EQ(service->GetUserData(ticket, {"K0"}).Value.at("K0"), "v")
+        << "the refused write changed nothing";
+    const std::string big(60 * 1024, 'x');
+    for (int i = 0; i < 4; ++i)
+        ASSERT_TRUE(service->SetUserData(ticket, {{"K" + std::to_string(i), big}}).Ok());
+    EXPECT_EQ(service->SetUserData(ticket, {{"K4", big}}).Code, Status::TooManyRequests) << "over 256 KiB";
+    EXPECT_EQ(service->GetUserData(ticket, {"K4"}).Value.at("K4"), "v");
+    EXPECT_TRUE(service->SetUserData(ticket, {{"K0", "small"}, {"K4", big}}).Ok()) << "freed, then taken";
+
+    std::vector<std::pair<std::string, int64_t>> statistics;
+    for (size_t i = 0; i < BackendService::MaxStatistics; ++i) {
+        statistics.emplace_back("S" + std::to_string(i), 1);
+        if (statistics.size() == 16) {
+            ASSERT_TRUE(service->UpdateStatistics(ticket, statistics).Ok());
+            statistics.clear();
+        }
+    }
+    const auto newStatistic = service->UpdateStatistics(ticket, {{"S0", 5}, {"New", 1}});
+    EXPECT_EQ(newStatistic.Code, Status::TooManyRequests);
+    EXPECT_EQ(newStatistic.Error, "a player keeps at most 32 statistics");
+    EXPECT_EQ(store->Statistic(player, "S0"), 1) << "the refused update changed nothing";
+    EXPECT_TRUE(service->UpdateStatistics(ticket, {{"S0", 5}}).Ok());
+
+    const nlohmann::json bigBody{{"x", std::string(60 * 1024 - 16, 'x')}};
+    for (int i = 0; i < 4; ++i)
+        ASSERT_TRUE(service->WriteEvent(ticket, "finish", bigBody).Ok());
+    const auto event = service->WriteEvent(ticket, "finish", bigBody);
+    EXPECT_EQ(event.Code, Status::TooManyRequests);
+    EXPECT_EQ(event.Error, "a player keeps at most 1000 events and 256 KiB of their bodies");
+    EXPECT_EQ(store->Events(player).size(), 4u);
+    // The count of events, with a small bound, on the store itself.
+    for (int i = 0; i < 3; ++i)
+        EXPECT_TRUE(store->AddEvent("counted", "e", "{}", clock, {3, 1000}));
+    EXPECT_FALSE(store->AddEvent("counted", "e", "{}", clock, {3, 1000}));
+    EXPECT_EQ(store->Events("counted").size(), 3u);
+}
+
 TEST_P(BackendServiceTest, WritesPastThePlayersRateAreRefused) {
     settings.WriteBurst = 3;
     settings.WritesPerSecond = 1;
@@ -431,6 +533,18 @@ TEST_P(BackendServiceTest, WritesPastThePlayersRateAreRefused) {
     clock += 1;
     EXPECT_TRUE(service->SetUserData(login.SessionTicket, {{"PlayerData", "x"}}).Ok());
     EXPECT_EQ(store->Events(login.PlayerId).size(), 3u);
+
+    // A write counts one more for each 16 KiB it carries: a full allowance takes one of 40 KiB.
+    clock += 100;
+    EXPECT_TRUE(
+        service->SetUserData(login.SessionTicket, {{"PlayerData", std::string(40 * 1024, 'p')}}).Ok());
+    EXPECT_EQ(service->WriteEvent(login.SessionTicket, "finish", nullptr).Code, Status::TooManyRequests);
+    clock += 1;
+    EXPECT_EQ(
+        service->WriteEvent(login.SessionTicket, "finish", {{"text", std::string(20 * 1024, 't')}}).Code,
+        Status::TooManyRequests)
+        << "two writes' worth";
+    EXPECT_TRUE(service->WriteEvent(login.SessionTicket, "finish", nullptr).Ok());
 }
 
 // The in-memory allowances keep players who wrote lately, never a table that grows with every player

@@ -239,7 +239,8 @@ TEST_P(HttpApiTest, BadInputGetsAClearErrorAndChangesNothing) {
 
 // Every route of the contract is served: a well-formed call that signs nobody in (no ticket, an unknown
 // custom id, an auth code this backend does not accept) is refused 401, never 404 as a route the server
-// does not know. A route added to the contract and not served fails here.
+// does not know; the health check, which takes no ticket, answers 200. A route added to the contract and
+// not served fails here.
 TEST_P(HttpApiTest, EveryRouteOfTheContractIsServed) {
     namespace Field = HttpContract::Field;
     const auto name = [](const HttpContract::Route& route) {
@@ -269,6 +270,12 @@ TEST_P(HttpApiTest, EveryRouteOfTheContractIsServed) {
                               : route.Method == HttpContract::Put
                                   ? http.Put(path.c_str(), text, "application/json")
                                   : http.Post(path.c_str(), text, "application/json");
+        if (name(route) == name(HttpContract::Health)) {
+            ASSERT_TRUE(res);
+            EXPECT_EQ(res->status, 200) << "the health check takes no ticket: " << res->body;
+            EXPECT_EQ(Json::parse(res->body), Json::object());
+            continue;
+        }
         const auto [status, message] = error(res);
         EXPECT_EQ(status, 401) << message;
     }
@@ -348,6 +355,27 @@ TEST_P(HttpApiTest, ADeeplyNestedBodyIsRefusedOnEveryRoute) {
         EXPECT_EQ(answers[0].Status, c.Status) << answers[0].Body;
     }
     EXPECT_EQ(http.Get("/v1/title-data", bearer(ticket))->status, 200) << "the server is still up";
+}
+
+// Requests pipelined on one connection (sent before the answers came) are each answered, in order.
+TEST_P(HttpApiTest, PipelinedRequestsAreEachAnswered) {
+    const std::string signIn =
+        Json{{"titleId", "wallride"}, {"customId", std::string(64, 'p')}, {"createAccount", true}}.dump();
+    const auto answers = rawExchange(
+        server.Port(),
+        rawRequest("GET", "/v1/health", "") + rawRequest("GET", "/v1/title-data", "") +
+            rawRequest("POST", "/v1/login/custom-id",
+                       "Content-Type: application/json\r\nContent-Length: " + std::to_string(signIn.size()) +
+                           "\r\n",
+                       signIn) +
+            rawRequest("GET", "/v1/nothing", ""),
+        4);
+    ASSERT_EQ(answers.size(), 4u);
+    EXPECT_EQ(answers[0].Status, 200);
+    EXPECT_EQ(answers[1].Status, 401);
+    EXPECT_EQ(answers[2].Status, 200) << answers[2].Body;
+    EXPECT_TRUE(Json::parse(answers[2].Body)["newlyCreated"].get<bool>());
+    EXPECT_EQ(answers[3].Status, 404);
 }
 
 // A body framed two ways, or by a length that is not one plain number, is refused and its connection
@@ -517,6 +545,67 @@ TEST(HttpApiPortTest, ASecondServerOnAPortInUseFailsAtStart) {
     std::string error;
     EXPECT_LT(second.Bind("127.0.0.1", first.Port(), error), 0);
     EXPECT_EQ(error, "cannot listen on 127.0.0.1:" + std::to_string(first.Port()));
+}
+
+// The client a sign-in counts as: the peer, or the address a trusted proxy forwards.
+TEST(HttpApiClientTest, TheClientIsThePeerOrWhomATrustedProxyForwards) {
+    const std::vector<std::string> proxies{"10.0.0.2", "10.0.0.3"};
+    struct Case {
+        const char* Name;
+        std::string Peer;
+        std::vector<std::string> ForwardedFor;
+        std::string Client;
+    };
+    const Case cases[] = {
+        {"a peer that is no proxy", "198.51.100.7", {"203.0.113.1"}, "198.51.100.7"},
+        {"a trusted proxy's client", "10.0.0.2", {"203.0.113.1"}, "203.0.113.1"},
+        {"what the client wrote itself is skipped", "10.0.0.2", {"1.2.3.4, 203.0.113.1"}, "203.0.113.1"},
+        {"through two trusted proxies", "10.0.0.2", {"203.0.113.1", "10.0.0.3"}, "203.0.113.1"},
+        {"a trusted proxy without the header", "10.0.0.2", {}, "10.0.0.2"},
+        {"a value that is no address", "10.0.0.2", {"203.0.113.1, unknown"}, "10.0.0.2"},
+        {"spaces around", "10.0.0.2", {" 203.0.113.1 "}, "203.0.113.1"},
+        {"IPv6 counts by its /64", "2001:db8::1:2:3:4", {}, "2001:db8::/64"},
+        {"an IPv4-mapped peer", "::ffff:10.0.0.2", {"203.0.113.1"}, "203.0.113.1"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(ClientAddress(c.Peer, c.ForwardedFor, proxies), c.Client) << c.Name;
+    EXPECT_EQ(CanonicalAddress("::FFFF:127.0.0.1"), "127.0.0.1");
+    EXPECT_EQ(CanonicalAddress("2001:DB8:0:0::1"), "2001:db8::1");
+    EXPECT_EQ(CanonicalAddress("127.0.0.1:80"), std::nullopt);
+}
+
+// Over HTTP the sign-in limit counts the peer's address, or, from a trusted proxy, the client it
+// forwards; X-Forwarded-For from any other peer changes nothing.
+TEST(HttpApiClientTest, SignInsPastTheAddressLimitAre429) {
+    ServiceSettings settings;
+    settings.SignInBurst = 2;
+    settings.SignInsPerSecond = 0.0001;
+    HttpServerSettings behindProxy;
+    behindProxy.TrustedProxies = {"127.0.0.1"};
+    for (const bool trusted : {false, true}) {
+        SCOPED_TRACE(trusted ? "behind a trusted proxy" : "no trusted proxy");
+        test::LoopbackServer server(settings, trusted ? behindProxy : HttpServerSettings{});
+        httplib::Client http(server.Url());
+        const auto signIn = [&](const std::string& client, char fill) {
+            auto res = http.Post(
+                "/v1/login/custom-id", {{"X-Forwarded-For", client}},
+                Json{{"titleId", "wallride"}, {"customId", std::string(64, fill)}, {"createAccount", true}}
+                    .dump(),
+                "application/json");
+            return res ? res->status : 0;
+        };
+        EXPECT_EQ(signIn("203.0.113.1", 'a'), 200);
+        EXPECT_EQ(signIn("203.0.113.1", 'b'), 200);
+        auto refused = http.Post(
+            "/v1/login/custom-id", {{"X-Forwarded-For", "203.0.113.1"}},
+            Json{{"titleId", "wallride"}, {"customId", std::string(64, 'c')}, {"createAccount", true}}.dump(),
+            "application/json");
+        ASSERT_TRUE(refused);
+        EXPECT_EQ(refused->status, 429);
+        EXPECT_EQ(Json::parse(refused->body)["error"]["message"],
+                  "too many sign-ins from this address; try again later");
+        EXPECT_EQ(signIn("203.0.113.2", 'c'), trusted ? 200 : 429);
+    }
 }
 
 TEST(HttpApiLogTest, EscapeForLog) {

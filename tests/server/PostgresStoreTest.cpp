@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <httplib.h>
 #include <libpq-fe.h>
 
 #include <atomic>
@@ -11,8 +12,10 @@
 #include "engine/TempDir.h"
 #include "server/AuthCode.h"
 #include "server/BackendService.h"
+#include "server/HttpContract.h"
 #include "server/PostgresStore.h"
 #include "server/SqliteStore.h"
+#include "support/LoopbackServer.h"
 #include "support/PostgresCluster.h"
 
 namespace wr::server {
@@ -52,11 +55,12 @@ TEST(PostgresStoreTest, ServersStartingTogetherMigrateOnceAndANewerSchemaIsRefus
     // The index the board around a player reads through.
     EXPECT_EQ(query(database, "SELECT COUNT(*) FROM pg_indexes WHERE indexname = 'statistics_board'"), "1");
 
-    // A database one step behind gets that step, and only that step: the rank counts, filled from the
-    // statistics already there.
+    // A database from before the rank counts gets the steps since, and only those: the rank counts,
+    // filled from the statistics already there, and the index of each player's sessions.
     query(database, "DROP TABLE statistic_counts");
-    query(database,
-          "DELETE FROM schema_version WHERE version = " + std::to_string(PostgresStore::SchemaVersion()));
+    query(database, "DROP INDEX sessions_player");
+    query(database, "DELETE FROM schema_version WHERE version >= " +
+                        std::to_string(PostgresStore::SchemaVersion() - 1));
     query(database, "INSERT INTO title_data(key, value) VALUES('MainData', '{}')");
     query(database, "INSERT INTO players(id, created_at) VALUES('a', 0), ('b', 0), ('c', 0)");
     query(database, "INSERT INTO statistics(player_id, name, value, reached_at) VALUES"
@@ -74,6 +78,7 @@ TEST(PostgresStoreTest, ServersStartingTogetherMigrateOnceAndANewerSchemaIsRefus
     }
     EXPECT_EQ(query(database, "SELECT MAX(version) FROM schema_version"),
               std::to_string(PostgresStore::SchemaVersion()));
+    EXPECT_EQ(query(database, "SELECT COUNT(*) FROM pg_indexes WHERE indexname = 'sessions_player'"), "1");
 
     query(database, "INSERT INTO schema_version(version) VALUES(" +
                         std::to_string(PostgresStore::SchemaVersion() + 1) + ")");
@@ -184,6 +189,25 @@ TEST(PostgresStoreTest, TwoInstancesServeOnePlayerAlternately) {
     // A ticket expires on every instance.
     clock += 25 * 3600;
     EXPECT_EQ(second.GetTitleData(login.SessionTicket).Code, Status::Unauthorized);
+}
+
+// The health check reads from the database: while PostgreSQL is down it answers 503, where a call that
+// only checks its ticket (401 without one) would still look alive.
+TEST(PostgresStoreTest, TheHealthCheckFailsWhileTheDatabaseIsDown) {
+    auto cluster = std::make_unique<test::PostgresCluster>(false);
+    test::LoopbackServer server({}, {}, cluster->FreshDatabase());
+    httplib::Client http(server.Url());
+    auto up = http.Get(std::string(HttpContract::Health.Path));
+    ASSERT_TRUE(up);
+    EXPECT_EQ(up->status, 200) << up->body;
+
+    cluster.reset(); // the database server stops
+    auto down = http.Get(std::string(HttpContract::Health.Path));
+    ASSERT_TRUE(down);
+    EXPECT_EQ(down->status, 503) << down->body;
+    EXPECT_EQ(nlohmann::json::parse(down->body)["error"]["message"], "the backend store is unavailable");
+    EXPECT_EQ(http.Get(std::string(HttpContract::GetTitleData.Path))->status, 401)
+        << "the ticket check alone does not see the database";
 }
 
 } // namespace

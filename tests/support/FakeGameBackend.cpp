@@ -31,7 +31,7 @@ const char* ToString(BackendOperation operation) {
 std::shared_ptr<FakeGameBackend> FakeGameBackend::InstallSignedIn() {
     auto fake = std::make_shared<FakeGameBackend>();
     fake->SignedIn = true;
-    GameBackend::SetInstance(fake);
+    GameBackend::Instance = fake;
     return fake;
 }
 

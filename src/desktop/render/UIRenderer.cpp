@@ -1,6 +1,7 @@
 #include "desktop/render/UIRenderer.h"
 
 #include <algorithm>
+#include <array>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -125,11 +126,12 @@ SDL_Color sdlColor(glm::vec4 c) {
 
 // The UI program's uniforms, looked up once.
 struct UIUniforms {
-    GLint Rect = -1, Projection = -1, Color = -1, Size = -1, Radius = -1, Shape = -1, Fill = -1,
+    GLint Rect = -1, Uv = -1, Projection = -1, Color = -1, Size = -1, Radius = -1, Shape = -1, Fill = -1,
           FillAmount = -1, Texture = -1;
 
     void Find(const Program& p) {
         Rect = p.Location("uRect");
+        Uv = p.Location("uUv");
         Projection = p.Location("uProjection");
         Color = p.Location("uColor");
         Size = p.Location("uSize");
@@ -324,8 +326,15 @@ struct UIRenderer::Impl {
         ++Drawn;
     }
 
-    // `grow` scales the drawn text without rendering it again at another size.
-    void DrawText(const Text& label, const Rect& r, float scale, float alpha, float grow = 1) {
+    // A text bent by a mesh modifier is drawn in upright strips of about this many pixels, at most
+    // MaxBentStrips of them, each moved by the modifier.
+    static constexpr float BentStripPixels = 2;
+    static constexpr int MaxBentStrips = 256;
+
+    // `grow` scales the drawn text without rendering it again at another size. A `bend` gets the text's
+    // mesh with `pivot` (pixels) as its origin and `unit` pixels a canvas unit.
+    void DrawText(const Text& label, const Rect& r, float scale, float alpha, float grow = 1,
+                  TextMeshModifier* bend = nullptr, glm::vec2 pivot = {}, float unit = 1) {
         if (label.Content().empty())
             return;
         const int px = int(std::lround(label.FontSize * scale));
@@ -344,8 +353,27 @@ struct UIRenderer::Impl {
             y += (r.Height - height) * 0.5f;
         else if (row == 2)
             y += r.Height - height;
-        Quad({std::round(x), std::round(y), width, height}, glm::vec4(1, 1, 1, alpha), 3, 0, 0, 1,
-             t->Texture.Id());
+        if (!bend || unit <= 0) {
+            Quad({std::round(x), std::round(y), width, height}, glm::vec4(1, 1, 1, alpha), 3, 0, 0, 1,
+                 t->Texture.Id());
+            return;
+        }
+        // The middle of each strip's top edge goes through the modifier; the strip follows it up or down.
+        const int strips = std::clamp(int(width / BentStripPixels), 1, MaxBentStrips);
+        std::array<glm::vec2, MaxBentStrips> tops, flat;
+        for (int i = 0; i < strips; ++i)
+            flat[size_t(i)] =
+                glm::vec2(x + width * (float(i) + 0.5f) / float(strips) - pivot.x, pivot.y - y) / unit;
+        tops = flat;
+        bend->ModifyMesh(std::span<glm::vec2>(tops.data(), size_t(strips)));
+        for (int i = 0; i < strips; ++i) {
+            const float from = std::round(x + width * float(i) / float(strips));
+            const float to = std::round(x + width * float(i + 1) / float(strips));
+            const float rise = (tops[size_t(i)].y - flat[size_t(i)].y) * unit;
+            glUniform4f(U.Uv, float(i) / float(strips), 0, 1.0f / float(strips), 1);
+            Quad({from, y - rise, to - from, height}, glm::vec4(1, 1, 1, alpha), 3, 0, 0, 1, t->Texture.Id());
+        }
+        glUniform4f(U.Uv, 0, 0, 1, 1);
     }
 
     void DrawImage(const Image& image, const Rect& r, float scale, glm::vec4 tint, float grow) {
@@ -420,8 +448,13 @@ struct UIRenderer::Impl {
             }
             if (auto* image = o.GetComponent<Image>(); image && image->Enabled())
                 DrawImage(*image, r, scale, tint, zoom.Factor);
-            if (auto* label = o.GetComponent<Text>(); label && label->Enabled())
-                DrawText(*label, r, scale, label->Color.w * tint.w, zoom.Factor);
+            if (auto* label = o.GetComponent<Text>(); label && label->Enabled()) {
+                TextMeshModifier* bend = o.GetComponent<TextMeshModifier>();
+                if (auto* component = dynamic_cast<Component*>(bend); component && !component->Enabled())
+                    bend = nullptr;
+                const glm::vec2 pivot(r.X + rt->Pivot.x * r.Width, r.Y + rt->Pivot.y * r.Height);
+                DrawText(*label, r, scale, label->Color.w * tint.w, zoom.Factor, bend, pivot, unit);
+            }
         }
         for (Transform* child : o.GetTransform().Children())
             Walk(child->Object(), scale, alpha, zoom);
@@ -486,6 +519,7 @@ int UIRenderer::Render(glm::ivec2 size) {
     const glm::mat4 projection = glm::ortho(0.0f, float(size.x), float(size.y), 0.0f, -1.0f, 1.0f);
     glUniformMatrix4fv(impl->U.Projection, 1, GL_FALSE, glm::value_ptr(projection));
     glUniform1i(impl->U.Texture, 0);
+    glUniform4f(impl->U.Uv, 0, 0, 1, 1);
     glActiveTexture(GL_TEXTURE0);
     glBindVertexArray(impl->Vao.Id());
     for (Canvas* canvas : canvases)

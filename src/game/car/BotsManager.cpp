@@ -5,12 +5,12 @@
 #include "engine/Log.h"
 #include "engine/Random.h"
 #include "engine/World.h"
-#include "game/car/CarTuning.h"
 #include "game/car/TubeCarController.h"
-#include "game/flow/GameManager.h"
+#include "game/profile/CarTuning.h"
 #include "game/profile/CarsData.h"
 #include "game/profile/GameData.h"
 #include "game/profile/RequiredAsset.h"
+#include "game/state/GameManager.h"
 
 namespace wr {
 
@@ -47,18 +47,18 @@ void BotsManager::createBot() {
     if (!bots.empty())
         return;
     Log::Info("Generate bot");
-    const std::vector<int32_t>& order = CarsData::Instance().CarsOrder;
+    const std::vector<int32_t>& order = CarsData::Instance->CarsOrder;
     if (order.empty()) {
         Log::Warning("No bot: the car catalogue lists no cars");
         return;
     }
     const int32_t id = order[static_cast<size_t>(Random::Range(0, static_cast<int>(order.size())))];
-    const CarData* car = GameData::Instance().GetCarByID(id);
+    const CarData* car = GameData::Instance->GetCarByID(id);
     if (!car) {
         Log::Warning("No bot: there is no car with id " + std::to_string(id));
         return;
     }
-    GameObject* made = car->Instantiate(glm::vec3(0.0f), glm::quat(1, 0, 0, 0), nullptr);
+    GameObject* made = TubeCarController::Spawn(*car, glm::vec3(0.0f), glm::quat(1, 0, 0, 0), nullptr);
     TubeCarController* bot = made ? made->GetComponent<TubeCarController>() : nullptr;
     if (!bot) {
         if (made)

@@ -5,7 +5,7 @@
 #include "engine/Rendering.h"
 #include "engine/World.h"
 #include "game/car/TubeCarController.h"
-#include "game/flow/GameManager.h"
+#include "game/state/GameManager.h"
 
 namespace wr {
 

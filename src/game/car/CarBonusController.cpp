@@ -5,15 +5,11 @@
 
 #include "engine/Physics.h"
 #include "engine/World.h"
-#include "game/car/PowerUpView.h"
 #include "game/car/ScoreController.h"
 #include "game/car/ScoreCounter.h"
 #include "game/car/TubeCarController.h"
-#include "game/flow/GameManager.h"
-#include "game/missions/QuestsManager.h"
-#include "game/online/AnalyticsController.h"
-#include "game/presentation/UIAudio.h"
 #include "game/profile/ProfileManager.h"
+#include "game/state/GameManager.h"
 #include "game/track/BonusController.h"
 #include "game/track/BonusTakeTrigger.h"
 
@@ -100,56 +96,43 @@ void CarBonusController::apply(BonusType type) {
     if (type == BonusType::Random || index >= collected.size())
         return;
     ++collected[index];
+    int value = 1;
     switch (type) {
     case BonusType::Coin: {
-        const int value = coinsFactor();
+        value = coinsFactor();
         coinsCollected += value;
         ScoreController::SetCoins(coinsCollected);
-        UIAudio::playCoinSound();
-        QuestsManager::Trigger(QuestType::CollectCoins, value, 0);
         break;
     }
     case BonusType::Magnet:
         ActivateMagnet(ProfileManager::GetBonusInfo(MagnetUpgrade));
-        PowerUpView::Activate(BonusType::Magnet, magnetTimer);
-        UIAudio::playPowerUpSound();
-        QuestsManager::Trigger(QuestType::CollectBonuses, 1, 0, "magnet");
+        TubeCarController::OnPowerUpStarted.Raise(BonusType::Magnet, magnetTimer);
         break;
     case BonusType::Nitro:
         if (carController)
             carController->ActivateNitro();
-        UIAudio::playPowerUpSound();
-        QuestsManager::Trigger(QuestType::CollectBonuses, 1, 0, "nitro");
         break;
     case BonusType::ScoreX2:
         if (scoreCounter)
             scoreCounter->Activate2XFactor();
-        UIAudio::playPowerUpSound();
-        QuestsManager::Trigger(QuestType::CollectBonuses, 1, 0, "score2x");
         break;
     case BonusType::Shield:
         if (carController)
             carController->ActivateShield();
-        UIAudio::playPowerUpSound();
-        QuestsManager::Trigger(QuestType::CollectBonuses, 1, 0, "shield");
         break;
     case BonusType::CoinsX2:
         bonusCoinsFactor = 2;
         coinsBonusFactorTimer = ProfileManager::GetBonusInfo(CoinsUpgrade);
-        PowerUpView::Activate(BonusType::CoinsX2, coinsBonusFactorTimer);
+        TubeCarController::OnPowerUpStarted.Raise(BonusType::CoinsX2, coinsBonusFactorTimer);
         ScoreController::SetCoinsFactor(coinsFactor());
-        UIAudio::playPowerUpSound();
-        QuestsManager::Trigger(QuestType::CollectBonuses, 1, 0, "coins2x");
         break;
     case BonusType::Chest:
         ProfileManager::AddChests(1);
-        UIAudio::playPowerUpSound();
-        QuestsManager::Trigger(QuestType::CollectBonuses, 1, 0, "chest");
-        AnalyticsController::SendPlayerEvent("get_chest", {{"Type", "game"}});
         break;
     case BonusType::Random:
         break;
     }
+    OnCollected.Raise(type, value);
 }
 
 bool CarBonusController::collecting() const {

@@ -6,8 +6,9 @@
 #include "engine/Event.h"
 #include "engine/Object.h"
 #include "engine/Ref.h"
-#include "game/flow/GameState.h"
-#include "game/track/BonusType.h"
+#include "game/profile/BonusType.h"
+#include "game/state/GameState.h"
+#include "game/track/PlayerCar.h"
 
 namespace wr {
 
@@ -28,8 +29,12 @@ class TubeCarController;
 // it collects only while the game is Playing: before the first run, and once the run has ended (the
 // finish screen has paid its coins, or the run was left), nothing more is taken, pulled or counted, so
 // a dead car rolling on over coins after the finish adds nothing the player is not paid.
-class CarBonusController : public Component {
+//
+// What it collects is raised as OnCollected: the mission tracking, the sounds and the analytics listen.
+class CarBonusController : public Component, public PickupCollector {
 public:
+    // A pickup was collected: its type, and the coins it gave (1 for a power-up).
+    static inline Event<BonusType, int> OnCollected;
     // A pickup within this of the collector is collected, units.
     static constexpr float CollectDistance = 2.0f;
     // A watched pickup farther than this is dropped, units.
@@ -38,7 +43,7 @@ public:
     static constexpr float PullSpeedFactor = 1.5f;
 
     // True while the magnet runs.
-    bool IsMagnet() const { return magnetTimer > 0; }
+    bool IsMagnet() const override { return magnetTimer > 0; }
     // True while coins ×2 runs.
     bool IsCoinsBonus() const { return coinsBonusFactorTimer > 0; }
     // Coins of this run.
@@ -47,9 +52,9 @@ public:
     int Collected(BonusType type) const;
 
     // Hand-over of a pickup near the car (nothing when `bonus` is null or no run is being played).
-    void Trigger(BonusTakeTrigger* bonus);
+    void Trigger(BonusTakeTrigger* bonus) override;
     // A pickup copy (its root object `t`) went back to its pool: a pickup being pulled in is credited.
-    void DeactivateBonus(GameObject& t);
+    void DeactivateBonus(GameObject& t) override;
     // The coin booster's use number `usesCount` (1, 2 or 3) raises the coin value by 5, 2 or 3.
     void ActivateSingleUseFactor(int usesCount);
     // Turns the magnet on for `seconds` (the sensor widens and moves ahead, the car shows its magnet).

@@ -4,8 +4,8 @@
 
 #include "engine/Input.h"
 #include "game/car/TubeCarController.h"
-#include "game/flow/GameManager.h"
 #include "game/profile/ProfileManager.h"
+#include "game/state/GameManager.h"
 
 namespace wr {
 

@@ -4,7 +4,7 @@
 
 #include "engine/Animation.h"
 #include "engine/UI.h"
-#include "game/ui/Localizator.h"
+#include "game/profile/Localizator.h"
 
 namespace wr {
 

@@ -5,13 +5,10 @@
 
 #include "engine/World.h"
 #include "game/car/CarBonusController.h"
-#include "game/car/PowerUpView.h"
 #include "game/car/ScoreController.h"
 #include "game/car/TubeCarController.h"
-#include "game/flow/GameManager.h"
-#include "game/missions/QuestsManager.h"
-#include "game/online/AnalyticsController.h"
 #include "game/profile/ProfileManager.h"
+#include "game/state/GameManager.h"
 
 namespace wr {
 
@@ -57,16 +54,14 @@ void ScoreCounter::finish() {
     if (ProfileManager::GetHighScore() < score)
         ProfileManager::SetHighScore(score);
     const CarBonusController* collector = car ? car->BonusController() : nullptr;
-    AnalyticsController::SendPlayerEvent(
-        "finish",
-        {{"Score", score}, {"Meters", meters}, {"Coins", collector ? collector->CoinsCollected() : 0}});
+    OnFinished.Raise(score, meters, collector ? collector->CoinsCollected() : 0);
 }
 
 void ScoreCounter::Activate2XFactor() {
     BonusScoreFactor = 2;
     scoreBonusTimer = ProfileManager::GetBonusInfo(ScoreUpgrade);
     ScoreController::SetScoreFactor(ScoreFactor());
-    PowerUpView::Activate(BonusType::ScoreX2, scoreBonusTimer);
+    TubeCarController::OnPowerUpStarted.Raise(BonusType::ScoreX2, scoreBonusTimer);
 }
 
 void ScoreCounter::ActivateSingleUseFactor(int usesCount) {
@@ -109,8 +104,7 @@ void ScoreCounter::Update() {
             const int gained = SaturatingMul(d, ScoreFactor());
             meters = SaturatingAdd(meters, d);
             score = SaturatingAdd(score, gained);
-            QuestsManager::Trigger(QuestType::DriveMeters, d, 0);
-            QuestsManager::Trigger(QuestType::ReachScore, gained, 0);
+            OnDriven.Raise(d, gained);
             ScoreController::SetScore(score);
         }
     }
@@ -118,7 +112,7 @@ void ScoreCounter::Update() {
     if (frameCounter % 20 == 0 && !alreadyShownBest) {
         const int best = ProfileManager::GetHighScore();
         if (best >= 1 && score > best) {
-            QuestsManager::Trigger(QuestType::HighScore, 1, 0);
+            OnNewBest.Raise();
             alreadyShownBest = true;
             ScoreController::ShowBestScoreAnimation();
         }

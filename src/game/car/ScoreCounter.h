@@ -4,8 +4,8 @@
 
 #include "engine/Event.h"
 #include "engine/Object.h"
-#include "game/flow/GameState.h"
 #include "game/profile/Saturating.h"
+#include "game/state/GameState.h"
 
 namespace wr {
 
@@ -19,6 +19,12 @@ class TubeCarController;
 // the game is Playing, and does nothing at all on a bot's car.
 class ScoreCounter : public Component {
 public:
+    // What the count makes of the run, for the mission tracking and the analytics: meters driven and
+    // the score they gained; the score passed the profile's best (once a run); the run finished with its
+    // score, meters and coins.
+    static inline Event<int, int> OnDriven;
+    static inline Event<> OnNewBest;
+    static inline Event<int, int, int> OnFinished;
     // Completed mission packs at run start, plus score boosters.
     int BaseScoreFactor = 1;
     // 2 while score x2 runs, else 1.

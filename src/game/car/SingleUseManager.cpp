@@ -6,9 +6,9 @@
 #include "game/car/CarBonusController.h"
 #include "game/car/ScoreCounter.h"
 #include "game/car/TubeCarController.h"
-#include "game/flow/GameManager.h"
+#include "game/profile/Localizator.h"
 #include "game/profile/ProfileManager.h"
-#include "game/ui/Localizator.h"
+#include "game/state/GameManager.h"
 
 namespace wr {
 

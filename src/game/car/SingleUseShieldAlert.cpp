@@ -3,9 +3,9 @@
 #include <string>
 
 #include "engine/UI.h"
-#include "game/flow/GameManager.h"
+#include "game/profile/Localizator.h"
 #include "game/profile/ProfileManager.h"
-#include "game/ui/Localizator.h"
+#include "game/state/GameManager.h"
 
 namespace wr {
 

@@ -15,14 +15,11 @@
 #include "game/car/CameraController.h"
 #include "game/car/CarAudio.h"
 #include "game/car/CarBonusController.h"
-#include "game/car/CarMotion.h"
 #include "game/car/InputController.h"
-#include "game/car/PowerUpView.h"
 #include "game/car/ScoreCounter.h"
-#include "game/flow/SaveMeUI.h"
-#include "game/missions/QuestsManager.h"
-#include "game/presentation/QualityManager.h"
+#include "game/profile/CarData.h"
 #include "game/profile/ProfileManager.h"
+#include "game/track/CarMotion.h"
 #include "game/track/CurveLevelController.h"
 
 namespace wr {
@@ -124,6 +121,27 @@ void TubeCarController::InitializePlayer() {
     Time::SetTimeScale(1);
     mode = TubeCarMode::Player;
     Player = Self<TubeCarController>();
+    PlayerCar::Instance = Ref<PlayerCar>(Player.Get());
+}
+
+PickupCollector* TubeCarController::Collector() {
+    // Looked up again while missing: a collector may be added after the car woke.
+    if (!bonusController)
+        bonusController = GetComponentInChildren<CarBonusController>(true);
+    return bonusController;
+}
+
+GameObject* TubeCarController::Spawn(const CarData& data, const glm::vec3& position,
+                                     const glm::quat& rotation, Transform* container) {
+    GameObject* car = GameObject::Instantiate(data.TemplatePath(), container);
+    if (!car)
+        return nullptr;
+    Transform& transform = car->GetTransform();
+    transform.SetLocalPosition(position);
+    transform.SetLocalRotation(rotation);
+    if (auto* controller = car->GetComponent<TubeCarController>())
+        controller->SetCarData(data);
+    return car;
 }
 
 void TubeCarController::InitializeBot() {
@@ -285,11 +303,11 @@ void TubeCarController::Update() {
         if (nitroTimer > 0 && !active) {
             setNitroEffects(true);
             if (drivesScreenEffects)
-                QualityManager::updateNitroEffect(true);
+                OnNitro.Raise(true);
         } else if (nitroTimer <= 0 && active) {
             setNitroEffects(false);
             if (drivesScreenEffects)
-                QualityManager::updateNitroEffect(false);
+                OnNitro.Raise(false);
         }
     }
 
@@ -297,7 +315,7 @@ void TubeCarController::Update() {
     if (carAudio)
         carAudio->UpdateEngineSound(speedNormalized);
     if (drivesScreenEffects)
-        QualityManager::updateSpeedEffect(speedNormalized);
+        OnSpeedShare.Raise(speedNormalized);
 }
 
 void TubeCarController::setNitroEffects(bool active) {
@@ -316,7 +334,7 @@ void TubeCarController::ActivateNitro() {
     if (seconds <= nitroTimer)
         return;
     nitroTimer = seconds;
-    PowerUpView::Activate(BonusType::Nitro, seconds);
+    OnPowerUpStarted.Raise(BonusType::Nitro, seconds);
 }
 
 void TubeCarController::ActivateShield() {
@@ -325,20 +343,20 @@ void TubeCarController::ActivateShield() {
         return;
     shieldTimer = seconds;
     setShieldEffects(true);
-    PowerUpView::Activate(BonusType::Shield, shieldTimer);
+    OnPowerUpStarted.Raise(BonusType::Shield, shieldTimer);
 }
 
 void TubeCarController::ActivateSingleUseShield() {
     if (Dead)
         return;
     shieldTimer = SingleUseShieldSeconds;
-    PowerUpView::Activate(BonusType::Shield, SingleUseShieldSeconds);
+    OnPowerUpStarted.Raise(BonusType::Shield, SingleUseShieldSeconds);
 }
 
 void TubeCarController::ActivateStartNitro() {
     nitroTimer = StartNitroSeconds;
     shieldTimer = StartNitroShieldSeconds;
-    PowerUpView::Activate(BonusType::Nitro, StartNitroSeconds);
+    OnPowerUpStarted.Raise(BonusType::Nitro, StartNitroSeconds);
 }
 
 void TubeCarController::ActivateSaveMe() {
@@ -348,6 +366,8 @@ void TubeCarController::ActivateSaveMe() {
         body->GetTransform().SetLocalPosition(bodyStartPosition);
     shieldTimer = SaveMeShieldSeconds;
     Dead = false;
+    if (mode == TubeCarMode::Player)
+        OnRevived.Raise();
 }
 
 void TubeCarController::SecretAction() {
@@ -386,9 +406,9 @@ void TubeCarController::OnTriggerEnter(Collider& other) {
         // A shield is used up by one hit; nitro (and the slow-down after it) protects on its own.
         if (nitroTimer <= 0) {
             shieldTimer = std::min(ShieldAfterHitSeconds, shieldTimer);
-            PowerUpView::Deactivate(BonusType::Shield);
+            OnPowerUpEnded.Raise(BonusType::Shield);
         }
-        QuestsManager::Trigger(QuestType::DestroyObstacle, 1, 0);
+        OnObstacleSurvived.Raise();
         return;
     }
     crash();
@@ -431,10 +451,8 @@ void TubeCarController::crash() {
         body->GetTransform().SetLocalPosition(HiddenBodyPosition);
     if (carAudio)
         carAudio->PlayCrashSound();
-    // The death is reported and shown before the offer, which may end the run at once.
-    QuestsManager::Trigger(QuestType::Death, 1, 0);
-    QualityManager::updateDeathEffect(true);
-    SaveMeUI::Show();
+    for (CrashStep step : CrashSteps)
+        OnCrashed.Raise(step);
 }
 
 void TubeCarController::checkFullCircle(float angle0, float steer0) {
@@ -447,7 +465,7 @@ void TubeCarController::checkFullCircle(float angle0, float steer0) {
     }
     oneSideTurnAngle += std::abs(angle - angle0);
     if (oneSideTurnAngle >= FullCircle) {
-        QuestsManager::Trigger(QuestType::FullCircle, 1, 0);
+        OnFullCircle.Raise();
         fullCircleTriggered = true;
     }
 }

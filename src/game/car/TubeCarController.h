@@ -5,12 +5,15 @@
 #include <glm/glm.hpp>
 #include <glm/gtc/quaternion.hpp>
 
+#include "engine/Event.h"
 #include "engine/Object.h"
 #include "engine/PerWorld.h"
 #include "engine/Ref.h"
 #include "engine/Routine.h"
-#include "game/car/CarTuning.h"
 #include "game/car/TubeCarMode.h"
+#include "game/profile/BonusType.h"
+#include "game/profile/CarTuning.h"
+#include "game/track/PlayerCar.h"
 
 namespace wr {
 
@@ -33,10 +36,35 @@ struct CarData;
 // protected while its shield runs, while nitro runs and for the 2 s after nitro ends; otherwise the hit
 // crashes it: the explosion shows, the body goes out of sight and the continue offer opens. A continue
 // revives it where it stopped, with 2 s of shield.
-class TubeCarController : public Component {
+//
+// The car calls no one above it: what happens to the player's car is raised as events, and the mission
+// tracking, the screen effects and the continue offer listen.
+class TubeCarController : public Component, public PlayerCar {
 public:
     // The player's car: set by InitializePlayer; empty while there is none.
     static inline PerWorld<Ref<TubeCarController>> Player{};
+
+    // The steps of the player car's crash that happen above the car, raised in this order after the
+    // crash sound whoever subscribed first: the continue offer opens (with no continue left it ends the
+    // run at once), then the death is reported to the missions, then the death effect comes on.
+    enum class CrashStep { Offer, Report, Effect };
+    static constexpr CrashStep CrashSteps[] = {CrashStep::Offer, CrashStep::Report, CrashStep::Effect};
+    // The player's car crashed: raised once for each step of CrashSteps.
+    static inline Event<CrashStep> OnCrashed;
+    // A continue made the player's car whole again.
+    static inline Event<> OnRevived;
+    // The player's car hit an obstacle and got through, protected by its shield or nitro.
+    static inline Event<> OnObstacleSurvived;
+    // The player's car made a full circle around the tube without letting go of the steering.
+    static inline Event<> OnFullCircle;
+    // A power-up of the player's car started with its duration in seconds (again: restarted), or a
+    // shield was used up by a hit. The run HUD's timer icons listen.
+    static inline Event<BonusType, float> OnPowerUpStarted;
+    static inline Event<BonusType> OnPowerUpEnded;
+    // The nitro of a car that is not a bot started (true) or ended (false).
+    static inline Event<bool> OnNitro;
+    // Every frame of a car that is not a bot: its speed as a share of its top speed.
+    static inline Event<float> OnSpeedShare;
 
     // --- Template content, set by the car's template ---
 
@@ -71,12 +99,12 @@ public:
     // A still model (on the garage carousel): no motion, no animation, no collisions.
     bool modelOnly = false;
 
-    float Speed() const { return speed; }
+    float Speed() const override { return speed; }
     // The angle around the tube axis (radians, 0 at the top) and the smoothed steering (-1 .. 1), as the
     // next physics step starts from them (CarMotion).
     float Angle() const { return angle; }
     float Steer() const { return steerAcceleration; }
-    float MaxSpeed() const { return Tuning.maxSpeed; }
+    float MaxSpeed() const override { return Tuning.maxSpeed; }
     // The speed the car accelerates to now; rises in steps up to MaxSpeed.
     float CurrentSpeedThreshold() const { return currentSpeedThreshold; }
     bool IsNitro() const { return nitroTimer > 0; }
@@ -90,6 +118,16 @@ public:
     wr::ScoreCounter* ScoreCounter() const { return scoreCounter; }
     // The catalogue record the car was made from; null until SetCarData.
     const CarData* GetCarData() const { return carData; }
+    // The track's view of the car.
+    GameObject& CarObject() override { return Object(); }
+    bool IsDead() const override { return Dead; }
+    PickupCollector* Collector() override;
+
+    // Creates the car from the record's template as a child of `container`, at `position` and `rotation`
+    // relative to the container, and hands it the record. Null (the engine logs the missing template)
+    // when no template has that path.
+    static GameObject* Spawn(const CarData& data, const glm::vec3& position, const glm::quat& rotation,
+                             Transform* container);
 
     // --- Operations ---
 

@@ -7,14 +7,14 @@
 #include "engine/Log.h"
 #include "engine/UI.h"
 #include "game/car/ScoreController.h"
-#include "game/flow/GameManager.h"
 #include "game/flow/MenuUI.h"
 #include "game/missions/QuestsManager.h"
 #include "game/online/AdvController.h"
 #include "game/presentation/QualityManager.h"
+#include "game/profile/Localizator.h"
 #include "game/profile/MoneyType.h"
 #include "game/profile/ProfileManager.h"
-#include "game/ui/Localizator.h"
+#include "game/state/GameManager.h"
 
 namespace wr {
 

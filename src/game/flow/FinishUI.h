@@ -5,7 +5,7 @@
 #include "engine/PerWorld.h"
 #include "engine/Ref.h"
 #include "engine/Routine.h"
-#include "game/ui/PanelUI.h"
+#include "game/presentation/PanelUI.h"
 
 namespace wr {
 

@@ -14,9 +14,9 @@ namespace wr {
 
 void InitializationScene::Start() {
     // The configuration assets load now, not at the first pickup of a run.
-    GameData::Instance();
-    ContentData::Instance();
-    CarsData::Instance();
+    GameData::Instance.Get();
+    ContentData::Instance.Get();
+    CarsData::Instance.Get();
     StartRoutine(initialize());
 }
 

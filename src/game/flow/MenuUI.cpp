@@ -3,18 +3,19 @@
 #include "engine/Log.h"
 #include "game/car/CameraController.h"
 #include "game/car/TubeCarController.h"
-#include "game/flow/GameManager.h"
 #include "game/online/ShowAdvEachNLoads.h"
-#include "game/online/WaitForAdv.h"
+#include "game/presentation/PanelUI.h"
 #include "game/profile/ProfileManager.h"
+#include "game/state/GameManager.h"
 #include "game/track/CurveLevelController.h"
 #include "game/ui/CarsMenuManager.h"
 #include "game/ui/OpenChestUI.h"
-#include "game/ui/PanelUI.h"
+#include "game/ui/WaitForAdv.h"
 
 namespace wr {
 
 void MenuUI::Awake() {
+    Instance = Self<MenuUI>();
     stateToken = GameManager::OnChangeGameState.Subscribe([this](GameState s) { onUpdateGameState(s); });
 }
 

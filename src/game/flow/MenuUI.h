@@ -5,7 +5,7 @@
 #include "engine/PerWorld.h"
 #include "engine/Ref.h"
 #include "engine/Routine.h"
-#include "game/flow/GameState.h"
+#include "game/state/GameState.h"
 
 namespace wr {
 
@@ -17,6 +17,8 @@ class PanelUI;
 // bending) and the restart sequence that presses play by itself after "play again".
 class MenuUI : public Component {
 public:
+    // The main menu of the game scene; null while none is awake.
+    static inline PerWorld<Ref<MenuUI>> Instance{};
     // The next Menu entry starts a new run by itself; cleared by the restart sequence as it starts it.
     static inline PerWorld<bool> Restart{false};
 

@@ -7,12 +7,12 @@
 #include "engine/UI.h"
 #include "engine/World.h"
 #include "game/car/TubeCarController.h"
-#include "game/flow/GameManager.h"
 #include "game/flow/MenuUI.h"
 #include "game/flow/SaveMeUI.h"
-#include "game/missions/QuestsUI.h"
+#include "game/presentation/PanelUI.h"
 #include "game/presentation/QualityManager.h"
-#include "game/ui/PanelUI.h"
+#include "game/state/GameManager.h"
+#include "game/ui/QuestsUI.h"
 
 namespace wr {
 

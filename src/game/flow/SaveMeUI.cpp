@@ -11,14 +11,14 @@
 #include "engine/World.h"
 #include "game/car/TubeCarController.h"
 #include "game/flow/FinishUI.h"
-#include "game/flow/GameManager.h"
 #include "game/online/AdvController.h"
 #include "game/online/AnalyticsController.h"
-#include "game/online/WaitForAdv.h"
+#include "game/presentation/PanelUI.h"
 #include "game/presentation/QualityManager.h"
 #include "game/profile/ProfileManager.h"
-#include "game/ui/PanelUI.h"
+#include "game/state/GameManager.h"
 #include "game/ui/ShopUI.h"
+#include "game/ui/WaitForAdv.h"
 
 namespace wr {
 
@@ -27,6 +27,11 @@ void SaveMeUI::Awake() {
     if (PanelUI* own = GetComponent<PanelUI>())
         panelRef = own->Self<PanelUI>();
     stateToken = GameManager::OnChangeGameState.Subscribe([this](GameState s) { onChangeGameState(s); });
+    // The offer opens first of what a crash does above the car (TubeCarController::CrashSteps).
+    crashToken = TubeCarController::OnCrashed.Subscribe([this](TubeCarController::CrashStep step) {
+        if (step == TubeCarController::CrashStep::Offer && Instance->Get() == this)
+            show();
+    });
 }
 
 void SaveMeUI::onChangeGameState(GameState state) {

@@ -6,7 +6,7 @@
 #include "engine/Ref.h"
 #include "engine/Routine.h"
 #include "engine/World.h"
-#include "game/flow/GameState.h"
+#include "game/state/GameState.h"
 
 namespace wr {
 
@@ -68,6 +68,7 @@ private:
     bool advFlag = false;
     EventToken stateToken;
     EventToken shopToken;
+    EventToken crashToken;
     // The game clock's stop held while the player is in the shop for keys.
     TimeStop shopStop;
 };

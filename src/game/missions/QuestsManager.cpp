@@ -8,11 +8,9 @@
 #include "game/car/CarBonusController.h"
 #include "game/car/ScoreCounter.h"
 #include "game/car/TubeCarController.h"
-#include "game/flow/GameManager.h"
-#include "game/missions/QuestCompleteUI.h"
-#include "game/missions/QuestsUI.h"
 #include "game/profile/ContentData.h"
 #include "game/profile/ProfileManager.h"
+#include "game/state/GameManager.h"
 
 namespace wr {
 
@@ -20,10 +18,65 @@ void QuestsManager::Awake() {
     Instance = Self<QuestsManager>();
     World::Current().DontDestroyOnLoad(GetTransform().Root().Object());
     stateToken = GameManager::OnChangeGameState.Subscribe([this](GameState s) { onChangeGameState(s); });
+    listen();
 }
 
 void QuestsManager::OnDestroy() {
     stateToken.Reset();
+    reportTokens.clear();
+}
+
+void QuestsManager::listen() {
+    // Only the live component reports: a second one made beside it must not count everything twice.
+    auto live = [this](auto report) {
+        return [this, report](auto... args) {
+            if (Instance->Get() == this)
+                report(args...);
+        };
+    };
+    reportTokens.push_back(CarBonusController::OnCollected.Subscribe(live([](BonusType type, int value) {
+        switch (type) {
+        case BonusType::Coin:
+            Trigger(QuestType::CollectCoins, value, 0);
+            break;
+        case BonusType::Magnet:
+            Trigger(QuestType::CollectBonuses, 1, 0, "magnet");
+            break;
+        case BonusType::Nitro:
+            Trigger(QuestType::CollectBonuses, 1, 0, "nitro");
+            break;
+        case BonusType::ScoreX2:
+            Trigger(QuestType::CollectBonuses, 1, 0, "score2x");
+            break;
+        case BonusType::Shield:
+            Trigger(QuestType::CollectBonuses, 1, 0, "shield");
+            break;
+        case BonusType::CoinsX2:
+            Trigger(QuestType::CollectBonuses, 1, 0, "coins2x");
+            break;
+        case BonusType::Chest:
+            Trigger(QuestType::CollectBonuses, 1, 0, "chest");
+            break;
+        case BonusType::Random:
+            break;
+        }
+    })));
+    reportTokens.push_back(ScoreCounter::OnDriven.Subscribe(live([](int meters, int gained) {
+        Trigger(QuestType::DriveMeters, meters, 0);
+        Trigger(QuestType::ReachScore, gained, 0);
+    })));
+    reportTokens.push_back(
+        ScoreCounter::OnNewBest.Subscribe(live([] { Trigger(QuestType::HighScore, 1, 0); })));
+    reportTokens.push_back(TubeCarController::OnObstacleSurvived.Subscribe(
+        live([] { Trigger(QuestType::DestroyObstacle, 1, 0); })));
+    reportTokens.push_back(
+        TubeCarController::OnFullCircle.Subscribe(live([] { Trigger(QuestType::FullCircle, 1, 0); })));
+    reportTokens.push_back(TubeCarController::OnCrashed.Subscribe(live([](TubeCarController::CrashStep step) {
+        if (step == TubeCarController::CrashStep::Report)
+            Trigger(QuestType::Death, 1, 0);
+    })));
+    reportTokens.push_back(ProfileManager::OnMissionProgress.Subscribe(
+        live([](QuestType type, int count, std::string_view name) { Trigger(type, count, 0, name); })));
 }
 
 bool QuestsManager::PowerUps::Holds(const std::string& under) const {
@@ -82,10 +135,10 @@ void QuestsManager::Trigger(QuestType type, int count, int id, std::string_view 
             const bool packDone = std::all_of(pack->quests.begin(), pack->quests.end(),
                                               [](const QuestData& q) { return q.IsComplreted(); });
             if (!packDone) {
-                QuestCompleteUI::Show(quest);
+                OnQuestCompleted.Raise(quest);
                 continue;
             }
-            QuestCompleteUI::Show();
+            OnPackCompleted.Raise();
             // The next pack replaces this one in the profile (the same storage): the rest of the old
             // pack is complete, so nothing more of it can advance, and the new pack must not take this
             // report.
@@ -94,13 +147,13 @@ void QuestsManager::Trigger(QuestType type, int count, int id, std::string_view 
         }
     }
     if (GameManager::GameState() != GameState::Playing)
-        QuestsUI::Refresh();
+        OnQuestsChanged.Raise();
 }
 
 void QuestsManager::GenerateQuests() {
     ProfileManager::SetActiveQuests(
-        ContentData::Instance().GetQuestsForLevel(ProfileManager::GetCompletedQuestsPack()));
-    QuestsUI::Refresh();
+        ContentData::Instance->GetQuestsForLevel(ProfileManager::GetCompletedQuestsPack()));
+    OnQuestsChanged.Raise();
 }
 
 void QuestsManager::RecreateIfNeeded() {
@@ -116,7 +169,7 @@ void QuestsManager::RecreateIfNeeded() {
 
 void QuestsManager::RefreshStoredQuests() {
     const QuestsLevel* stored = ProfileManager::GetActiveQuests();
-    const QuestsLevel* shipped = stored ? ContentData::Instance().GetQuestsForLevel(stored->level) : nullptr;
+    const QuestsLevel* shipped = stored ? ContentData::Instance->GetQuestsForLevel(stored->level) : nullptr;
     if (!shipped)
         return;
     auto same = [](const QuestData& a, const QuestData& b) {
@@ -140,13 +193,15 @@ void QuestsManager::RefreshStoredQuests() {
 }
 
 void QuestsManager::onChangeGameState(GameState state) {
+    if (Instance->Get() != this)
+        return;
     if (state == GameState::Playing) {
         Trigger(QuestType::PlayGames, 1, 0);
         // Single-run missions count from 0 in every run; stored by the next save.
         if (ProfileManager::Data())
             ProfileManager::ResetSingleGameQuests();
     }
-    QuestsUI::Refresh();
+    OnQuestsChanged.Raise();
 }
 
 const std::vector<QuestsManager::Report>& QuestsManager::Reports() {

@@ -9,8 +9,8 @@
 #include "engine/PerWorld.h"
 #include "engine/RecentList.h"
 #include "engine/Ref.h"
-#include "game/flow/GameState.h"
-#include "game/missions/QuestData.h"
+#include "game/profile/QuestData.h"
+#include "game/state/GameState.h"
 
 namespace wr {
 
@@ -19,8 +19,9 @@ namespace wr {
 // mission of the pack is complete the mission level rises by one and the next pack becomes active.
 //
 // The component (one, on an object that survives scene loads) starts each run: it reports PlayGames and
-// sets the incomplete single-run missions back to 0. Reporting itself works without it: the state is the
-// profile's.
+// sets the incomplete single-run missions back to 0, and it turns what the car and the profile raise
+// (pickups, distance, a new best, obstacles survived, a full circle, the crash, keys, chests, coins and
+// single-use items spent) into reports. Reporting itself works without it: the state is the profile's.
 class QuestsManager : public Component {
 public:
     // One report as it was made.
@@ -34,6 +35,13 @@ public:
 
     // The live component, or null.
     static inline PerWorld<Ref<QuestsManager>> Instance{};
+
+    // For the screens: a mission of the active pack was completed (not the pack's last); the last
+    // mission of the pack was completed (the next pack follows); the missions changed outside a run and
+    // the lists are to be redrawn.
+    static inline Event<const QuestData&> OnQuestCompleted;
+    static inline Event<> OnPackCompleted;
+    static inline Event<> OnQuestsChanged;
 
     // Reports a game event of the kind with an amount; an empty text stands for none. Matching missions of
     // the active pack (same kind and id, the same text when the mission names one, its power-up active
@@ -69,7 +77,11 @@ private:
     static PowerUps samplePowerUps();
     void onChangeGameState(GameState state);
 
+    // Subscribes to what the car and the profile raise.
+    void listen();
+
     EventToken stateToken;
+    std::vector<EventToken> reportTokens;
     static inline PerWorld<RecentList<Report>> reports{};
     static inline PerWorld<int> completed{0};
 };

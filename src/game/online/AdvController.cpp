@@ -4,8 +4,8 @@
 
 #include "engine/Log.h"
 #include "engine/World.h"
-#include "game/flow/GameManager.h"
 #include "game/online/AnalyticsController.h"
+#include "game/state/GameManager.h"
 
 namespace wr {
 
@@ -16,11 +16,11 @@ constexpr std::string_view interstitialPlacement = "video";
 
 void AdvController::Awake() {
     World::Current().DontDestroyOnLoad(GetTransform().Root().Object());
-    Advertising::Instance().Initialize(Advertising::PlatformGameId());
+    Advertising::Instance->Initialize(Advertising::PlatformGameId());
 }
 
 bool AdvController::IsReady() {
-    return Advertising::Instance().IsReady(rewardedPlacement);
+    return Advertising::Instance->IsReady(rewardedPlacement);
 }
 
 void AdvController::ShowRewardedAd(std::function<void()> successCallback, std::string_view callSource) {
@@ -30,7 +30,7 @@ void AdvController::ShowRewardedAd(std::function<void()> successCallback, std::s
     }
     source = std::string(callSource);
     callback = std::move(successCallback);
-    Advertising::Instance().Show(rewardedPlacement, HandleShowResult);
+    Advertising::Instance->Show(rewardedPlacement, HandleShowResult);
 }
 
 std::function<void()> AdvController::BoundToRun(std::function<void()> action, std::function<void()> reward) {
@@ -50,7 +50,7 @@ std::function<void()> AdvController::BoundToRun(std::function<void()> action, st
 }
 
 void AdvController::ShowSimpleAd() {
-    IAdvertising& service = Advertising::Instance();
+    IAdvertising& service = *Advertising::Instance;
     if (!service.IsReady(interstitialPlacement)) {
         Log::Info("ShowSimpleAd does not ready");
         return;

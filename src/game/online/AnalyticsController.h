@@ -6,6 +6,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/Event.h"
 #include "engine/Object.h"
 #include "engine/PerWorld.h"
 #include "engine/RecentList.h"
@@ -37,6 +38,8 @@ public:
 
 private:
     static inline PerWorld<RecentList<PlayerEvent>> sent{};
+    // A chest collected and a run finished, as the car raises them.
+    EventToken chestToken, finishToken;
 };
 
 } // namespace wr

@@ -16,11 +16,11 @@ void AppEventsManager::OnApplicationPause(bool paused) {
 }
 
 void AppEventsManager::activate() {
-    IAppEvents& service = AppEvents::Instance();
+    IAppEvents& service = *AppEvents::Instance;
     if (service.IsInitialized())
         service.ActivateApp();
     else
-        service.Initialize([] { AppEvents::Instance().ActivateApp(); });
+        service.Initialize([] { AppEvents::Instance->ActivateApp(); });
 }
 
 } // namespace wr

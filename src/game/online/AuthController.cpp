@@ -85,7 +85,7 @@ Routine AuthController::signIn() {
     }
     if (CustomUserId().empty())
         SetCustomUserId(generateUserId(CustomUserIdLength));
-    GameBackend::Instance().SignInWithCustomId(
+    GameBackend::Instance->SignInWithCustomId(
         CustomUserId(), true, [](const BackendLogin& login) { onSignedIn(login, ProfileName()); },
         OnBackendError);
 }
@@ -101,24 +101,24 @@ void AuthController::onSignedIn(const BackendLogin& login, const std::string& na
 
 void AuthController::Authenticate() {
     Log::Info("Authentication starts");
-    GamesService::Instance().Authenticate([](bool success) {
+    GamesService::Instance->Authenticate([](bool success) {
         if (!success) {
             ReadyToStart = true;
             LoggedIn = false;
             Log::Info("Failed to Authroize your login");
             return;
         }
-        IGamesService& games = GamesService::Instance();
+        IGamesService& games = *GamesService::Instance;
         Log::Info("Authentification success=True. User id=" + games.LocalUserId());
         const std::string userName = games.LocalUserName();
-        GameBackend::Instance().SignInWithServerAuthCode(
+        GameBackend::Instance->SignInWithServerAuthCode(
             games.ServerAuthCode(), true,
             [userName](const BackendLogin& login) { onSignedIn(login, userName); }, OnBackendError);
     });
 }
 
 void AuthController::UpdateName(const std::string& name) {
-    GameBackend::Instance().UpdateDisplayName(
+    GameBackend::Instance->UpdateDisplayName(
         name,
         [](const std::string& stored) {
             SetProfileName(stored);

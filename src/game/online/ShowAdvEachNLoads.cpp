@@ -1,10 +1,10 @@
 #include "game/online/ShowAdvEachNLoads.h"
 
 #include "engine/Settings.h"
-#include "game/flow/GameManager.h"
 #include "game/online/AdvController.h"
 #include "game/online/TitleDataService.h"
 #include "game/profile/ProfileManager.h"
+#include "game/state/GameManager.h"
 
 namespace wr {
 

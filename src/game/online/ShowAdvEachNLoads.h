@@ -3,7 +3,7 @@
 #include "engine/Event.h"
 #include "engine/Object.h"
 #include "engine/PerWorld.h"
-#include "game/flow/GameState.h"
+#include "game/state/GameState.h"
 
 namespace wr {
 

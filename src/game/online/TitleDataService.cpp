@@ -32,9 +32,9 @@ void TitleDataService::Start() {
 }
 
 Routine TitleDataService::requestWhenSignedIn() {
-    while (!GameBackend::Instance().IsSignedIn())
+    while (!GameBackend::Instance->IsSignedIn())
         co_await WaitForSeconds(PollSeconds);
-    GameBackend::Instance().GetTitleData(OnTitleData, [](const BackendError& error) {
+    GameBackend::Instance->GetTitleData(OnTitleData, [](const BackendError& error) {
         Log::Warning("Got error getting titleData:");
         Log::Warning(error.Report);
     });

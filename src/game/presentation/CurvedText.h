@@ -7,15 +7,14 @@
 
 #include "engine/Object.h"
 #include "engine/Ref.h"
+#include "engine/UI.h"
 
 namespace wr {
-
-class RectTransform;
 
 // Bends a UI text along a curve: every vertex of the text's mesh rises by the curve at its distance from
 // the rectangle's left edge, times curveMultiplier. The curve's last key follows the rectangle's width,
 // so the curve spans the text from its left edge to its right edge.
-class CurvedText : public Component {
+class CurvedText : public Component, public TextMeshModifier {
 public:
     // A key of the curve: the value at a time (here a distance along the text, canvas units).
     struct Key {
@@ -35,7 +34,7 @@ public:
     float Evaluate(float time) const;
     // The text mesh's vertices, x and y in canvas units from the rectangle's pivot: each y rises by the
     // curve at (x + width × pivot x) × curveMultiplier.
-    void ModifyMesh(std::span<glm::vec2> vertices);
+    void ModifyMesh(std::span<glm::vec2> vertices) override;
 
 private:
     void fitCurve();

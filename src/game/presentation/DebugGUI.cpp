@@ -29,13 +29,13 @@ void DebugGUI::onClick_tubeRenderers() {
 
 void DebugGUI::onClick_carRenderer() {
     rendererCarState = !rendererCarState;
-    if (TubeCarController* car = FindObjectOfType<TubeCarController>())
+    if (TubeCarController* car = TubeCarController::Player->Get())
         setRenderers(car->Object(), rendererCarState);
 }
 
 void DebugGUI::onClick_carPhysics() {
     rendererCarPhysicsState = !rendererCarPhysicsState;
-    if (TubeCarController* car = FindObjectOfType<TubeCarController>())
+    if (TubeCarController* car = TubeCarController::Player->Get())
         car->SetEnabled(rendererCarPhysicsState);
 }
 

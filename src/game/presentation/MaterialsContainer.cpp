@@ -5,9 +5,9 @@
 #include "engine/Log.h"
 #include "engine/Rendering.h"
 #include "engine/data/Record.h"
-#include "game/presentation/MaterialAsset.h"
 #include "game/profile/ConfigError.h"
 #include "game/profile/RequiredAsset.h"
+#include "game/track/MaterialAsset.h"
 
 namespace wr {
 

@@ -2,7 +2,7 @@
 
 #include "engine/Application.h"
 #include "engine/UI.h"
-#include "game/ui/Localizator.h"
+#include "game/profile/Localizator.h"
 
 namespace wr {
 

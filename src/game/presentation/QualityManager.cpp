@@ -6,15 +6,27 @@
 
 #include "engine/Application.h"
 #include "engine/Log.h"
+#include "engine/Rendering.h"
 #include "engine/Scene.h"
 #include "engine/Settings.h"
 #include "engine/World.h"
-#include "game/flow/GameManager.h"
+#include "game/car/TubeCarController.h"
 #include "game/presentation/MaterialsContainer.h"
 #include "game/presentation/MusicManager.h"
 #include "game/presentation/PostProcessProfileAsset.h"
+#include "game/state/GameManager.h"
 
 namespace wr {
+
+namespace {
+
+// The picture's post-processing: the volume on the scene's main camera, or null.
+PostProcessVolume* sceneVolume() {
+    Camera* camera = Camera::Main();
+    return camera ? camera->Object().GetComponent<PostProcessVolume>() : nullptr;
+}
+
+} // namespace
 
 int QualityManager::QualityLevel() {
     return Settings::GetInt(QualityLevelKey, DefaultQualityLevel);
@@ -39,11 +51,23 @@ void QualityManager::Awake() {
     sceneToken =
         World::Current().Scenes().SceneLoaded.Subscribe([this](const std::string&) { onSceneLoaded(); });
     // Made in a scene that already has its post-processing (a test, a single-scene start).
-    if (auto* volume = FindObjectOfType<PostProcessVolume>())
+    if (PostProcessVolume* volume = sceneVolume())
         behaviour = volume->Self<PostProcessVolume>();
     updateQualityLevel(QualityLevel());
     Application::SetTargetFrameRate(FPS60() ? 60 : 30);
     stateToken = GameManager::OnChangeGameState.Subscribe([this](GameState s) { onChangeGameState(s); });
+    crashToken = TubeCarController::OnCrashed.Subscribe([this](TubeCarController::CrashStep step) {
+        if (step == TubeCarController::CrashStep::Effect && Instance->Get() == this)
+            updateDeathEffect(true);
+    });
+    nitroToken = TubeCarController::OnNitro.Subscribe([this](bool active) {
+        if (Instance->Get() == this)
+            updateNitroEffect(active);
+    });
+    speedToken = TubeCarController::OnSpeedShare.Subscribe([this](float share) {
+        if (Instance->Get() == this)
+            updateSpeedEffect(share);
+    });
 }
 
 void QualityManager::updateQualityLevel(int level) {
@@ -101,7 +125,7 @@ void QualityManager::resetProfileToDefault() {
 }
 
 void QualityManager::onSceneLoaded() {
-    PostProcessVolume* volume = FindObjectOfType<PostProcessVolume>();
+    PostProcessVolume* volume = sceneVolume();
     behaviour = volume ? volume->Self<PostProcessVolume>() : Ref<PostProcessVolume>();
     chooseProfile();
     resetProfileToDefault();

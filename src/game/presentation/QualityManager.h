@@ -10,7 +10,7 @@
 #include "engine/Ref.h"
 #include "engine/Rendering.h"
 #include "engine/Routine.h"
-#include "game/flow/GameState.h"
+#include "game/state/GameState.h"
 
 namespace wr {
 
@@ -96,6 +96,8 @@ private:
     static inline PerWorld<RoutineHandle> deathEffect{}, nitroEffect{};
     static inline PerWorld<bool> deathEffectOn{false};
     EventToken sceneToken, stateToken;
+    // The player car's crash, nitro and speed.
+    EventToken crashToken, nitroToken, speedToken;
 };
 
 } // namespace wr

@@ -3,8 +3,9 @@
 #include "engine/Scene.h"
 #include "engine/UI.h"
 #include "engine/World.h"
+#include "game/car/CarBonusController.h"
+#include "game/presentation/PanelUI.h"
 #include "game/profile/ProfileManager.h"
-#include "game/ui/PanelUI.h"
 
 namespace wr {
 
@@ -45,6 +46,13 @@ void UIAudio::Awake() {
     sceneLoaded =
         world.Scenes().SceneLoaded.Subscribe([this](const std::string& scene) { onSceneLoaded(scene); });
     purchaseMade = ProfileManager::onPurchase.Subscribe([] { playPurchaseSound(); });
+    paymentRefused = ProfileManager::OnPaymentRefused.Subscribe([] { playErrorSound(); });
+    pickupCollected = CarBonusController::OnCollected.Subscribe([](BonusType type, int) {
+        if (type == BonusType::Coin)
+            playCoinSound();
+        else
+            playPowerUpSound();
+    });
     GameObject& object = Object();
     clickSource = addVoice(object).Self<AudioSource>();
     for (Ref<AudioSource>& voice : otherUI)

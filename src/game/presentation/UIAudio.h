@@ -64,7 +64,7 @@ private:
     Ref<AudioSource> clickSource;
     std::array<Ref<AudioSource>, OtherVoices> otherUI;
     int activeOtherUISource = 0;
-    EventToken sceneLoaded, purchaseMade;
+    EventToken sceneLoaded, purchaseMade, paymentRefused, pickupCollected;
     std::vector<EventToken> clickListeners;
 };
 

@@ -3,25 +3,11 @@
 #include "engine/Object.h"
 #include "engine/data/DataJson.h"
 #include "engine/data/Record.h"
-#include "game/car/TubeCarController.h"
 
 namespace wr {
 
 std::string CarData::TemplatePath() const {
     return "Cars/car_" + std::to_string(id);
-}
-
-GameObject* CarData::Instantiate(const glm::vec3& position, const glm::quat& rotation,
-                                 Transform* container) const {
-    GameObject* car = GameObject::Instantiate(TemplatePath(), container);
-    if (!car)
-        return nullptr;
-    Transform& transform = car->GetTransform();
-    transform.SetLocalPosition(position);
-    transform.SetLocalRotation(rotation);
-    if (auto* controller = car->GetComponent<TubeCarController>())
-        controller->SetCarData(*this);
-    return car;
 }
 
 namespace {

@@ -3,16 +3,11 @@
 #include <cstdint>
 #include <string>
 
-#include <glm/glm.hpp>
-#include <glm/gtc/quaternion.hpp>
 #include <nlohmann/json.hpp>
 
 #include "game/profile/Price.h"
 
 namespace wr {
-
-class GameObject;
-class Transform;
 
 // A car's own base durations of the timed power-ups, seconds; the upgrade level's value is added.
 struct CarUpgrade {
@@ -35,10 +30,6 @@ struct CarData {
 
     // Resource path of the car's template: "Cars/car_" followed by the id.
     std::string TemplatePath() const;
-    // Creates the car from its template as a child of `container`, at `position` and `rotation` relative
-    // to the container, and hands this record to its car controller. Null (the engine logs the missing
-    // template) when no template has that path.
-    GameObject* Instantiate(const glm::vec3& position, const glm::quat& rotation, Transform* container) const;
 };
 
 // JSON: {"id": 1, "carName": "car_name_1", "upgrades": {"magnetSeconds": 8, ...}, "price": {...}}.

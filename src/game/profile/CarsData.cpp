@@ -2,14 +2,10 @@
 
 #include "engine/data/DataJson.h"
 #include "engine/data/Record.h"
-#include "game/profile/SharedAsset.h"
 
 namespace wr {
 
-const CarsData& CarsData::Instance() {
-    static SharedAsset<CarsData> shared(Path);
-    return shared.Get();
-}
+SharedAsset<const CarsData> CarsData::Instance{CarsData::Path};
 
 const CarData* CarsData::GetCarByID(int id) const {
     for (const CarData& car : Cars)

@@ -6,6 +6,7 @@
 #include <nlohmann/json.hpp>
 
 #include "game/profile/CarData.h"
+#include "game/profile/SharedAsset.h"
 
 namespace wr {
 
@@ -17,7 +18,7 @@ public:
 
     static constexpr const char* Path = "Data/CarsData";
     // The shared catalogue, loaded on first access (again while the load finds nothing).
-    static const CarsData& Instance();
+    static SharedAsset<const CarsData> Instance;
 
     // The first car with the id, or null.
     const CarData* GetCarByID(int id) const;

@@ -7,15 +7,11 @@
 #include "engine/data/Record.h"
 #include "game/profile/ConfigError.h"
 #include "game/profile/ProfileManager.h"
-#include "game/profile/SharedAsset.h"
 #include "game/profile/WeightedRandomization.h"
 
 namespace wr {
 
-const ContentData& ContentData::Instance() {
-    static SharedAsset<ContentData> shared(Path);
-    return shared.Get();
-}
+SharedAsset<const ContentData> ContentData::Instance{ContentData::Path};
 
 const QuestsLevel* ContentData::GetQuestsForLevel(int level) const {
     for (const QuestsLevel& pack : QuestsLevels)

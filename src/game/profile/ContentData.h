@@ -7,8 +7,9 @@
 
 #include <nlohmann/json.hpp>
 
-#include "game/missions/QuestData.h"
 #include "game/profile/ChestItem.h"
+#include "game/profile/QuestData.h"
+#include "game/profile/SharedAsset.h"
 #include "game/profile/UpgradeInfo.h"
 
 namespace wr {
@@ -30,7 +31,7 @@ public:
 
     static constexpr const char* Path = "Data/ContentData";
     // The shared content, loaded on first access (again while the load finds nothing). Read-only.
-    static const ContentData& Instance();
+    static SharedAsset<const ContentData> Instance;
 
     // The first pack of the level, or null.
     const QuestsLevel* GetQuestsForLevel(int level) const;

@@ -7,7 +7,6 @@
 #include "engine/data/Record.h"
 #include "game/profile/CarsData.h"
 #include "game/profile/ConfigError.h"
-#include "game/profile/SharedAsset.h"
 
 namespace wr {
 
@@ -19,10 +18,7 @@ const Template* BonusTemplate::Load() const {
     return Resources::LoadTemplate(TemplatePath);
 }
 
-const GameData& GameData::Instance() {
-    static SharedAsset<GameData> shared(Path);
-    return shared.Get();
-}
+SharedAsset<const GameData> GameData::Instance{GameData::Path};
 
 const BonusTemplate* GameData::GetBonusByID(int id) const {
     for (const BonusTemplate& bonus : Bonuses)
@@ -50,11 +46,11 @@ const BonusTemplate* GameData::GetRandomBonus() const {
 }
 
 const CarData* GameData::GetCarByID(int id) const {
-    return CarsData::Instance().GetCarByID(id);
+    return CarsData::Instance->GetCarByID(id);
 }
 
 const CarData* GameData::GetNextCar(int fromID) const {
-    const CarsData& cars = CarsData::Instance();
+    const CarsData& cars = *CarsData::Instance;
     const std::vector<int32_t>& order = cars.CarsOrder;
     for (size_t i = 0; i < order.size(); ++i)
         if (order[i] == fromID)
@@ -63,7 +59,7 @@ const CarData* GameData::GetNextCar(int fromID) const {
 }
 
 const CarData* GameData::GetPrevCar(int fromID) const {
-    const CarsData& cars = CarsData::Instance();
+    const CarsData& cars = *CarsData::Instance;
     const std::vector<int32_t>& order = cars.CarsOrder;
     for (size_t j = order.size(); j-- > 0;)
         if (order[j] == fromID)

@@ -6,9 +6,10 @@
 
 #include <nlohmann/json.hpp>
 
+#include "game/profile/BonusType.h"
 #include "game/profile/CarData.h"
+#include "game/profile/SharedAsset.h"
 #include "game/profile/ShopItem.h"
-#include "game/track/BonusType.h"
 
 namespace wr {
 
@@ -55,7 +56,7 @@ public:
 
     static constexpr const char* Path = "Data/GameData";
     // The shared configuration, loaded on first access (again while the load finds nothing).
-    static const GameData& Instance();
+    static SharedAsset<const GameData> Instance;
 
     // Lookups by id give null when nothing matches; lookups by name (and chest packs by id) throw a
     // ConfigError "There is no ...". Every scan starts at the first element; the first match wins.

@@ -59,8 +59,8 @@ bool known(const auto& names, const std::string& name) {
 
 std::vector<std::string> ProfileManager::CheckStored(ProfileData& profile) {
     Findings findings;
-    const CarsData& cars = CarsData::Instance();
-    const ContentData& content = ContentData::Instance();
+    const CarsData& cars = *CarsData::Instance;
+    const ContentData& content = *ContentData::Instance;
 
     // The chosen car is always an owned one: a chosen car the player does not own (an empty list of owned
     // cars included) gives way to the start car, which becomes owned when it is not.
@@ -69,7 +69,7 @@ std::vector<std::string> ProfileManager::CheckStored(ProfileData& profile) {
                profile.PurchasedCars.end();
     };
     if (!owns(profile.ChosenCarId)) {
-        const int32_t start = GameData::Instance().StartCarId;
+        const int32_t start = GameData::Instance->StartCarId;
         std::string repair = "ChosenCarId: car " + std::to_string(profile.ChosenCarId) + " is not owned";
         if (profile.PurchasedCars.empty())
             repair += " (PurchasedCars is empty)";
@@ -85,7 +85,7 @@ std::vector<std::string> ProfileManager::CheckStored(ProfileData& profile) {
     // Car ids: checked against a catalogue that holds cars (an empty one is a content fault of its own).
     if (!cars.Cars.empty()) {
         if (!cars.GetCarByID(profile.ChosenCarId)) {
-            const int32_t start = GameData::Instance().StartCarId;
+            const int32_t start = GameData::Instance->StartCarId;
             std::string text = "ChosenCarId: car " + std::to_string(profile.ChosenCarId) +
                                " is not in the car catalogue; the start car " + std::to_string(start) +
                                " drives (the stored id is kept)";

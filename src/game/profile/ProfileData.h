@@ -10,7 +10,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/data/InsertionOrderedMap.h"
-#include "game/missions/QuestData.h"
+#include "game/profile/QuestData.h"
 
 namespace wr {
 

@@ -5,8 +5,6 @@
 #include <stdexcept>
 
 #include "engine/Log.h"
-#include "game/missions/QuestsManager.h"
-#include "game/presentation/UIAudio.h"
 #include "game/profile/CarsData.h"
 #include "game/profile/ContentData.h"
 #include "game/profile/GameData.h"
@@ -18,7 +16,7 @@ namespace {
 
 // The upgrade's table in the content, or null.
 const UpgradeInfo* tableOf(const std::string& name) {
-    for (const UpgradeInfo& info : ContentData::Instance().UpgradesInfo)
+    for (const UpgradeInfo& info : ContentData::Instance->UpgradesInfo)
         if (info.Name == name)
             return &info;
     return nullptr;
@@ -36,7 +34,7 @@ int32_t levelOf(const ProfileData& profile, const std::string& name) {
 }
 
 bool inCatalogue(int carId) {
-    return CarsData::Instance().GetCarByID(carId) != nullptr;
+    return CarsData::Instance->GetCarByID(carId) != nullptr;
 }
 
 int detailsOf(const ProfileData& profile, int carId) {
@@ -99,7 +97,7 @@ int ProfileManager::GetCurrentCarId() {
     if (!profile)
         return 0;
     // A stored car the catalogue does not know stays stored; the start car drives in its place.
-    const int startCarId = GameData::Instance().StartCarId;
+    const int startCarId = GameData::Instance->StartCarId;
     if (!inCatalogue(profile->ChosenCarId) && inCatalogue(startCarId))
         return startCarId;
     return profile->ChosenCarId;
@@ -112,7 +110,7 @@ bool ProfileManager::IsCarPurchased(int id) {
 }
 
 const CarUpgrade* ProfileManager::GetUpgrades(int carId) {
-    const CarData* car = GameData::Instance().GetCarByID(carId);
+    const CarData* car = GameData::Instance->GetCarByID(carId);
     return car ? &car->GetUpgrades() : nullptr;
 }
 
@@ -122,7 +120,7 @@ UpgradeProgress ProfileManager::GetUpgradeInfo(const std::string& name) {
 }
 
 const UpgradeLevelInfo& ProfileManager::GetUpgradePrice(const std::string& name) {
-    return ContentData::Instance().GetUpgradePrice(name, GetUpgradeInfo(name).Level + 1);
+    return ContentData::Instance->GetUpgradePrice(name, GetUpgradeInfo(name).Level + 1);
 }
 
 bool ProfileManager::IsBonusMaxed(const std::string& name) {
@@ -298,7 +296,7 @@ void ProfileManager::UpgradeDetail(const std::string& name) {
     // A name the profile does not hold reads as level 0 and is added with its first level.
     auto held = profile->Upgrades.find(name);
     const int32_t level = held == profile->Upgrades.end() ? 0 : std::max(held->second.Level, 0);
-    if (level >= GameData::Instance().MaxUpgradeLevel)
+    if (level >= GameData::Instance->MaxUpgradeLevel)
         return;
     profile->Upgrades[name].Level = level + 1;
     Save(true);
@@ -312,7 +310,7 @@ bool ProfileManager::SpendSingleUse(const std::string& product) {
     if (it == profile->SingleUseProducts.end() || it->second <= 0)
         return false;
     it->second -= 1;
-    QuestsManager::Trigger(QuestType::UseSingleUseItems, 1, 0, product);
+    OnMissionProgress.Raise(QuestType::UseSingleUseItems, 1, product);
     return true;
 }
 
@@ -339,7 +337,7 @@ bool ProfileManager::SpendKey(int number) {
     profile->KeysNumber = SaturatingSub(profile->KeysNumber, number);
     saveAndAnnounce();
     onPurchase.Raise();
-    QuestsManager::Trigger(QuestType::UseKeys, number, 0);
+    OnMissionProgress.Raise(QuestType::UseKeys, number, {});
     return true;
 }
 
@@ -349,7 +347,7 @@ bool ProfileManager::SpendChest() {
         return false;
     profile->ChestsNumber -= 1;
     saveAndAnnounce();
-    QuestsManager::Trigger(QuestType::OpenChests, 1, 0);
+    OnMissionProgress.Raise(QuestType::OpenChests, 1, {});
     return true;
 }
 
@@ -377,7 +375,7 @@ MoneyStatus ProfileManager::HasEnoughMoney(const Price& price) {
 MoneyStatus ProfileManager::SpendMoney(const Price& price) {
     const MoneyStatus status = HasEnoughMoney(price);
     if (status != MoneyStatus::Success) {
-        UIAudio::playErrorSound();
+        OnPaymentRefused.Raise();
         return status;
     }
     ProfileData& profile = *mutableData();
@@ -386,7 +384,7 @@ MoneyStatus ProfileManager::SpendMoney(const Price& price) {
         profile.KeysNumber = SaturatingSub(profile.KeysNumber, price.Count);
         saveAndAnnounce();
         onPurchase.Raise();
-        QuestsManager::Trigger(QuestType::UseKeys, price.Count, 0);
+        OnMissionProgress.Raise(QuestType::UseKeys, price.Count, {});
         break;
     case MoneyType::Details: {
         int32_t& details = profile.DetailsNumber[DetailsKey(price.SubValue)];
@@ -399,7 +397,7 @@ MoneyStatus ProfileManager::SpendMoney(const Price& price) {
         profile.SoftMoneyNumber = SaturatingSub(profile.SoftMoneyNumber, price.Count);
         saveAndAnnounce();
         onPurchase.Raise();
-        QuestsManager::Trigger(QuestType::SpendCoins, price.Count, 0);
+        OnMissionProgress.Raise(QuestType::SpendCoins, price.Count, {});
         break;
     }
     return MoneyStatus::Success;

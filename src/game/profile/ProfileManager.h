@@ -40,6 +40,11 @@ public:
     static inline Event<> onUpdateProfile;
     // Raised after a payment with keys, details or coins.
     static inline Event<> onPurchase;
+    // An operation that counts towards missions was made: the mission kind, the amount and the name it
+    // concerns (the single-use product; empty for none). The mission tracking listens.
+    static inline Event<QuestType, int, std::string_view> OnMissionProgress;
+    // A payment was refused for want of money of the price's kind.
+    static inline Event<> OnPaymentRefused;
     // Set when loading has finished (the backend answer included, when signed in).
     static inline PerWorld<bool> Initialized{false};
 

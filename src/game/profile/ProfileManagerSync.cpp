@@ -30,7 +30,7 @@ void ProfileManager::LateUpdate() {
 }
 
 ProfileData ProfileManager::ResetToDefault() {
-    ProfileData profile = ProfileData::CreateDefault(GameData::Instance().StartCarId);
+    ProfileData profile = ProfileData::CreateDefault(GameData::Instance->StartCarId);
     Log::Info("InGame: DefaultStart");
     return profile;
 }
@@ -121,7 +121,7 @@ void ProfileManager::applyVersionGateToLocal() {
 
 void ProfileManager::Load() {
     data = LoadFromLocal();
-    IGameBackend& backend = GameBackend::Instance();
+    IGameBackend& backend = *GameBackend::Instance;
     if (!backend.IsSignedIn()) {
         Log::Error("The game backend client is not signed in: the profile stays on this device");
         applyVersionGateToLocal();
@@ -172,7 +172,7 @@ void ProfileManager::uploadIfDue() {
     if (!profile)
         return;
     std::map<std::string, std::string> userData{{BackendKey, profile->ToJson()}};
-    IGameBackend& backend = GameBackend::Instance();
+    IGameBackend& backend = *GameBackend::Instance;
     if (!backend.IsSignedIn())
         return;
     backend.UpdateUserData(
@@ -199,7 +199,7 @@ void ProfileManager::confirmScore(int score) {
 
 void ProfileManager::UpdatePlayerScore(int score) {
     scoreReportsInFlight = scoreReportsInFlight + 1;
-    GameBackend::Instance().UpdatePlayerStatistics(
+    GameBackend::Instance->UpdatePlayerStatistics(
         {StatisticUpdate{"Score", score}},
         [score] {
             scoreReportsInFlight = scoreReportsInFlight - 1;
@@ -221,7 +221,7 @@ void ProfileManager::ReportBestScore() {
     const int confirmed = confirmedScore();
     if (best <= confirmed)
         return;
-    IGameBackend& backend = GameBackend::Instance();
+    IGameBackend& backend = *GameBackend::Instance;
     if (!backend.IsSignedIn())
         return;
     Log::Info("Sending the best score " + std::to_string(best) + " to the leaderboard, which confirmed " +

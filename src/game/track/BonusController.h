@@ -2,7 +2,7 @@
 
 #include "engine/Object.h"
 #include "engine/Ref.h"
-#include "game/track/BonusType.h"
+#include "game/profile/BonusType.h"
 #include "game/track/TubeData.h"
 
 namespace wr {

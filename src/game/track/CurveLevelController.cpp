@@ -6,8 +6,8 @@
 #include "engine/Random.h"
 #include "engine/Rendering.h"
 #include "engine/World.h"
-#include "game/car/TubeCarController.h"
-#include "game/flow/GameManager.h"
+#include "game/state/GameManager.h"
+#include "game/track/PlayerCar.h"
 
 namespace wr {
 
@@ -69,8 +69,8 @@ void CurveLevelController::onUpdateGameState(GameState state) {
 }
 
 void CurveLevelController::Update() {
-    const TubeCarController* car = TubeCarController::Player->Get();
-    if (car && car->Dead)
+    const PlayerCar* car = PlayerCar::Instance->Get();
+    if (car && car->IsDead())
         return;
     const float dt = Time::DeltaTime();
     if (BendingActive)
@@ -86,7 +86,7 @@ void CurveLevelController::Update() {
 
 void CurveLevelController::updateCycle(float dt) {
     if (timer > 0) {
-        const TubeCarController* car = TubeCarController::Player->Get();
+        const PlayerCar* car = PlayerCar::Instance->Get();
         const float speedShare = car && car->MaxSpeed() > 0 ? car->Speed() / car->MaxSpeed() : 0.0f;
         timer -= HoldDrainAtTopSpeed * speedShare * dt;
         return;

@@ -6,7 +6,7 @@
 #include "engine/Object.h"
 #include "engine/PerWorld.h"
 #include "engine/Ref.h"
-#include "game/flow/GameState.h"
+#include "game/state/GameState.h"
 
 namespace wr {
 

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "game/car/CarTuning.h"
+#include "game/profile/CarTuning.h"
 #include "game/track/ObstacleShape.h"
 #include "game/track/SteerPlan.h"
 #include "game/track/TubeData.h"

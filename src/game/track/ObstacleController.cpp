@@ -2,7 +2,7 @@
 
 #include "engine/Rendering.h"
 #include "engine/Shatter.h"
-#include "game/flow/GlobalCounters.h"
+#include "game/track/GlobalCounters.h"
 
 namespace wr {
 

@@ -8,8 +8,8 @@
 
 #include "engine/Object.h"
 #include "engine/Physics.h"
-#include "game/car/CarMotion.h"
 #include "game/profile/GameData.h"
+#include "game/track/CarMotion.h"
 #include "game/track/ObstacleController.h"
 
 namespace wr {

@@ -6,7 +6,7 @@
 
 #include <glm/glm.hpp>
 
-#include "game/car/CarTuning.h"
+#include "game/profile/CarTuning.h"
 
 namespace wr {
 

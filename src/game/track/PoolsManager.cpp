@@ -8,13 +8,12 @@
 #include "engine/Log.h"
 #include "engine/Resources.h"
 #include "engine/World.h"
-#include "game/car/CarBonusController.h"
-#include "game/car/TubeCarController.h"
 #include "game/profile/GameData.h"
 #include "game/track/BonusController.h"
 #include "game/track/BonusesAnimation.h"
 #include "game/track/ObstacleController.h"
 #include "game/track/PickupAnimationMarker.h"
+#include "game/track/PlayerCar.h"
 #include "game/track/TubesData.h"
 
 namespace wr {
@@ -85,12 +84,12 @@ void PoolsManager::Start() {
 }
 
 std::map<int, int> PoolsManager::CountMaxBonusesNumber() {
-    const GameData& config = GameData::Instance();
+    const GameData& config = *GameData::Instance;
     std::map<int, int> result;
     for (const BonusTemplate& bonus : config.Bonuses)
         result.emplace(bonus.id, 0);
     std::map<int, int> counts;
-    for (const TubeData& tube : TubesData::Instance().Tubes) {
+    for (const TubeData& tube : TubesData::Instance->Tubes) {
         counts.clear();
         int randomSlots = 0;
         for (const BonusData& b : tube.Bonuses) {
@@ -114,10 +113,10 @@ std::map<int, int> PoolsManager::CountMaxBonusesNumber() {
 
 std::map<int, int> PoolsManager::countMaxObstaclesNumber() {
     std::map<int, int> result;
-    for (const ObstacleTemplate& obstacle : GameData::Instance().Obstacles)
+    for (const ObstacleTemplate& obstacle : GameData::Instance->Obstacles)
         result.emplace(obstacle.id, 0);
     std::map<int, int> counts;
-    for (const TubeData& tube : TubesData::Instance().Tubes) {
+    for (const TubeData& tube : TubesData::Instance->Tubes) {
         counts.clear();
         for (const ObstacleData& o : tube.Obstacles)
             ++counts[o.id];
@@ -132,7 +131,7 @@ Routine PoolsManager::build() {
     co_await WaitForSeconds(0.1);
 
     Transform& pool = GetTransform();
-    const GameData& config = GameData::Instance();
+    const GameData& config = *GameData::Instance;
     auto& bonusQueues = bonuses.Get();
     bonusQueues.clear();
     std::vector<Ref<GameObject>> visuals;
@@ -273,8 +272,8 @@ void PoolsManager::DeactivateBonus(int id, GameObject& obj) {
         return;
     }
     obj.SetActive(false);
-    if (TubeCarController* player = TubeCarController::Player->Get())
-        if (auto* collector = player->GetComponentInChildren<CarBonusController>(true))
+    if (PlayerCar* player = PlayerCar::Instance->Get())
+        if (PickupCollector* collector = player->Collector())
             collector->DeactivateBonus(obj);
 }
 

@@ -5,7 +5,7 @@
 
 #include <glm/gtc/constants.hpp>
 
-#include "game/car/CarMotion.h"
+#include "game/track/CarMotion.h"
 
 namespace wr {
 

@@ -4,7 +4,7 @@
 #include <span>
 #include <vector>
 
-#include "game/car/CarTuning.h"
+#include "game/profile/CarTuning.h"
 #include "game/track/ObstacleShape.h"
 
 namespace wr {

@@ -32,7 +32,7 @@ int TubeDynamicObjects::Serialize(int tubeId) {
     data.Bonuses.reserve(bonuses.size());
     for (const BonusController* b : bonuses)
         data.Bonuses.push_back(b->GetData());
-    TubesData::Instance().AddTube(&data);
+    TubesData::Instance->AddTube(&data);
     return id;
 }
 

@@ -4,10 +4,9 @@
 #include <cmath>
 
 #include "engine/Rendering.h"
-#include "game/car/CarBonusController.h"
-#include "game/car/TubeCarController.h"
 #include "game/profile/GameData.h"
 #include "game/track/BonusTakeTrigger.h"
+#include "game/track/PlayerCar.h"
 #include "game/track/PoolsManager.h"
 #include "game/track/TubeDynamicObjects.h"
 #include "game/track/TubesData.h"
@@ -17,7 +16,7 @@ namespace wr {
 void TubeDynamicObjectsSpawner::Awake() {
     // Room for the catalogue's largest layout, so that no fill during a run grows a list.
     size_t obstacles = 8, bonuses = 64, materialName = 32;
-    for (const TubeData& tube : TubesData::Instance().Tubes) {
+    for (const TubeData& tube : TubesData::Instance->Tubes) {
         obstacles = std::max(obstacles, tube.Obstacles.size());
         bonuses = std::max(bonuses, tube.Bonuses.size());
         materialName = std::max(materialName, tube.TubeMaterialName.size());
@@ -38,7 +37,7 @@ void TubeDynamicObjectsSpawner::Deserialize(const TubeData& data) {
     tubeData = data;
     if (GameObject* body = TubeObject())
         if (auto* renderer = body->GetComponent<MeshRenderer>())
-            renderer->SharedMaterial = TubesData::Instance().GetRandomMaterial();
+            renderer->SharedMaterial = TubesData::Instance->GetRandomMaterial();
     deserializeObstacleI = 0;
     deserializeBonusI = 0;
     ready = false;
@@ -53,7 +52,7 @@ void TubeDynamicObjectsSpawner::deserialize() {
     } else if (deserializeBonusI < tubeData.Bonuses.size()) {
         // A Random slot becomes a fresh power-up at every fill; the layout keeps the Random id.
         BonusData record = tubeData.Bonuses[deserializeBonusI];
-        const GameData& config = GameData::Instance();
+        const GameData& config = *GameData::Instance;
         const BonusTemplate* slot = config.GetBonusByID(record.id);
         bool place = true;
         if (slot && slot->bonusType == BonusType::Random) {
@@ -78,20 +77,15 @@ void TubeDynamicObjectsSpawner::FixedUpdate() {
 }
 
 void TubeDynamicObjectsSpawner::watchBonuses() {
-    TubeCarController* player = TubeCarController::Player->Get();
-    car = player ? player->Object().Handle() : Ref<GameObject>();
+    PlayerCar* player = PlayerCar::Instance->Get();
+    car = player ? player->CarObject().Handle() : Ref<GameObject>();
     if (!player)
         return;
-    if (!(collectorCar == player) || !collector) {
-        collectorCar = player->Self<TubeCarController>();
-        CarBonusController* found = player->GetComponentInChildren<CarBonusController>(true);
-        collector = found ? found->Self<CarBonusController>() : Ref<CarBonusController>();
-    }
-    CarBonusController* bonusCollector = collector.Get();
+    PickupCollector* bonusCollector = player->Collector();
     if (!bonusCollector)
         return;
 
-    const glm::vec3 carPosition = player->GetTransform().Position();
+    const glm::vec3 carPosition = player->CarObject().GetTransform().Position();
     for (ChildContainer& bonus : childBonuses) {
         if (bonus.taken)
             continue;

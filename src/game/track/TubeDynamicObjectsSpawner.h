@@ -9,9 +9,6 @@
 
 namespace wr {
 
-class CarBonusController;
-class TubeCarController;
-
 // Fills a tube segment with the obstacles and pickups of a layout, borrowed from the object pools: one
 // object per physics step, obstacles first. Each physics step it also watches the segment's pickups and
 // hands each one, once, to the player car's collector when the car comes close. On the segment's content
@@ -58,9 +55,6 @@ private:
     size_t deserializeObstacleI = 0;
     size_t deserializeBonusI = 0;
     Ref<GameObject> car;
-    // The collector of the car last seen, looked up again when the player's car changes.
-    Ref<TubeCarController> collectorCar;
-    Ref<CarBonusController> collector;
 };
 
 } // namespace wr

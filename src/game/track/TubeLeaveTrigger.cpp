@@ -1,7 +1,7 @@
 #include "game/track/TubeLeaveTrigger.h"
 
 #include "engine/Physics.h"
-#include "game/car/TubeCarController.h"
+#include "game/track/PlayerCar.h"
 #include "game/track/TubeController.h"
 
 namespace wr {
@@ -14,10 +14,10 @@ void TubeLeaveTrigger::Start() {
 void TubeLeaveTrigger::OnTriggerEnter(Collider& other) {
     if (!other.Object().CompareTag("Player"))
         return;
-    TubeCarController* player = TubeCarController::Player->Get();
+    PlayerCar* player = PlayerCar::Instance->Get();
     if (!player)
         return;
-    if (&other.Object() != &player->Object())
+    if (&other.Object() != &player->CarObject())
         return;
     if (TubeController* segment = tube.Get())
         segment->Recreate();

@@ -1,7 +1,7 @@
 #include "game/track/TubeLevelGenerator.h"
 
 #include "engine/Log.h"
-#include "game/flow/GameManager.h"
+#include "game/state/GameManager.h"
 #include "game/track/TubeController.h"
 #include "game/track/TubeData.h"
 #include "game/track/TubesData.h"
@@ -9,6 +9,7 @@
 namespace wr {
 
 void TubeLevelGenerator::Awake() {
+    Instance = Self<TubeLevelGenerator>();
     stateToken = GameManager::OnChangeGameState.Subscribe([this](GameState s) { onUpdateGameState(s); });
 }
 

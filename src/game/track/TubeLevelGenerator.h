@@ -6,7 +6,7 @@
 #include "engine/Object.h"
 #include "engine/PerWorld.h"
 #include "engine/Ref.h"
-#include "game/flow/GameState.h"
+#include "game/state/GameState.h"
 
 namespace wr {
 
@@ -23,6 +23,8 @@ struct TubeData;
 // ahead of the car.
 class TubeLevelGenerator : public Component {
 public:
+    // The tube ring of the game scene; null while none is awake.
+    static inline PerWorld<Ref<TubeLevelGenerator>> Instance{};
     // Segment fills since the last reset: the fill number handed to the layout chooser next.
     static inline PerWorld<int> TubesCounter{0};
     // Length of one segment along the axis, world units: the distance between consecutive origins.

@@ -3,8 +3,8 @@
 #include <map>
 #include <string>
 
-#include "game/profile/ConfigCheck.h"
 #include "game/profile/GameData.h"
+#include "game/track/ConfigCheck.h"
 #include "game/track/TubesData.h"
 
 namespace wr {

@@ -8,9 +8,8 @@
 #include "engine/Resources.h"
 #include "engine/data/DataJson.h"
 #include "engine/data/Record.h"
-#include "game/presentation/MaterialAsset.h"
 #include "game/profile/ConfigError.h"
-#include "game/profile/SharedAsset.h"
+#include "game/track/MaterialAsset.h"
 
 namespace wr {
 
@@ -23,10 +22,7 @@ const TubeData& emptyTube() {
 
 } // namespace
 
-TubesData& TubesData::Instance() {
-    static SharedAsset<TubesData> shared(Path, [](TubesData& tubes) { tubes.Initialize(); });
-    return shared.Get();
-}
+SharedAsset<TubesData> TubesData::Instance{TubesData::Path, [](TubesData& tubes) { tubes.Initialize(); }};
 
 void TubesData::Initialize() {
     Materials.clear();
@@ -52,7 +48,7 @@ void TubesData::InitializeTubesData() {
     Grouping& g = grouping.Get();
     g = Grouping{};
     g.Built = true;
-    for (const TubeData& tube : Instance().Tubes) {
+    for (const TubeData& tube : Instance->Tubes) {
         g.tubesDataByDifficulty[tube.DifficultyLevel].push_back(tube);
         g.minDifficultyLevel = std::min(g.minDifficultyLevel, tube.DifficultyLevel);
         g.maxDifficultyLevel = std::max(g.maxDifficultyLevel, tube.DifficultyLevel);

@@ -8,6 +8,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/PerWorld.h"
+#include "game/profile/SharedAsset.h"
 #include "game/track/TubeData.h"
 
 namespace wr {
@@ -24,7 +25,7 @@ public:
     static constexpr const char* Path = "Data/Tubes";
     static constexpr const char* MaterialsFolder = "Materials";
     // The catalogue, loaded and initialized on first use.
-    static TubesData& Instance();
+    static SharedAsset<TubesData> Instance;
 
     // Fills Materials from the resource folder "Materials".
     void Initialize();

@@ -2,7 +2,7 @@
 
 #include "engine/PerWorld.h"
 #include "engine/Ref.h"
-#include "game/ui/PanelUI.h"
+#include "game/presentation/PanelUI.h"
 
 namespace wr {
 

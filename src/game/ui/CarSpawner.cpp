@@ -18,14 +18,15 @@ void CarSpawner::Spawn(int chosenCarId) {
         GameObject::Destroy(previous->Object());
     playerCar.Reset();
 
-    const CarData* data = GameData::Instance().GetCarByID(chosenCarId);
+    const CarData* data = GameData::Instance->GetCarByID(chosenCarId);
     if (!data) {
-        const int fallback = GameData::Instance().StartCarId;
+        const int fallback = GameData::Instance->StartCarId;
         Log::Warning("CarSpawner: no car " + std::to_string(chosenCarId) + " in the catalogue; showing car " +
                      std::to_string(fallback));
-        data = GameData::Instance().GetCarByID(fallback);
+        data = GameData::Instance->GetCarByID(fallback);
     }
-    GameObject* made = data ? data->Instantiate(glm::vec3(0.0f), glm::quat(1, 0, 0, 0), &spot) : nullptr;
+    GameObject* made =
+        data ? TubeCarController::Spawn(*data, glm::vec3(0.0f), glm::quat(1, 0, 0, 0), &spot) : nullptr;
     TubeCarController* car = made ? made->GetComponent<TubeCarController>() : nullptr;
     if (!car) {
         Log::Error("CarSpawner: the car " + std::to_string(chosenCarId) + " could not be created");

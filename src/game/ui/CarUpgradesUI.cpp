@@ -6,9 +6,9 @@
 
 #include "engine/UI.h"
 #include "game/profile/GameData.h"
+#include "game/profile/Localizator.h"
 #include "game/profile/ProfileManager.h"
 #include "game/ui/CarsMenuManager.h"
-#include "game/ui/Localizator.h"
 #include "game/ui/NoMoneyUI.h"
 
 namespace wr {
@@ -54,6 +54,7 @@ void show(const Ref<Button>& button, const Ref<Text>& field, std::string text) {
 } // namespace
 
 void CarUpgradesUI::Awake() {
+    Instance = Self<CarUpgradesUI>();
     carToken = CarsMenuManager::OnUpdateCar.Subscribe([this](int carId) { Initialize(carId); });
     languageToken = Localizator::onLanguageUpdated.Subscribe([this] { update(); });
     profileToken = ProfileManager::onUpdateProfile.Subscribe([this] { update(); });
@@ -72,7 +73,7 @@ void CarUpgradesUI::hidePurchaseButtons() {
 void CarUpgradesUI::Initialize(int carId) {
     chosenCarId = carId;
     hidePurchaseButtons();
-    const CarData* car = GameData::Instance().GetCarByID(carId);
+    const CarData* car = GameData::Instance->GetCarByID(carId);
     const bool loaded = ProfileManager::Data() != nullptr;
     if (car && loaded && !ProfileManager::IsCarPurchased(carId)) {
         const Price& price = car->GetPrice();
@@ -122,7 +123,7 @@ size_t CarUpgradesUI::fill(size_t kind, size_t row) {
         if (text)
             text->SetContent(Localizator::Format(Localizator::Get("bonus_seconds"), shortest(seconds)));
         if (image)
-            image->Sprite = SpriteName(GameData::Instance().GetBonusIcon(BonusKinds[kind].Icon));
+            image->Sprite = SpriteName(GameData::Instance->GetBonusIcon(BonusKinds[kind].Icon));
         return row + 1;
     }
     setActive(text, false);
@@ -137,7 +138,7 @@ size_t CarUpgradesUI::fill(size_t kind, size_t row) {
 void CarUpgradesUI::onClick_purchase() {
     if (!ProfileManager::Data() || ProfileManager::IsCarPurchased(chosenCarId))
         return;
-    const CarData* car = GameData::Instance().GetCarByID(chosenCarId);
+    const CarData* car = GameData::Instance->GetCarByID(chosenCarId);
     const Price* price = car ? &car->GetPrice() : nullptr;
     if (!NoMoneyUI::Paid(ProfileManager::PurchaseCar(chosenCarId, price), price))
         return;

@@ -4,6 +4,7 @@
 
 #include "engine/Event.h"
 #include "engine/Object.h"
+#include "engine/PerWorld.h"
 #include "engine/Ref.h"
 
 namespace wr {
@@ -19,6 +20,8 @@ class Text;
 // profile.
 class CarUpgradesUI : public Component {
 public:
+    // The garage's upgrades widget; null while none is awake.
+    static inline PerWorld<Ref<CarUpgradesUI>> Instance{};
     // --- Set in the scene ---
     Ref<Text> carName;
     // The bonus rows, in display order: each row's text and icon (under one parent object per row).

@@ -9,10 +9,10 @@
 #include "engine/Log.h"
 #include "engine/Rendering.h"
 #include "engine/World.h"
-#include "game/flow/GameManager.h"
 #include "game/profile/CarData.h"
 #include "game/profile/GameData.h"
 #include "game/profile/ProfileManager.h"
+#include "game/state/GameManager.h"
 #include "game/ui/CarSpawner.h"
 
 namespace wr {
@@ -26,7 +26,7 @@ glm::vec3 positionOf(const Ref<GameObject>& anchor) {
 
 // The car the garage shows: the profile's current car, or the start car before a profile is loaded.
 int currentCarId() {
-    return ProfileManager::Data() ? ProfileManager::GetCurrentCarId() : GameData::Instance().StartCarId;
+    return ProfileManager::Data() ? ProfileManager::GetCurrentCarId() : GameData::Instance->StartCarId;
 }
 
 bool owned(int carId) {
@@ -76,7 +76,7 @@ const CarData* CarsMenuManager::browse(const CarData* (GameData::*neighbour)(int
     CarsMenuManager* self = Instance.Get();
     if (!self)
         return nullptr;
-    const CarData* car = (GameData::Instance().*neighbour)(self->chosenCarId);
+    const CarData* car = ((*GameData::Instance).*neighbour)(self->chosenCarId);
     if (car && car->id != self->chosenCarId) {
         self->chosenCarId = car->id;
         self->updateChosenCar();

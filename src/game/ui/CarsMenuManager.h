@@ -7,7 +7,7 @@
 #include "engine/PerWorld.h"
 #include "engine/Ref.h"
 #include "engine/Routine.h"
-#include "game/flow/GameState.h"
+#include "game/state/GameState.h"
 
 namespace wr {
 

@@ -6,15 +6,15 @@
 #include "game/missions/QuestsManager.h"
 #include "game/online/AnalyticsController.h"
 #include "game/profile/GameData.h"
+#include "game/profile/Localizator.h"
 #include "game/profile/ProfileManager.h"
-#include "game/ui/Localizator.h"
 #include "game/ui/NoMoneyUI.h"
 
 namespace wr {
 
 void ChestsItemUI::Start() {
     if (Text* field = priceField.Get())
-        field->SetContent(std::to_string(GameData::Instance().GetChestsPackProduct(shopItemId).price.Count));
+        field->SetContent(std::to_string(GameData::Instance->GetChestsPackProduct(shopItemId).price.Count));
     showCaption();
     languageToken = Localizator::onLanguageUpdated.Subscribe([this] { showCaption(); });
 }
@@ -24,7 +24,7 @@ void ChestsItemUI::showCaption() {
     if (!field)
         return;
     std::string caption;
-    for (const Reward& reward : GameData::Instance().GetChestsPackProduct(shopItemId).rewards) {
+    for (const Reward& reward : GameData::Instance->GetChestsPackProduct(shopItemId).rewards) {
         if (!caption.empty())
             caption += "\n";
         caption += Localizator::Format(Localizator::Get(std::string("reward_") + ToString(reward.Type)),
@@ -35,7 +35,7 @@ void ChestsItemUI::showCaption() {
 
 void ChestsItemUI::onClick_purchase() {
     // Packs are sold for coins or for keys alike: whatever currency the pack's price names.
-    const ShopItem& pack = GameData::Instance().GetChestsPackProduct(shopItemId);
+    const ShopItem& pack = GameData::Instance->GetChestsPackProduct(shopItemId);
     // The payment and the pack's rewards are stored together.
     ProfileManager::OneCommit commit;
     if (!NoMoneyUI::Paid(ProfileManager::SpendMoney(pack.price), &pack.price))

@@ -7,6 +7,7 @@
 namespace wr {
 
 void GarageUI::Awake() {
+    Instance = Self<GarageUI>();
     carToken = CarsMenuManager::OnUpdateCar.Subscribe([this](int carId) { onUpdateCar(carId); });
     profileToken = ProfileManager::onUpdateProfile.Subscribe([this] { apply(); });
 }

@@ -2,6 +2,7 @@
 
 #include "engine/Event.h"
 #include "engine/Object.h"
+#include "engine/PerWorld.h"
 #include "engine/Ref.h"
 
 namespace wr {
@@ -13,6 +14,8 @@ class Button;
 // whenever the displayed car changes or the profile changes (a purchase unlocks the car).
 class GarageUI : public Component {
 public:
+    // The garage screen; null while none is awake.
+    static inline PerWorld<Ref<GarageUI>> Instance{};
     // Set in the scene.
     Ref<GameObject> carLockedPanel;
     Ref<GameObject> carGoPanel;

@@ -3,8 +3,8 @@
 #include "engine/UI.h"
 #include "game/online/AdvController.h"
 #include "game/online/AnalyticsController.h"
+#include "game/profile/Localizator.h"
 #include "game/profile/ProfileManager.h"
-#include "game/ui/Localizator.h"
 #include "game/ui/OpenChestUI.h"
 #include "game/ui/ShopUI.h"
 

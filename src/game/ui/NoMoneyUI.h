@@ -5,8 +5,8 @@
 #include "engine/Event.h"
 #include "engine/PerWorld.h"
 #include "engine/Ref.h"
+#include "game/presentation/PanelUI.h"
 #include "game/profile/ProfileManager.h"
-#include "game/ui/PanelUI.h"
 
 namespace wr {
 

@@ -5,18 +5,18 @@
 
 #include "engine/Animation.h"
 #include "engine/UI.h"
-#include "game/flow/GameManager.h"
 #include "game/flow/MenuUI.h"
 #include "game/missions/QuestsManager.h"
 #include "game/online/AdvController.h"
 #include "game/online/AnalyticsController.h"
+#include "game/presentation/PanelUI.h"
 #include "game/presentation/UIAudio.h"
 #include "game/profile/ContentData.h"
 #include "game/profile/GameData.h"
 #include "game/profile/ProfileManager.h"
+#include "game/state/GameManager.h"
 #include "game/ui/ChestModelController.h"
 #include "game/ui/ChestRewardUI.h"
-#include "game/ui/PanelUI.h"
 #include "game/ui/ProfileInfo.h"
 
 namespace wr {
@@ -112,11 +112,11 @@ void OpenChestUI::onClick_open() {
     if (opened)
         return;
     takenRewards.clear();
-    if (std::optional<ChestItem> drawn = ContentData::Instance().GetRandomChestReward())
+    if (std::optional<ChestItem> drawn = ContentData::Instance->GetRandomChestReward())
         takenRewards.push_back(std::move(*drawn));
     ProfileManager::SpendChest();
 
-    const GameData& data = GameData::Instance();
+    const GameData& data = *GameData::Instance;
     for (size_t i = 0; i < rewardsUI.size(); ++i) {
         ChestRewardUI* slot = rewardsUI[i].Get();
         if (!slot)

@@ -7,8 +7,8 @@
 #include "engine/PerWorld.h"
 #include "engine/Ref.h"
 #include "engine/Routine.h"
-#include "game/flow/GameState.h"
 #include "game/profile/Reward.h"
+#include "game/state/GameState.h"
 
 namespace wr {
 

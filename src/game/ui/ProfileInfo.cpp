@@ -3,13 +3,13 @@
 #include <string>
 
 #include "engine/UI.h"
-#include "game/flow/GameManager.h"
 #include "game/online/AdvController.h"
 #include "game/online/AnalyticsController.h"
 #include "game/online/AuthController.h"
-#include "game/online/WaitForAdv.h"
 #include "game/profile/ProfileManager.h"
+#include "game/state/GameManager.h"
 #include "game/ui/OpenChestUI.h"
+#include "game/ui/WaitForAdv.h"
 
 namespace wr {
 

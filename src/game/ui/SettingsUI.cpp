@@ -4,7 +4,7 @@
 
 #include "engine/UI.h"
 #include "game/presentation/QualityManager.h"
-#include "game/ui/Localizator.h"
+#include "game/profile/Localizator.h"
 
 namespace wr {
 

@@ -4,7 +4,7 @@
 
 #include "engine/Event.h"
 #include "engine/Ref.h"
-#include "game/ui/PanelUI.h"
+#include "game/presentation/PanelUI.h"
 
 namespace wr {
 

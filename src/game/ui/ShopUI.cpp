@@ -3,11 +3,11 @@
 #include <vector>
 
 #include "engine/UI.h"
-#include "game/flow/GameManager.h"
 #include "game/flow/MenuUI.h"
+#include "game/presentation/PanelUI.h"
 #include "game/profile/ProfileManager.h"
+#include "game/state/GameManager.h"
 #include "game/ui/ChestsItemUI.h"
-#include "game/ui/PanelUI.h"
 #include "game/ui/ProfileInfo.h"
 #include "game/ui/SingleUseItemUI.h"
 

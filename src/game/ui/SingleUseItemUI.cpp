@@ -13,11 +13,11 @@ namespace wr {
 
 void SingleUseItemUI::OnEnable() {
     if (Text* field = PriceField.Get())
-        field->SetContent(std::to_string(GameData::Instance().GetSingleUseProduct(ItemName).Prices.Count));
+        field->SetContent(std::to_string(GameData::Instance->GetSingleUseProduct(ItemName).Prices.Count));
 }
 
 void SingleUseItemUI::onClick_purchase() {
-    const Price& price = GameData::Instance().GetSingleUseProduct(ItemName).Prices;
+    const Price& price = GameData::Instance->GetSingleUseProduct(ItemName).Prices;
     // The payment and the booster are stored together.
     ProfileManager::OneCommit commit;
     if (!NoMoneyUI::Paid(ProfileManager::SpendMoney(price), &price))

@@ -1,7 +1,7 @@
 #include "game/ui/TranslateByKey.h"
 
 #include "engine/UI.h"
-#include "game/ui/Localizator.h"
+#include "game/profile/Localizator.h"
 
 namespace wr {
 

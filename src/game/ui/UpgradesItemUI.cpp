@@ -13,7 +13,7 @@ namespace {
 
 // The sprite of a price's currency.
 std::string currencySprite(MoneyType type) {
-    const GameData& data = GameData::Instance();
+    const GameData& data = *GameData::Instance;
     switch (type) {
     case MoneyType::Keys:
         return SpriteName(data.KeyIcon);
@@ -33,7 +33,7 @@ void UpgradesItemUI::OnEnable() {
 void UpgradesItemUI::updateInfo() {
     if (!ProfileManager::Data())
         return;
-    const GameData& data = GameData::Instance();
+    const GameData& data = *GameData::Instance;
     const int level = ProfileManager::GetUpgradeInfo(UpgradeName).Level;
     for (size_t i = 0; i < Levels.size(); ++i)
         if (Image* box = Levels[i].Get())

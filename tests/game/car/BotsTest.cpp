@@ -7,7 +7,7 @@
 #include "game/car/BotsManager.h"
 #include "game/car/CarFixture.h"
 #include "game/car/ScoreController.h"
-#include "game/flow/GameManager.h"
+#include "game/state/GameManager.h"
 
 namespace wr {
 namespace {

@@ -5,7 +5,7 @@
 #include "engine/Rendering.h"
 #include "game/car/CameraController.h"
 #include "game/car/CarFixture.h"
-#include "game/flow/GameManager.h"
+#include "game/state/GameManager.h"
 
 namespace wr {
 namespace {

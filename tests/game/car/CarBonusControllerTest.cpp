@@ -271,7 +271,7 @@ TEST_F(CarBonusControllerTest, OnceTheRunHasEndedNothingMoreIsCollectedOrCounted
 class ZeroDurationTest : public CarBonusControllerTest {
 protected:
     void SetUp() override {
-        for (CarData& data : const_cast<CarsData&>(CarsData::Instance()).Cars)
+        for (CarData& data : const_cast<CarsData&>(*CarsData::Instance).Cars)
             data.upgrades = CarUpgrade{};
         CarBonusControllerTest::SetUp();
     }

@@ -6,8 +6,8 @@
 #include "engine/UI.h"
 #include "game/GameFixture.h"
 #include "game/car/ScoreController.h"
-#include "game/flow/GameManager.h"
-#include "game/ui/PanelUI.h"
+#include "game/presentation/PanelUI.h"
+#include "game/state/GameManager.h"
 
 namespace wr::test {
 

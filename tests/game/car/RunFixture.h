@@ -12,18 +12,18 @@
 #include "engine/UI.h"
 #include "game/car/CarBonusController.h"
 #include "game/car/CarFixture.h"
-#include "game/car/PowerUpView.h"
 #include "game/car/ScoreController.h"
 #include "game/car/ScoreCounter.h"
 #include "game/flow/FinishUI.h"
-#include "game/flow/GameManager.h"
 #include "game/flow/SaveMeUI.h"
 #include "game/missions/QuestsManager.h"
 #include "game/profile/ProfileManager.h"
 #include "game/profile/RequiredAsset.h"
+#include "game/state/GameManager.h"
 #include "game/track/BonusController.h"
 #include "game/track/BonusTakeTrigger.h"
 #include "game/track/PoolsManager.h"
+#include "game/ui/PowerUpView.h"
 
 namespace wr::test {
 
@@ -37,6 +37,7 @@ protected:
 
     void SetUp() override {
         ProfileManager::Load();
+        AddServices();
         CarFixture::SetUp();
         collector = car->BonusController();
         counter = car->ScoreCounter();

@@ -2,7 +2,7 @@
 
 #include "engine/Animation.h"
 #include "game/car/HudFixture.h"
-#include "game/car/PowerUpView.h"
+#include "game/ui/PowerUpView.h"
 
 namespace wr {
 namespace {

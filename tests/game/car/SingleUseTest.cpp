@@ -11,8 +11,8 @@
 #include "game/car/ScoreCounter.h"
 #include "game/car/SingleUseManager.h"
 #include "game/profile/EditedProfile.h"
+#include "game/profile/Localizator.h"
 #include "game/profile/ProfileManager.h"
-#include "game/ui/Localizator.h"
 
 namespace wr {
 namespace {

@@ -1,12 +1,15 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <string>
 #include <vector>
 
 #include <glm/gtc/constants.hpp>
 
 #include "engine/Random.h"
 #include "engine/Shatter.h"
+#include "game/car/CarAudio.h"
 #include "game/car/RunFixture.h"
 #include "game/presentation/QualityManager.h"
 
@@ -17,9 +20,10 @@ namespace {
 class TubeCarCollisionTest : public test::RunFixture {
 protected:
     void SetUp() override {
-        RunFixture::SetUp();
+        RunFixture::SetUp(); // the mission tracking first
         BuildHud();
-        BuildFinish();
+        BuildFinish();                                                // then the continue offer
+        GameObject::Create("Quality").AddComponent<QualityManager>(); // and the screen effects last
         StartRun();
     }
 
@@ -75,8 +79,8 @@ TEST_F(TubeCarCollisionTest, ProtectionComesFromTheShieldNitroAndTheTwoSecondsAf
 }
 
 // The first crash opens the offer; paid, the run goes on, and the second crash has no continue left (a
-// first profile allows one), so the run ends inside the crash: by then the death is reported and shown.
-TEST_F(TubeCarCollisionTest, ACrashRunsItsStepsInOrderWithTheDeathBeforeTheOffer) {
+// first profile allows one), so the run ends inside the crash, before its death is reported and shown.
+TEST_F(TubeCarCollisionTest, ACrashRunsItsStepsInOrderWithTheOfferBeforeTheDeath) {
     A::nitroTimer(*car) = -5;
     struct AtFinish {
         bool dead = false, explosion = false, deathEffect = false;
@@ -105,15 +109,55 @@ TEST_F(TubeCarCollisionTest, ACrashRunsItsStepsInOrderWithTheDeathBeforeTheOffer
     EXPECT_TRUE(seen.dead);
     EXPECT_TRUE(seen.explosion);
     EXPECT_FLOAT_EQ(seen.bodyZ, -2000.0f) << "the body goes out of sight before the offer opens";
-    EXPECT_EQ(seen.deaths, 2) << "the mission report comes before the offer";
-    EXPECT_TRUE(seen.deathEffect) << "so does the death effect";
+    EXPECT_EQ(seen.deaths, 1) << "the mission report comes after the offer";
+    EXPECT_FALSE(seen.deathEffect) << "so does the death effect";
     EXPECT_EQ(Reports(QuestType::Death), 2);
+    EXPECT_TRUE(QualityManager::IsDeathEffectOn()) << "the finish screen shows the death";
 
     // Dead, the car ignores further hits for its own fate; the pieces still give way.
     BoxCollider& next = Piece();
     Hit(next);
     EXPECT_FALSE(next.Object().ActiveSelf());
     EXPECT_EQ(Reports(QuestType::Death), 2);
+}
+
+// The listeners of the crash come in one order (missions, offer, effects) and the crash's steps in
+// another: what each step does is seen by a watcher that comes before all of them and by one after.
+class CrashOrderTest : public TubeCarCollisionTest {
+protected:
+    std::vector<std::string> order; // each effect once, as it is first seen
+    EventToken before, after;
+
+    void SetUp() override {
+        before = TubeCarController::OnCrashed.Subscribe([this](TubeCarController::CrashStep) { look(); });
+        TubeCarCollisionTest::SetUp();
+        after = TubeCarController::OnCrashed.Subscribe([this](TubeCarController::CrashStep) { look(); });
+    }
+    void look() {
+        const bool now[] = {car->GetComponent<CarAudio>()->CrashSource()->IsPlaying(),
+                            Reports(QuestType::Death) > 0, QualityManager::IsDeathEffectOn(),
+                            SaveMeUI::IsShowing()};
+        const char* names[] = {"crash sound", "death reported", "death effect", "continue offer"};
+        for (size_t i = 0; i < std::size(names); ++i)
+            if (now[i] && std::find(order.begin(), order.end(), names[i]) == order.end())
+                order.push_back(names[i]);
+    }
+};
+
+TEST_F(CrashOrderTest, TheSoundThenTheOfferThenTheDeathReportAndEffectWhoeverListensFirst) {
+    A::nitroTimer(*car) = -5;
+    int revived = 0;
+    EventToken revival = TubeCarController::OnRevived.Subscribe([&] { ++revived; });
+
+    Hit(Piece());
+    EXPECT_EQ(order,
+              (std::vector<std::string>{"crash sound", "continue offer", "death reported", "death effect"}));
+    EXPECT_EQ(Reports(QuestType::Death), 1) << "one report, though the crash is raised step by step";
+
+    ProfileManager::AddKeys(1);
+    SaveMeUI::Instance->Get()->onClick_Save();
+    EXPECT_EQ(revived, 1) << "the continue revives the car and says so";
+    EXPECT_FALSE(QualityManager::IsDeathEffectOn());
 }
 
 TEST_F(TubeCarCollisionTest, ARevivalLeavesExactlyTwoSecondsOfShieldAndNoBubble) {

@@ -10,17 +10,17 @@
 #include "game/car/ScoreController.h"
 #include "game/flow/MenuUI.h"
 #include "game/flow/RunScreensFixture.h"
-#include "game/online/AdvertCard.h"
 #include "game/online/ShowAdvEachNLoads.h"
 #include "game/online/TitleDataService.h"
-#include "game/online/WaitForAdv.h"
 #include "game/profile/MoneyType.h"
 #include "game/profile/Price.h"
 #include "game/profile/ProfileManager.h"
+#include "game/ui/AdvertCard.h"
 #include "game/ui/NoMoneyUI.h"
 #include "game/ui/OpenChestUI.h"
 #include "game/ui/ProfileInfo.h"
 #include "game/ui/ShopUI.h"
+#include "game/ui/WaitForAdv.h"
 #include "platform/Advertising.h"
 
 namespace wr {
@@ -232,7 +232,7 @@ class LateAdvertTest : public test::RunScreensFixture {
 protected:
     void SetUp() override {
         RunScreensFixture::SetUp();
-        Advertising::SetInstance(service);
+        Advertising::Instance = service;
     }
     static size_t EndedLines() {
         size_t n = 0;

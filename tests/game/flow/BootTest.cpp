@@ -52,9 +52,9 @@ struct BootRun {
 
     BootRun() {
         RegisterContent();
-        GameBackend::SetInstance(backend);
+        GameBackend::Instance = backend;
     }
-    ~BootRun() { GameBackend::SetInstance(nullptr); }
+    ~BootRun() { GameBackend::Instance = nullptr; }
 
     double since() const { return Time::GameTime() - initializationAt; }
 

@@ -10,10 +10,10 @@
 #include "game/flow/MenuUI.h"
 #include "game/flow/RunScreensFixture.h"
 #include "game/missions/QuestsManager.h"
-#include "game/online/AdvertCard.h"
 #include "game/presentation/QualityManager.h"
 #include "game/profile/MoneyType.h"
 #include "game/profile/ProfileManager.h"
+#include "game/ui/AdvertCard.h"
 
 namespace wr {
 namespace {

@@ -4,12 +4,12 @@
 
 #include "game/GameFixture.h"
 #include "game/car/CameraController.h"
-#include "game/flow/GameManager.h"
 #include "game/online/ShowAdvEachNLoads.h"
-#include "game/online/WaitForAdv.h"
+#include "game/presentation/PanelUI.h"
+#include "game/state/GameManager.h"
 #include "game/ui/CarsMenuManager.h"
 #include "game/ui/OpenChestUI.h"
-#include "game/ui/PanelUI.h"
+#include "game/ui/WaitForAdv.h"
 
 namespace wr {
 namespace {

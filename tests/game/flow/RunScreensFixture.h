@@ -10,11 +10,12 @@
 #include "game/GameFixture.h"
 #include "game/car/CarTestAccess.h"
 #include "game/flow/FinishUI.h"
-#include "game/flow/GameManager.h"
 #include "game/flow/PauseUI.h"
 #include "game/flow/SaveMeUI.h"
 #include "game/online/AdvController.h"
 #include "game/online/AnalyticsController.h"
+#include "game/presentation/QualityManager.h"
+#include "game/state/GameManager.h"
 #include "platform/Advertising.h"
 #include "support/FakeGameBackend.h"
 
@@ -29,7 +30,9 @@ protected:
         FakeGameBackend::InstallSignedIn(); // the screens' events go out only while signed in
         Settings::SetInt(AdvReadyDelayKey, 0);
         Settings::SetInt(AdvLengthKey, 1000);
-        GameObject::Create("Services").AddComponent<AdvController>();
+        GameObject& services = GameObject::Create("Services");
+        services.AddComponent<AdvController>();
+        services.AddComponent<QualityManager>(); // the crash's death effect
         LoadGame();
     }
 

@@ -6,11 +6,11 @@
 
 #include "engine/Log.h"
 #include "game/flow/RunScreensFixture.h"
-#include "game/online/WaitForAdv.h"
 #include "game/presentation/QualityManager.h"
 #include "game/profile/MoneyType.h"
 #include "game/profile/ProfileManager.h"
 #include "game/ui/ShopUI.h"
+#include "game/ui/WaitForAdv.h"
 
 namespace wr {
 namespace {

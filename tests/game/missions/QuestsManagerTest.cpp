@@ -7,15 +7,15 @@
 #include "engine/Settings.h"
 #include "engine/UI.h"
 #include "game/car/RunFixture.h"
-#include "game/flow/GameManager.h"
-#include "game/missions/QuestCompleteUI.h"
 #include "game/missions/QuestsManager.h"
-#include "game/missions/QuestsUI.h"
+#include "game/presentation/PanelUI.h"
 #include "game/profile/ContentData.h"
 #include "game/profile/EditedProfile.h"
+#include "game/profile/Localizator.h"
 #include "game/profile/ProfileManager.h"
-#include "game/ui/Localizator.h"
-#include "game/ui/PanelUI.h"
+#include "game/state/GameManager.h"
+#include "game/ui/QuestCompleteUI.h"
+#include "game/ui/QuestsUI.h"
 
 namespace wr {
 namespace {
@@ -23,15 +23,14 @@ namespace {
 // Shipped pickup template id of coins x2.
 constexpr int CoinsX2Pickup = 5;
 
-// The player's car with a loaded profile and the shipped content, the mission tracker of the start-up
-// scene and the mission-complete popup; the active pack is set by each test.
+// The player's car with a loaded profile and the shipped content, the mission tracker (RunFixture's, as
+// the start-up scene makes it) and the mission-complete popup; the active pack is set by each test.
 class QuestsManagerTest : public test::RunFixture {
 protected:
     void SetUp() override {
         RunFixture::SetUp();
         car->modelOnly = true; // the car stays where it is
         BuildPools();
-        GameObject::Create("Services").AddComponent<QuestsManager>();
         content::BuildMissionPopup();
         world.Frame(0);
     }
@@ -173,7 +172,7 @@ TEST_F(QuestsManagerTest, CompletingThePackRaisesTheLevelAndMakesTheNextPackActi
     const QuestsLevel* pack = ProfileManager::GetActiveQuests();
     ASSERT_NE(pack, nullptr);
     EXPECT_EQ(pack->level, 4);
-    ASSERT_EQ(pack->quests.size(), ContentData::Instance().GetQuestsForLevel(4)->quests.size());
+    ASSERT_EQ(pack->quests.size(), ContentData::Instance->GetQuestsForLevel(4)->quests.size());
     for (const QuestData& quest : pack->quests)
         EXPECT_EQ(quest.counter, 0) << ToString(quest.type);
     EXPECT_EQ(PopupText(), "All missions of the pack complete!");
@@ -184,7 +183,7 @@ TEST_F(QuestsManagerTest, CompletingThePackRaisesTheLevelAndMakesTheNextPackActi
     EXPECT_EQ(stored["ActiveQuests"]["level"], 4);
 
     // Past the last pack: no pack, and reports change nothing.
-    const int last = ContentData::Instance().QuestsLevels.back().level;
+    const int last = ContentData::Instance->QuestsLevels.back().level;
     SetPack(R"([{"type": "Death", "targetNumber": 1}])", last);
     QuestsManager::Trigger(QuestType::Death, 1, 0);
     EXPECT_EQ(ProfileManager::GetCompletedQuestsPack(), last + 1);

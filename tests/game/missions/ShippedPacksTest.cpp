@@ -10,12 +10,12 @@
 #include "content/UiLayout.h"
 #include "engine/Resources.h"
 #include "game/GameFixture.h"
-#include "game/missions/QuestData.h"
+#include "game/profile/BonusType.h"
 #include "game/profile/CarsData.h"
 #include "game/profile/ContentData.h"
 #include "game/profile/GameData.h"
+#include "game/profile/QuestData.h"
 #include "game/profile/RequiredAsset.h"
-#include "game/track/BonusType.h"
 
 namespace wr {
 namespace {
@@ -23,7 +23,7 @@ namespace {
 // The shipped mission packs against what the game reports and what the texts hold.
 class ShippedPacksTest : public test::GameFixture {
 protected:
-    static const std::vector<QuestsLevel>& Packs() { return ContentData::Instance().QuestsLevels; }
+    static const std::vector<QuestsLevel>& Packs() { return ContentData::Instance->QuestsLevels; }
     static std::string Where(const QuestsLevel& pack, size_t i) {
         return "pack " + std::to_string(pack.level) + " mission " + std::to_string(i + 1) + " (" +
                ToString(pack.quests[i].type) + ")";
@@ -46,7 +46,7 @@ std::map<QuestType, Reporter> reporters() {
         {BonusType::Magnet, "magnet"}, {BonusType::Nitro, "nitro"},     {BonusType::ScoreX2, "score2x"},
         {BonusType::Shield, "shield"}, {BonusType::CoinsX2, "coins2x"}, {BonusType::Chest, "chest"}};
     std::set<std::string> bonusNames;
-    for (const BonusTemplate& bonus : GameData::Instance().Bonuses)
+    for (const BonusTemplate& bonus : GameData::Instance->Bonuses)
         if (auto name = names.find(bonus.bonusType); name != names.end())
             bonusNames.insert(name->second);
     // Items used in a run: the HUD's boosters and the double tap's shield.
@@ -54,12 +54,12 @@ std::map<QuestType, Reporter> reporters() {
     for (const auto& booster : RequireAsset<content::UiLayout>(content::UiLayout::Path)->Hud.Boosters.Items)
         usedItems.insert(booster.Item);
     std::set<std::string> chestItems;
-    for (const ChestItem& item : ContentData::Instance().ChestItems)
+    for (const ChestItem& item : ContentData::Instance->ChestItems)
         if (item.Type == RewardType::single_use)
             chestItems.insert(item.NameValue);
     // The shop reports the product's name in lower case.
     std::set<std::string> shopItems;
-    for (const SingleUseProduct& product : GameData::Instance().SingleUseProducts) {
+    for (const SingleUseProduct& product : GameData::Instance->SingleUseProducts) {
         std::string name = product.Name;
         std::transform(name.begin(), name.end(), name.begin(),
                        [](unsigned char c) { return std::tolower(c); });
@@ -130,19 +130,19 @@ TEST_F(ShippedPacksTest, EveryMissionNeedsOnlyReportsTheGameSends) {
 // complete would freeze the mission level for good.
 TEST_F(ShippedPacksTest, EveryMissionStaysCompletableForAPlayerWhoOwnsEveryCar) {
     std::set<int32_t> owned;
-    for (const CarData& car : CarsData::Instance().Cars)
+    for (const CarData& car : CarsData::Instance->Cars)
         owned.insert(car.id);
     auto chestDrawsDetails = [&] {
-        for (const ChestItem& item : ContentData::Instance().ChestItems)
+        for (const ChestItem& item : ContentData::Instance->ChestItems)
             if (item.Type == RewardType::details && item.Weight > 0 && !owned.count(item.IdValue))
                 return true;
         return false;
     };
     auto shopSellsForCoins = [] {
-        for (const SingleUseProduct& product : GameData::Instance().SingleUseProducts)
+        for (const SingleUseProduct& product : GameData::Instance->SingleUseProducts)
             if (product.Prices.Type == MoneyType::Soft && product.Prices.Count > 0)
                 return true;
-        for (const ShopItem& pack : GameData::Instance().ChestsPacks)
+        for (const ShopItem& pack : GameData::Instance->ChestsPacks)
             if (pack.price.Type == MoneyType::Soft && pack.price.Count > 0)
                 return true;
         return false;

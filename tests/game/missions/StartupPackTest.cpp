@@ -86,7 +86,7 @@ TEST(StartupPackTest, AProfileWithoutAPackGetsThePackOfItsLevel) {
             EXPECT_EQ(sceneOfThePack, content::InitializationSceneName) << "before the game scene opens";
         }
         EXPECT_EQ(pack->level, c.packLevel);
-        const QuestsLevel* shipped = ContentData::Instance().GetQuestsForLevel(c.packLevel);
+        const QuestsLevel* shipped = ContentData::Instance->GetQuestsForLevel(c.packLevel);
         ASSERT_NE(shipped, nullptr);
         ASSERT_EQ(pack->quests.size(), c.counters.size());
         for (size_t i = 0; i < c.counters.size(); ++i) {

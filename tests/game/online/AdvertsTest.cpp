@@ -6,12 +6,12 @@
 #include "engine/Log.h"
 #include "engine/Settings.h"
 #include "game/GameFixture.h"
-#include "game/flow/GameManager.h"
 #include "game/online/AdvController.h"
 #include "game/online/AnalyticsController.h"
 #include "game/online/ShowAdvEachNLoads.h"
 #include "game/online/TitleDataService.h"
-#include "game/online/WaitForAdv.h"
+#include "game/state/GameManager.h"
+#include "game/ui/WaitForAdv.h"
 #include "platform/Advertising.h"
 #include "support/FakeGameBackend.h"
 
@@ -195,7 +195,7 @@ TEST_F(InterstitialRuleTest, TheCountIsResetEvenWhenNoInterstitialIsReady) {
         int Shows = 0;
     };
     auto service = std::make_shared<OnlyRewarded>();
-    Advertising::SetInstance(service);
+    Advertising::Instance = service;
     GameManager::ResetGameScene();
     Run(0.02);
     EXPECT_EQ(ShowAdvEachNLoads::ScriptLoadsNumber(), 0);

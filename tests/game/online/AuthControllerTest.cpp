@@ -33,7 +33,7 @@ struct SignInWorld {
               options.Settings = std::move(store);
               return options;
           }()) {
-        GameBackend::SetInstance(fake);
+        GameBackend::Instance = fake;
         nameToken = AuthController::OnProfileNameUpdated.Subscribe(
             [this](const std::string& name) { namesRaised.push_back(name); });
         AuthController& auth = GameObject::Create("Services").AddComponent<AuthController>();
@@ -153,7 +153,7 @@ TEST(AuthControllerTest, TheGamesServiceRoute) {
     SignInWorld run(nullptr, true);
     run.Frames(6);
     // No shared secret: the local games service cannot authenticate.
-    GamesService::SetInstance(std::make_shared<LocalGamesService>(""));
+    GamesService::Instance = std::make_shared<LocalGamesService>("");
     AuthController::Instance->Get()->Authenticate();
     run.Frames(2);
     EXPECT_TRUE(Log::Contains(LogLevel::Info, "Authentication starts"));
@@ -161,10 +161,10 @@ TEST(AuthControllerTest, TheGamesServiceRoute) {
     EXPECT_FALSE(AuthController::LoggedIn);
     EXPECT_EQ(run.fake->CountOf(BackendOperation::SignInWithServerAuthCode), 0u);
 
-    GamesService::SetInstance(std::make_shared<LocalGamesService>("shared secret"));
+    GamesService::Instance = std::make_shared<LocalGamesService>("shared secret");
     AuthController::Instance->Get()->Authenticate();
     run.Frames(4);
-    const std::string userId = GamesService::Instance().LocalUserId();
+    const std::string userId = GamesService::Instance->LocalUserId();
     EXPECT_FALSE(userId.empty());
     EXPECT_TRUE(Log::Contains(LogLevel::Info, "Authentification success=True. User id=" + userId));
     ASSERT_EQ(run.fake->CountOf(BackendOperation::SignInWithServerAuthCode), 1u);
@@ -173,7 +173,7 @@ TEST(AuthControllerTest, TheGamesServiceRoute) {
     EXPECT_TRUE(AuthController::LoggedIn);
     EXPECT_TRUE(Log::Contains(LogLevel::Info, "Signed In as FAKE-PLAYER"));
     EXPECT_EQ(run.fake->CallsOf(BackendOperation::UpdateDisplayName).back().Name,
-              GamesService::Instance().LocalUserName());
+              GamesService::Instance->LocalUserName());
     for (const LogEntry& entry : Log::Entries())
         EXPECT_EQ(entry.Message.find(code), std::string::npos) << entry.Message;
 }

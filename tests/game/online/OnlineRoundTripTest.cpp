@@ -10,9 +10,9 @@
 #include "engine/TempDir.h"
 #include "engine/UI.h"
 #include "game/online/AuthController.h"
-#include "game/online/LeaderboardUI.h"
 #include "game/profile/ProfileFixture.h"
 #include "game/profile/ProfileManager.h"
+#include "game/ui/LeaderboardUI.h"
 #include "platform/BackendClient.h"
 #include "server/HttpBackendApi.h"
 #include "support/LoopbackServer.h"
@@ -29,7 +29,7 @@ public:
         std::string error;
         auto api = server::HttpBackendApi::Connect(url, error);
         EXPECT_TRUE(api) << error;
-        GameBackend::SetInstance(std::make_shared<BackendClient>(api));
+        GameBackend::Instance = std::make_shared<BackendClient>(api);
         if (!customId.empty())
             AuthController::SetCustomUserId(customId);
         GameObject::Create("Auth").AddComponent<AuthController>();
@@ -37,7 +37,7 @@ public:
         ProfileManager::Load();
         EXPECT_TRUE(Pump([] { return ProfileManager::Initialized.Get(); }));
     }
-    ~Device() { GameBackend::SetInstance(nullptr); }
+    ~Device() { GameBackend::Instance = nullptr; }
 
     // Frames of 0.1 s of game time, each after a millisecond of real time, until the condition holds
     // (a generous bound of 30 s of real time: the tests assert what arrives, never how fast).
@@ -113,7 +113,7 @@ TEST(OnlineRoundTripTest, AServerKilledMidRunLosesNothing) {
         device.Pump([] { return Log::Contains(LogLevel::Error, "Error while saving player data: "); }));
     EXPECT_TRUE(Log::Contains(LogLevel::Error, "cannot reach the backend at " + server.Url()));
     EXPECT_EQ(test::ProfileWorld::StoredVersion(), offlineVersion) << "the save is on the device";
-    EXPECT_TRUE(GameBackend::Instance().IsSignedIn()) << "an unreachable server is not a sign-out";
+    EXPECT_TRUE(GameBackend::Instance->IsSignedIn()) << "an unreachable server is not a sign-out";
 
     server.Start();
     ProfileManager::AddMoney(30, MoneyType::Soft);
@@ -180,7 +180,7 @@ TEST(OnlineRoundTripTest, ALeaderboardOfThreePlayers) {
         const std::string named = std::string("Update name to ") + names[i];
         ASSERT_TRUE(device.Pump([&] {
             return Log::Contains(named) && Log::Contains("Complete") &&
-                   dynamic_cast<BackendClient&>(GameBackend::Instance()).Pending() == 0;
+                   dynamic_cast<BackendClient&>(*GameBackend::Instance).Pending() == 0;
         }));
     }
     // Ann's device again: Bob leads, Ann second and highlighted, Cid third.

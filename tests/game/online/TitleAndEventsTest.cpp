@@ -19,7 +19,7 @@ protected:
     World world;
     std::shared_ptr<FakeGameBackend> fake = std::make_shared<FakeGameBackend>();
 
-    TitleAndEventsTest() { GameBackend::SetInstance(fake); }
+    TitleAndEventsTest() { GameBackend::Instance = fake; }
     void Frames(int count, double dt = 0.05) {
         for (int i = 0; i < count; ++i)
             world.Frame(dt);
@@ -63,7 +63,7 @@ TEST_F(TitleAndEventsTest, TitleDataIsReadOnceSignedIn) {
         SCOPED_TRACE(c.Name);
         World fresh;
         auto backend = std::make_shared<FakeGameBackend>();
-        GameBackend::SetInstance(backend);
+        GameBackend::Instance = backend;
         backend->TitleData = c.Data;
         TitleDataService::Data->GarageAdvEachNLoads = 7; // a value from before the answer
         GameObject::Create("Services").AddComponent<TitleDataService>();
@@ -125,7 +125,7 @@ TEST_F(TitleAndEventsTest, EventsGoOutOnlyWhileSignedIn) {
 
 TEST_F(TitleAndEventsTest, EveryActivationIsReported) {
     auto appEvents = std::make_shared<LocalAppEvents>();
-    AppEvents::SetInstance(appEvents);
+    AppEvents::Instance = appEvents;
     GameObject::Create("Services").AddComponent<AppEventsManager>();
     EXPECT_FALSE(appEvents->IsInitialized());
     Frames(2);

@@ -2,9 +2,9 @@
 
 #include "engine/Log.h"
 #include "engine/Rendering.h"
-#include "game/presentation/MaterialAsset.h"
 #include "game/profile/AssetWorld.h"
 #include "game/profile/ConfigError.h"
+#include "game/track/MaterialAsset.h"
 #include "game/track/TubesData.h"
 
 namespace wr {
@@ -29,8 +29,8 @@ TEST(MaterialAssetTest, ARecordMakesOneSharedMaterialAndOnlyTopLevelRecordsAreTu
     const auto glass = LoadMaterial("tube_glass");
     EXPECT_EQ(glass->Name, "tube_glass") << "named after its file";
     EXPECT_EQ(glass->Color, glm::vec4(0.5f, 0.6f, 0.7f, 0.8f));
-    ASSERT_EQ(TubesData::Instance().Materials.size(), 1u) << "the subfolders hold no tube surfaces";
-    EXPECT_EQ(TubesData::Instance().GetMaterialByName("tube_glass"), glass);
+    ASSERT_EQ(TubesData::Instance->Materials.size(), 1u) << "the subfolders hold no tube surfaces";
+    EXPECT_EQ(TubesData::Instance->GetMaterialByName("tube_glass"), glass);
 
     try {
         LoadMaterial("Track/bad");

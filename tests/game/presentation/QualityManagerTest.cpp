@@ -12,10 +12,10 @@
 #include "engine/Settings.h"
 #include "engine/TempDir.h"
 #include "game/GameFixture.h"
-#include "game/flow/GameManager.h"
-#include "game/presentation/MaterialAsset.h"
 #include "game/presentation/MusicManager.h"
 #include "game/presentation/QualityManager.h"
+#include "game/state/GameManager.h"
+#include "game/track/MaterialAsset.h"
 
 namespace wr {
 namespace {

@@ -9,9 +9,9 @@
 #include "engine/UI.h"
 #include "game/GameFixture.h"
 #include "game/flow/PauseUI.h"
+#include "game/presentation/PanelUI.h"
 #include "game/presentation/UIAudio.h"
 #include "game/profile/ProfileManager.h"
-#include "game/ui/PanelUI.h"
 
 namespace wr::test {
 namespace {

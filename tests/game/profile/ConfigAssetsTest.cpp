@@ -95,7 +95,7 @@ protected:
 };
 
 TEST_F(ConfigAssetsTest, ReadsEveryFieldOfGameData) {
-    const GameData& game = GameData::Instance();
+    const GameData& game = *GameData::Instance;
     EXPECT_EQ(game.StartCarId, 4);
     EXPECT_EQ(game.MaxUpgradeLevel, 5);
     ASSERT_EQ(game.SingleUseProducts.size(), 3u);
@@ -131,7 +131,7 @@ TEST_F(ConfigAssetsTest, ReadsEveryFieldOfGameData) {
 }
 
 TEST_F(ConfigAssetsTest, ReadsEveryFieldOfCarsAndContent) {
-    const CarsData& cars = CarsData::Instance();
+    const CarsData& cars = *CarsData::Instance;
     EXPECT_EQ(cars.CarsOrder, (std::vector<int32_t>{2, 1, 3, 2, 9, 7}));
     ASSERT_EQ(cars.Cars.size(), 4u);
     const CarData& first = cars.Cars[0];
@@ -146,7 +146,7 @@ TEST_F(ConfigAssetsTest, ReadsEveryFieldOfCarsAndContent) {
     EXPECT_EQ(cars.Cars[1].GetPrice().SubValue, 2);
     EXPECT_FLOAT_EQ(cars.Cars[1].GetUpgrades().magnetSeconds, 0) << "an absent record keeps its defaults";
 
-    const ContentData& content = ContentData::Instance();
+    const ContentData& content = *ContentData::Instance;
     ASSERT_EQ(content.QuestsIcons.size(), 3u);
     EXPECT_EQ(content.QuestsIcons[1].type, QuestType::Death);
     EXPECT_EQ(content.QuestsIcons[1].icon, "Icons/Quests/die");
@@ -175,7 +175,7 @@ TEST_F(ConfigAssetsTest, ReadsEveryFieldOfCarsAndContent) {
 }
 
 TEST_F(ConfigAssetsTest, LookupsByIdTakeTheFirstMatchOrGiveNone) {
-    const GameData& game = GameData::Instance();
+    const GameData& game = *GameData::Instance;
     ASSERT_NE(game.GetBonusByID(2), nullptr);
     EXPECT_EQ(game.GetBonusByID(2)->TemplatePath, "Bonuses/magnet");
     EXPECT_EQ(game.GetBonusByID(42), nullptr);
@@ -185,7 +185,7 @@ TEST_F(ConfigAssetsTest, LookupsByIdTakeTheFirstMatchOrGiveNone) {
     EXPECT_EQ(game.GetCarByID(7), nullptr);
     EXPECT_EQ(game.GetCarIconById(12), "CarsIcons/car_12");
 
-    const ContentData& content = ContentData::Instance();
+    const ContentData& content = *ContentData::Instance;
     ASSERT_NE(content.GetQuestsForLevel(1), nullptr);
     EXPECT_EQ(content.GetQuestsForLevel(1)->quests.size(), 1u);
     EXPECT_EQ(content.GetQuestsForLevel(3), nullptr);
@@ -196,7 +196,7 @@ TEST_F(ConfigAssetsTest, LookupsByIdTakeTheFirstMatchOrGiveNone) {
 
 TEST_F(ConfigAssetsTest, NextAndPreviousCarWrapAroundTheCarouselOrder) {
     // CarsOrder is 2, 1, 3, 2, 9, 7: car 2 twice; 9 and 7 have no catalogue entry.
-    const GameData& game = GameData::Instance();
+    const GameData& game = *GameData::Instance;
     auto idOf = [](const CarData* car) { return car ? car->id : 0; };
     struct Case {
         int from;
@@ -217,13 +217,13 @@ TEST_F(ConfigAssetsTest, NextAndPreviousCarWrapAroundTheCarouselOrder) {
 
     assets.Write("Data/CarsData.json", R"({"CarsOrder": [3], "Cars": [{"id": 3}]})");
     assets.Start();
-    EXPECT_EQ(idOf(GameData::Instance().GetNextCar(3)), 3);
-    EXPECT_EQ(idOf(GameData::Instance().GetPrevCar(3)), 3);
+    EXPECT_EQ(idOf(GameData::Instance->GetNextCar(3)), 3);
+    EXPECT_EQ(idOf(GameData::Instance->GetPrevCar(3)), 3);
 }
 
 TEST_F(ConfigAssetsTest, NameLookupsFailWithTheirMessage) {
-    const GameData& game = GameData::Instance();
-    const ContentData& content = ContentData::Instance();
+    const GameData& game = *GameData::Instance;
+    const ContentData& content = *ContentData::Instance;
     EXPECT_EQ(game.GetSingleUseProduct("shield").Prices.Count, 250) << "the first match wins";
     EXPECT_EQ(game.GetChestsPackProduct(3).price.Count, 20);
     EXPECT_EQ(game.GetSingleUseIcon("random"), "Icons/SingleUse/random");
@@ -259,7 +259,7 @@ TEST_F(ConfigAssetsTest, NameLookupsFailWithTheirMessage) {
 TEST_F(ConfigAssetsTest, RandomBonusIsNeverACoinOrARandomSlot) {
     std::set<std::string> seen;
     for (int i = 0; i < 300; ++i) {
-        const BonusTemplate* bonus = GameData::Instance().GetRandomBonus();
+        const BonusTemplate* bonus = GameData::Instance->GetRandomBonus();
         ASSERT_NE(bonus, nullptr);
         ASSERT_NE(bonus->bonusType, BonusType::Coin);
         ASSERT_NE(bonus->bonusType, BonusType::Random);
@@ -272,12 +272,12 @@ TEST(ConfigAssetsMisconfigured, RandomBonusWithoutEligibleBonusIsNone) {
     test::AssetWorld assets;
     assets.Write("Data/GameData.json", R"({"Bonuses": [{"id": 8, "bonusType": "Random"}, {"id": 1}]})");
     assets.Start();
-    EXPECT_EQ(GameData::Instance().GetRandomBonus(), nullptr);
+    EXPECT_EQ(GameData::Instance->GetRandomBonus(), nullptr);
     EXPECT_TRUE(Log::Contains(LogLevel::Error, "no random bonus can be drawn"));
 }
 
 TEST_F(ConfigAssetsTest, ChestDrawSkipsDetailsOfOwnedCars) {
-    const ContentData& content = ContentData::Instance();
+    const ContentData& content = *ContentData::Instance;
     const std::string table = nlohmann::ordered_json(content.ChestItems).dump();
     int details = 0;
     for (int i = 0; i < 50; ++i) {
@@ -306,12 +306,12 @@ TEST(ConfigAssetsMisconfigured, ChestTableOfOwnedDetailsOnlyEndsWithNone) {
         {"Type": "details", "IdValue": 3, "Weight": 5, "ValueMin": 1, "ValueMax": 2},
         {"Type": "coins", "Weight": 0, "ValueMin": 1, "ValueMax": 2}]})");
     assets.Start();
-    EXPECT_FALSE(ContentData::Instance().GetRandomChestReward([](int carId) { return carId == 3; }));
+    EXPECT_FALSE(ContentData::Instance->GetRandomChestReward([](int carId) { return carId == 3; }));
     EXPECT_TRUE(Log::Contains(LogLevel::Error, "no chest reward is drawn"));
 
     assets.Write("Data/ContentData.json", R"({"ChestItems": []})");
     assets.Start();
-    EXPECT_FALSE(ContentData::Instance().GetRandomChestReward([](int) { return false; }));
+    EXPECT_FALSE(ContentData::Instance->GetRandomChestReward([](int) { return false; }));
 }
 
 TEST(ConfigAssetsMisconfigured, MissingOrBrokenAssetStandsInEmptyAndIsLoadedAgain) {
@@ -319,24 +319,24 @@ TEST(ConfigAssetsMisconfigured, MissingOrBrokenAssetStandsInEmptyAndIsLoadedAgai
     assets.Write("Data/CarsData.json", R"({"Cars": [{"id": 1, "price": {"Count": "many"}}]})");
     assets.Start();
 
-    EXPECT_EQ(GameData::Instance().StartCarId, 1) << "an empty GameData keeps its defaults";
+    EXPECT_EQ(GameData::Instance->StartCarId, 1) << "an empty GameData keeps its defaults";
     EXPECT_TRUE(Log::Contains(LogLevel::Error, "Resource not found: Data/GameData"));
     EXPECT_TRUE(Log::Contains(LogLevel::Error, "Data/GameData is unavailable"));
-    EXPECT_EQ(GameData::Instance().GetBonusByID(1), nullptr);
+    EXPECT_EQ(GameData::Instance->GetBonusByID(1), nullptr);
 
-    EXPECT_TRUE(CarsData::Instance().Cars.empty());
+    EXPECT_TRUE(CarsData::Instance->Cars.empty());
     EXPECT_TRUE(Log::Contains(LogLevel::Error, "Cars[0].price.Count"))
         << "the error names the member that does not fit";
 
     // The next access loads again and finds the asset written meanwhile.
     assets.Write("Data/GameData.json", R"({"StartCarId": 3})");
-    EXPECT_EQ(GameData::Instance().StartCarId, 3);
+    EXPECT_EQ(GameData::Instance->StartCarId, 3);
 }
 
 TEST_F(ConfigAssetsTest, UnknownEnumerationNameIsAnError) {
     assets.Write("Data/GameData.json", R"({"Bonuses": [{"id": 1, "bonusType": "Diamond"}]})");
     assets.Start();
-    EXPECT_TRUE(GameData::Instance().Bonuses.empty());
+    EXPECT_TRUE(GameData::Instance->Bonuses.empty());
     EXPECT_TRUE(Log::Contains(LogLevel::Error, "Bonuses[0].bonusType: \"Diamond\" is no BonusType"));
 }
 
@@ -349,7 +349,7 @@ TEST_F(ConfigAssetsTest, CarIsCreatedFromItsTemplateUnderTheContainer) {
     container.GetTransform().SetLocalPosition({0, 0, 50});
     const glm::quat turn = glm::angleAxis(glm::radians(90.0f), glm::vec3(0, 1, 0));
 
-    GameObject* made = car.Instantiate({1, 2, 3}, turn, &container.GetTransform());
+    GameObject* made = TubeCarController::Spawn(car, {1, 2, 3}, turn, &container.GetTransform());
     ASSERT_NE(made, nullptr);
     EXPECT_EQ(made->GetTransform().Parent(), &container.GetTransform());
     EXPECT_EQ(made->GetTransform().LocalPosition(), glm::vec3(1, 2, 3));
@@ -363,12 +363,12 @@ TEST_F(ConfigAssetsTest, CarIsCreatedFromItsTemplateUnderTheContainer) {
         return root;
     });
     car.id = 9003;
-    GameObject* controlled = car.Instantiate({}, glm::quat(1, 0, 0, 0), nullptr);
+    GameObject* controlled = TubeCarController::Spawn(car, {}, glm::quat(1, 0, 0, 0), nullptr);
     ASSERT_NE(controlled, nullptr);
     EXPECT_EQ(controlled->GetComponent<TubeCarController>()->GetCarData(), &car);
 
     car.id = 9002;
-    EXPECT_EQ(car.Instantiate({}, glm::quat(1, 0, 0, 0), nullptr), nullptr);
+    EXPECT_EQ(TubeCarController::Spawn(car, {}, glm::quat(1, 0, 0, 0), nullptr), nullptr);
     EXPECT_TRUE(Log::Contains(LogLevel::Error, "Resource not found: Cars/car_9002"));
 }
 

@@ -11,7 +11,7 @@
 #include "content/Content.h"
 #include "engine/Resources.h"
 #include "game/profile/AssetWorld.h"
-#include "game/profile/ConfigCheck.h"
+#include "game/track/ConfigCheck.h"
 
 namespace wr {
 namespace {

@@ -9,13 +9,13 @@
 #include "AssetWorld.h"
 #include "ProfileFixture.h"
 #include "engine/data/DataJson.h"
-#include "game/car/CarTuning.h"
 #include "game/online/TitleDataService.h"
-#include "game/profile/ConfigCheck.h"
+#include "game/profile/CarTuning.h"
 #include "game/profile/ConfigError.h"
 #include "game/profile/GameData.h"
+#include "game/profile/Localizator.h"
 #include "game/profile/RequiredAsset.h"
-#include "game/ui/Localizator.h"
+#include "game/track/ConfigCheck.h"
 
 namespace wr {
 namespace {

@@ -61,7 +61,7 @@ public:
         world = std::make_unique<World>(std::move(options));
         Log::Clear();
         if (backend)
-            GameBackend::SetInstance(std::move(backend));
+            GameBackend::Instance = std::move(backend);
         GameObject::Create("Profile").AddComponent<ProfileManager>();
     }
     ~ProfileWorld() {

@@ -51,6 +51,8 @@ const auto nothing = [] {};
 void runCase(const OperationCase& c) {
     SCOPED_TRACE(c.Name);
     ProfileWorld world;
+    // The mission tracking hears what the operations count towards missions.
+    GameObject::Create("Services").AddComponent<QuestsManager>();
     ProfileManager::Load();
     ProfileManager::Save(false); // a stored copy to compare with
     c.Setup();
@@ -495,6 +497,7 @@ TEST(ProfileManagerTest, EachOperationSavesAnnouncesAndReportsAsItShould) {
 
 TEST(ProfileManagerTest, ListenersSeeTheSavedStateAndMissionsHearLast) {
     ProfileWorld world;
+    GameObject::Create("Services").AddComponent<QuestsManager>();
     ProfileManager::Load();
     std::vector<std::string> seen;
     auto update = ProfileManager::onUpdateProfile.Subscribe([&] {

@@ -24,7 +24,7 @@ protected:
 };
 
 TEST_F(ShippedAssetsTest, CarsDifferInDurationsAndPrices) {
-    const CarsData& cars = CarsData::Instance();
+    const CarsData& cars = *CarsData::Instance;
     ASSERT_GE(cars.Cars.size(), 6u);
     std::set<int> ids;
     std::set<std::tuple<float, float, float, float, float>> durations;
@@ -49,12 +49,12 @@ TEST_F(ShippedAssetsTest, CarsDifferInDurationsAndPrices) {
     EXPECT_EQ(moneyTypes, (std::set<MoneyType>{MoneyType::Soft, MoneyType::Details, MoneyType::Keys}));
     EXPECT_EQ(std::set<int>(cars.CarsOrder.begin(), cars.CarsOrder.end()), ids)
         << "the carousel shows every car";
-    EXPECT_NE(cars.GetCarByID(GameData::Instance().StartCarId), nullptr);
+    EXPECT_NE(cars.GetCarByID(GameData::Instance->StartCarId), nullptr);
 }
 
 TEST_F(ShippedAssetsTest, UpgradeTablesSingleUsePricesAndChestPacks) {
-    const GameData& game = GameData::Instance();
-    const ContentData& content = ContentData::Instance();
+    const GameData& game = *GameData::Instance;
+    const ContentData& content = *ContentData::Instance;
     for (const char* name : {"magnet", "nitro", "shield", "score_multiplayer", "coins_multiplayer", "keys"}) {
         const UpgradeInfo& info = content.GetUpgradeInfo(name);
         ASSERT_GE(info.LevelsInfo.size(), 5u) << name;
@@ -79,7 +79,7 @@ TEST_F(ShippedAssetsTest, UpgradeTablesSingleUsePricesAndChestPacks) {
 }
 
 TEST_F(ShippedAssetsTest, TemplatesOfEveryBonusKind) {
-    const GameData& game = GameData::Instance();
+    const GameData& game = *GameData::Instance;
     ASSERT_NE(game.GetBonusByID(1), nullptr);
     EXPECT_EQ(game.GetBonusByID(1)->bonusType, BonusType::Coin) << "layouts count id 1 as coins";
     std::set<BonusType> types;
@@ -96,7 +96,7 @@ TEST_F(ShippedAssetsTest, TemplatesOfEveryBonusKind) {
 }
 
 TEST_F(ShippedAssetsTest, MissionPacksAndChestTable) {
-    const ContentData& content = ContentData::Instance();
+    const ContentData& content = *ContentData::Instance;
     ASSERT_GE(content.QuestsLevels.size(), 20u);
     std::set<QuestType> kinds;
     const std::set<std::string> powerUps{"", "magnet", "nitro", "score2x", "coins2x", "shield"};
@@ -124,7 +124,7 @@ TEST_F(ShippedAssetsTest, MissionPacksAndChestTable) {
         EXPECT_LT(item.ValueMin, item.ValueMax) << ToString(item.Type);
         EXPECT_GT(item.ValueMin, 0) << ToString(item.Type);
         if (item.Type == RewardType::details) {
-            EXPECT_NE(CarsData::Instance().GetCarByID(item.IdValue), nullptr);
+            EXPECT_NE(CarsData::Instance->GetCarByID(item.IdValue), nullptr);
         }
         total += item.Weight;
     }

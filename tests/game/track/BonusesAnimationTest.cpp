@@ -2,7 +2,7 @@
 
 #include "engine/Rendering.h"
 #include "engine/World.h"
-#include "game/flow/GameManager.h"
+#include "game/state/GameManager.h"
 #include "game/track/BonusController.h"
 #include "game/track/BonusesAnimation.h"
 

@@ -4,7 +4,7 @@
 
 #include "engine/Rendering.h"
 #include "game/car/CarFixture.h"
-#include "game/flow/GameManager.h"
+#include "game/state/GameManager.h"
 #include "game/track/CurveLevelController.h"
 
 namespace wr {

@@ -5,7 +5,7 @@
 #include "engine/Rendering.h"
 #include "engine/Shatter.h"
 #include "engine/World.h"
-#include "game/flow/GlobalCounters.h"
+#include "game/track/GlobalCounters.h"
 #include "game/track/ObstacleController.h"
 
 namespace wr {

@@ -15,9 +15,9 @@
 #include "engine/World.h"
 #include "game/car/CarBonusController.h"
 #include "game/car/TubeCarController.h"
-#include "game/flow/GameManager.h"
 #include "game/profile/AssetWorld.h"
 #include "game/profile/GameData.h"
+#include "game/state/GameManager.h"
 #include "game/track/BonusController.h"
 #include "game/track/BonusTakeTrigger.h"
 #include "game/track/ObstacleController.h"
@@ -163,6 +163,7 @@ protected:
         auto& controller = car.AddComponent<TubeCarController>();
         controller.modelOnly = true;
         TubeCarController::Player = controller.Self<TubeCarController>();
+        PlayerCar::Instance = Ref<wr::PlayerCar>(TubeCarController::Player.Get());
         GameObject& sensor = GameObject::Create("bonus_sensor", &car.GetTransform());
         CarBonusController& collector = sensor.AddComponent<CarBonusController>();
         GameManager::OnStartPlaying();

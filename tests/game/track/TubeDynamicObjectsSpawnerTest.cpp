@@ -28,7 +28,7 @@ TEST_F(SpawnerTest, PlacesOneObjectPerStepObstaclesFirst) {
     TubeDynamicObjectsSpawner& spawner = Segment(400, 100);
     EXPECT_TRUE(spawner.Ready()) << "nothing to place before the first fill";
 
-    spawner.Deserialize(TubesData::Instance().Tubes[0]);
+    spawner.Deserialize(TubesData::Instance->Tubes[0]);
     auto* body = spawner.TubeObject()->GetComponent<MeshRenderer>();
     ASSERT_NE(body->SharedMaterial, nullptr);
     EXPECT_TRUE(body->SharedMaterial->Name == "test_blue" || body->SharedMaterial->Name == "test_red");
@@ -56,7 +56,7 @@ TEST_F(SpawnerTest, ADryPoolSkipsTheRecordAndTheFillGoesOn) {
     Start({Layout(1, {{2, 60}}, {{1, 10}}), Layout(2, {}, {{1, 10}, {1, 20}})});
     std::vector<TubeDynamicObjectsSpawner*> segments{&Segment(0), &Segment(200), &Segment(400)};
     for (auto* s : segments)
-        s->Deserialize(TubesData::Instance().Tubes[0]);
+        s->Deserialize(TubesData::Instance->Tubes[0]);
     PlaceAll(*segments[2]);
     EXPECT_EQ(segments[0]->ChildObstacles().size(), 1u);
     EXPECT_EQ(segments[1]->ChildObstacles().size(), 1u);
@@ -71,7 +71,7 @@ TEST_F(SpawnerTest, ARandomSlotIsDrawnAfreshAtEveryFill) {
     std::multiset<int> drawn;
     for (int fill = 0; fill < 60; ++fill) {
         spawner.Clear();
-        spawner.Deserialize(TubesData::Instance().Tubes[0]);
+        spawner.Deserialize(TubesData::Instance->Tubes[0]);
         PlaceAll(spawner);
         ASSERT_EQ(spawner.ChildBonuses().size(), 2u);
         const auto& slot = spawner.ChildBonuses()[0];
@@ -81,7 +81,7 @@ TEST_F(SpawnerTest, ARandomSlotIsDrawnAfreshAtEveryFill) {
     EXPECT_EQ(drawn.count(1) + drawn.count(8), 0u) << "never a coin, never the Random template";
     for (int id : {2, 3, 4})
         EXPECT_GT(drawn.count(id), 5u) << "power-up " << id;
-    EXPECT_EQ(TubesData::Instance().Tubes[0].Bonuses[0].id, 8) << "the layout keeps its Random slot";
+    EXPECT_EQ(TubesData::Instance->Tubes[0].Bonuses[0].id, 8) << "the layout keeps its Random slot";
     EXPECT_EQ(PoolsManager::FreeBonuses(8), 0u) << "the Random template has no copies";
 }
 
@@ -108,7 +108,7 @@ TEST_F(SpawnerTest, HandsOverInAWindowAroundTheCar) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         TubeDynamicObjectsSpawner& spawner = Segment(0);
-        const TubeData& tube = TubesData::Instance().Tubes[c.zRotation == 0 ? 0 : c.zRotation == 90 ? 1 : 2];
+        const TubeData& tube = TubesData::Instance->Tubes[c.zRotation == 0 ? 0 : c.zRotation == 90 ? 1 : 2];
         spawner.Deserialize(tube);
         PlaceAll(spawner);
         ASSERT_EQ(spawner.ChildBonuses().size(), 1u);
@@ -128,7 +128,7 @@ TEST_F(SpawnerTest, HandsOverInAWindowAroundTheCar) {
 TEST_F(SpawnerTest, APickupIsHandedOverOnceAndClearReturnsEverything) {
     Start({Layout(1, {{1, 50}}, {{1, 100}, {3, 101}, {1, 150}})});
     TubeDynamicObjectsSpawner& spawner = Segment(0);
-    spawner.Deserialize(TubesData::Instance().Tubes[0]);
+    spawner.Deserialize(TubesData::Instance->Tubes[0]);
     PlaceAll(spawner);
     // The car sits on the first coin and next to the nitro (watched: not within 2 units).
     const glm::vec3 coin = spawner.ChildBonuses()[0].t->GetTransform().GetChild(0)->Position();
@@ -154,7 +154,7 @@ TEST_F(SpawnerTest, APickupIsHandedOverOnceAndClearReturnsEverything) {
 TEST_F(SpawnerTest, WithoutAPlayerCarNothingIsHandedOver) {
     Start({Layout(1, {}, {{1, 0}})});
     TubeDynamicObjectsSpawner& spawner = Segment(0);
-    spawner.Deserialize(TubesData::Instance().Tubes[0]);
+    spawner.Deserialize(TubesData::Instance->Tubes[0]);
     PlaceAll(spawner);
     world->PhysicsStep();
     EXPECT_FALSE(spawner.ChildBonuses()[0].taken);

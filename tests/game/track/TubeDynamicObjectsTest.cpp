@@ -40,7 +40,7 @@ TEST_F(TubeDynamicObjectsTest, SerializeCapturesTheActiveObjectsInHierarchyOrder
     Put<BonusController>("Test/coin", BonusData{1, 95, 20}).Object().SetActive(false);
 
     EXPECT_EQ(authoring->Serialize(5), 5);
-    const std::vector<TubeData>& tubes = TubesData::Instance().Tubes;
+    const std::vector<TubeData>& tubes = TubesData::Instance->Tubes;
     ASSERT_EQ(tubes.size(), 2u) << "an existing id is replaced in place";
     const TubeData& tube = tubes[0];
     EXPECT_EQ(tube.DifficultyLevel, 4);
@@ -62,7 +62,7 @@ TEST_F(TubeDynamicObjectsTest, ANewLayoutGetsARandomIdInRange) {
         EXPECT_GE(id, 1);
         EXPECT_LT(id, 2147483647);
     }
-    EXPECT_EQ(TubesData::Instance().Tubes.size(), 22u);
+    EXPECT_EQ(TubesData::Instance->Tubes.size(), 22u);
 }
 
 TEST_F(TubeDynamicObjectsTest, UpdateTextureAndClear) {

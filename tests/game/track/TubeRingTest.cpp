@@ -7,7 +7,7 @@
 #include "content/TubeSegmentTemplate.h"
 #include "engine/Physics.h"
 #include "game/GameFixture.h"
-#include "game/flow/GameManager.h"
+#include "game/state/GameManager.h"
 #include "game/track/TubeController.h"
 #include "game/track/TubeLeaveTrigger.h"
 #include "game/track/TubeLevelGenerator.h"
@@ -87,6 +87,7 @@ TEST_F(TubeRingTest, OnlyThePlayersOwnColliderRecyclesASegment) {
         Trigger(0).OnTriggerEnter(*c);
     Collider& own = CarCollider();
     TubeCarController::Player = Ref<TubeCarController>();
+    PlayerCar::Instance = Ref<PlayerCar>();
     Trigger(0).OnTriggerEnter(own); // no player car at all
     ExpectFreshRing();
 }

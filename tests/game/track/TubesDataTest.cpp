@@ -30,7 +30,7 @@ TEST(TubesDataTest, ReadsEveryFieldOfALayout) {
         "Bonuses": [{"id": 1, "zPosition": 20.5, "zRotation": 180}, {"id": 8, "zPosition": 90, "zRotation": -30}],
         "Obstacles": [{"id": 5, "zPosition": 60, "zRotation": 45, "rotataionSpeed": -90, "rotationOffset": 120}]}]})");
     assets.Start();
-    const std::vector<TubeData>& tubes = TubesData::Instance().Tubes;
+    const std::vector<TubeData>& tubes = TubesData::Instance->Tubes;
     ASSERT_EQ(tubes.size(), 1u);
     const TubeData& tube = tubes[0];
     EXPECT_EQ(tube.id, 77);
@@ -90,7 +90,7 @@ TEST(TubesDataTest, AddTubeReplacesInPlaceOrAppendsButTheGroupingStays) {
     test::AssetWorld assets;
     assets.Write("Data/Tubes.json", catalogue({{0, 2}}));
     assets.Start();
-    TubesData& tubes = TubesData::Instance();
+    TubesData& tubes = *TubesData::Instance;
     EXPECT_EQ(TubesData::generateTubeByIndex(0).DifficultyLevel, 0);
 
     TubeData replacement(2);
@@ -116,7 +116,7 @@ TEST(TubesDataTest, MaterialsComeFromTheMaterialsFolder) {
     assets.Write("Materials/a_steel.json", R"({"Name": "steel"})");
     assets.Write("Materials/broken.json", R"({"Name": "broken", "Tiling": [1, 2, 3]})");
     assets.Start();
-    TubesData& tubes = TubesData::Instance();
+    TubesData& tubes = *TubesData::Instance;
     ASSERT_EQ(tubes.Materials.size(), 2u);
     EXPECT_TRUE(Log::Contains(LogLevel::Error, "Materials/broken"));
     EXPECT_EQ(tubes.GetMaterialByName("copper")->Tiling, glm::vec2(5, 40));
@@ -136,7 +136,7 @@ TEST(TubesDataTest, EmptyCatalogueGivesEmptyLayouts) {
     EXPECT_TRUE(tube.Obstacles.empty());
     EXPECT_TRUE(tube.Bonuses.empty());
     EXPECT_TRUE(Log::Contains(LogLevel::Error, "holds no layouts"));
-    EXPECT_EQ(TubesData::Instance().GetRandomMaterial(), nullptr);
+    EXPECT_EQ(TubesData::Instance->GetRandomMaterial(), nullptr);
 }
 
 } // namespace
@@ -151,8 +151,8 @@ namespace {
 TEST(ShippedTubesTest, CatalogueCoversEveryLevelWithKnownTemplates) {
     test::AssetWorld assets;
     assets.StartAt(WALLRIDE_RESOURCE_DIR);
-    const TubesData& tubes = TubesData::Instance();
-    const GameData& game = GameData::Instance();
+    const TubesData& tubes = *TubesData::Instance;
+    const GameData& game = *GameData::Instance;
     EXPECT_EQ(TubesData::MinDifficultyLevel(), 0);
     EXPECT_GE(TubesData::MaxDifficultyLevel(), 7);
 
@@ -177,7 +177,7 @@ TEST(ShippedTubesTest, CatalogueCoversEveryLevelWithKnownTemplates) {
     }
     for (int level = TubesData::MinDifficultyLevel(); level <= TubesData::MaxDifficultyLevel(); ++level)
         EXPECT_GE(perLevel[level], 12) << "layouts of level " << level;
-    EXPECT_FALSE(TubesData::Instance().Materials.empty());
+    EXPECT_FALSE(TubesData::Instance->Materials.empty());
     EXPECT_EQ(Log::Count(LogLevel::Error), 0u);
 }
 
@@ -187,7 +187,7 @@ TEST(ShippedTubesTest, EveryLevelIsBusierThanTheOneBefore) {
     test::AssetWorld assets;
     assets.StartAt(WALLRIDE_RESOURCE_DIR);
     std::map<int, std::vector<const TubeData*>> levels;
-    for (const TubeData& tube : TubesData::Instance().Tubes)
+    for (const TubeData& tube : TubesData::Instance->Tubes)
         levels[tube.DifficultyLevel].push_back(&tube);
     ASSERT_FALSE(levels.empty());
     for (const TubeData* tube : levels.begin()->second)

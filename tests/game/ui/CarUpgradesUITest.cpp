@@ -6,9 +6,9 @@
 #include "engine/Resources.h"
 #include "engine/UI.h"
 #include "game/profile/AssetWorld.h"
+#include "game/profile/Localizator.h"
 #include "game/profile/ProfileManager.h"
 #include "game/ui/CarUpgradesUI.h"
-#include "game/ui/Localizator.h"
 
 namespace wr {
 namespace {

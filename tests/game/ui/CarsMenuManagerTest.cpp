@@ -8,9 +8,9 @@
 #include "engine/Rendering.h"
 #include "engine/Resources.h"
 #include "game/car/TubeCarController.h"
-#include "game/flow/GameManager.h"
 #include "game/profile/AssetWorld.h"
 #include "game/profile/ProfileManager.h"
+#include "game/state/GameManager.h"
 #include "game/ui/CarsMenuManager.h"
 
 namespace wr {

@@ -12,15 +12,15 @@
 #include "engine/UI.h"
 #include "game/GameFixture.h"
 #include "game/TapControl.h"
-#include "game/flow/GameManager.h"
 #include "game/missions/QuestsManager.h"
 #include "game/profile/CarsData.h"
 #include "game/profile/GameData.h"
+#include "game/profile/Localizator.h"
+#include "game/state/GameManager.h"
 #include "game/ui/CarSpawner.h"
 #include "game/ui/CarUpgradesUI.h"
 #include "game/ui/CarsMenuManager.h"
 #include "game/ui/GarageUI.h"
-#include "game/ui/Localizator.h"
 #include "game/ui/NoMoneyUI.h"
 #include "game/ui/SettingsUI.h"
 #include "game/ui/ShopUI.h"
@@ -276,7 +276,7 @@ TEST_F(GarageTest, AnUpgradeIsPaidLevelByLevelUntilItsMaxMark) {
     auto activeBoxes = [&] {
         int on = 0;
         for (const Ref<Image>& box : magnet->Levels)
-            on += box.Get()->Sprite == SpriteName(GameData::Instance().ActiveCheckbox) ? 1 : 0;
+            on += box.Get()->Sprite == SpriteName(GameData::Instance->ActiveCheckbox) ? 1 : 0;
         return on;
     };
     auto openPanel = [&] {

@@ -7,9 +7,9 @@
 #include "engine/Application.h"
 #include "engine/UI.h"
 #include "engine/World.h"
+#include "game/presentation/PanelUI.h"
 #include "game/profile/RequiredAsset.h"
 #include "game/ui/BankUI.h"
-#include "game/ui/PanelUI.h"
 #include "game/ui/PurchaseUI.h"
 
 namespace wr {

@@ -16,9 +16,9 @@
 #include "game/GameFixture.h"
 #include "game/TapControl.h"
 #include "game/presentation/QualityManager.h"
+#include "game/profile/Localizator.h"
 #include "game/profile/ProfileManager.h"
 #include "game/ui/GarageUI.h"
-#include "game/ui/Localizator.h"
 #include "game/ui/SettingsUI.h"
 
 namespace wr {

@@ -4,7 +4,7 @@
 #include "engine/UI.h"
 #include "engine/World.h"
 #include "game/profile/AssetWorld.h"
-#include "game/ui/Localizator.h"
+#include "game/profile/Localizator.h"
 #include "game/ui/TranslateByKey.h"
 
 namespace wr {

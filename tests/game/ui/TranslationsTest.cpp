@@ -16,7 +16,7 @@
 #include "engine/World.h"
 #include "game/GameFixture.h"
 #include "game/profile/CarsData.h"
-#include "game/ui/Localizator.h"
+#include "game/profile/Localizator.h"
 #include "game/ui/TranslateByKey.h"
 
 namespace wr {
@@ -70,7 +70,7 @@ TEST_F(TranslationsTest, EveryKeyTheGameAsksForIsInBothLanguages) {
     LoadGame();
     addSceneKeys(keys, content::GameSceneName);
     addCodeKeys(keys);
-    for (const CarData& car : CarsData::Instance().Cars)
+    for (const CarData& car : CarsData::Instance->Cars)
         keys.emplace(car.carName, "Data/CarsData, car " + std::to_string(car.id));
     keys.emplace("languageName", "the settings panel");
     ASSERT_GT(keys.size(), 60u) << "the walk found the scenes' texts";

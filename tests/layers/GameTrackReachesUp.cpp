@@ -1,0 +1,2 @@
+// Compiled with the include folders the track sees: the include of the car above it must fail.
+#include "game/car/TubeCarController.h"

@@ -1,0 +1,20 @@
+# Fails when code above the engine reaches a service or a screen any other way than through its static
+# per-world `Instance` handle: no search of the world by type and no static `Instance()` function (the
+# platform services and the content builders included). Run with -DSOURCE_DIR=<repository root>.
+set(sources)
+foreach(layer platform game content app)
+  file(GLOB_RECURSE found "${SOURCE_DIR}/src/${layer}/*.h" "${SOURCE_DIR}/src/${layer}/*.cpp")
+  list(APPEND sources ${found})
+endforeach()
+set(found "")
+foreach(source IN LISTS sources)
+  file(STRINGS "${source}" lines REGEX "FindObjectOfType<|Instance\\(\\)")
+  foreach(line IN LISTS lines)
+    file(RELATIVE_PATH name "${SOURCE_DIR}" "${source}")
+    string(STRIP "${line}" line)
+    string(APPEND found "  ${name}: ${line}\n")
+  endforeach()
+endforeach()
+if(found)
+  message(FATAL_ERROR "Reach services and screens through their `Instance` handle:\n${found}")
+endif()
