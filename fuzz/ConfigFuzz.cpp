@@ -11,14 +11,14 @@
 #include "content/ParticlePresets.h"
 #include "content/Sounds.h"
 #include "content/UiLayout.h"
-#include "game/car/CarTuning.h"
 #include "game/presentation/MaterialsContainer.h"
+#include "game/profile/CarTuning.h"
 #include "game/profile/CarsData.h"
-#include "game/profile/ConfigCheck.h"
 #include "game/profile/ConfigError.h"
 #include "game/profile/ContentData.h"
 #include "game/profile/GameData.h"
 #include "game/profile/RequiredAsset.h"
+#include "game/track/ConfigCheck.h"
 #include "game/track/TubesData.h"
 
 namespace {

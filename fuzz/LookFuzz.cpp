@@ -3,10 +3,10 @@
 
 #include "FuzzInput.h"
 #include "engine/Rendering.h"
-#include "game/presentation/MaterialAsset.h"
 #include "game/presentation/PostProcessProfileAsset.h"
 #include "game/profile/ConfigError.h"
 #include "game/profile/RequiredAsset.h"
+#include "game/track/MaterialAsset.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size == 0)

@@ -4,7 +4,7 @@
 
 #include "FuzzInput.h"
 #include "engine/World.h"
-#include "game/ui/Localizator.h"
+#include "game/profile/Localizator.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const wr::fuzz::ResourceCopy& resources = wr::fuzz::ResourceCopy::Get();
