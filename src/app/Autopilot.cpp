@@ -229,6 +229,21 @@ bool Autopilot::pressOn(const Component* screen, std::string_view control) {
     return true;
 }
 
+bool Autopilot::declineOffer() {
+    if (!SaveMeUI::IsShowing())
+        return true;
+    if (!pressOn(SaveMeUI::Instance->Get(), "SkipButton"))
+        return false;
+    const double limit = Time::GameTime() + CrashedSecondsLimit;
+    while (!Finished() && Time::GameTime() < limit)
+        world->Tick(FrameSeconds);
+    if (!Finished()) {
+        error = "the finish screen did not come up after the continue offer was turned down";
+        return false;
+    }
+    return true;
+}
+
 bool Autopilot::pause() {
     const PauseUI* pause = PauseUI::Instance->Get();
     if (!pause || !press(pause->PauseButton.Get())) {
@@ -322,6 +337,8 @@ bool Autopilot::useBoosters() {
 bool Autopilot::GoToGarage() {
     leaveRun();
     setSteering(Steering::Straight);
+    if (!declineOffer())
+        return false;
     if (Finished()) {
         if (!pressOn(FinishUI::Instance->Get(), "GarageButton"))
             return false;
@@ -363,6 +380,8 @@ bool Autopilot::PlayAgain() {
     leaveRun();
     missionsAtStart = QuestsManager::CompletedCount();
     setSteering(Steering::Straight);
+    if (!declineOffer())
+        return false;
     if (GameManager::GameState() == GameState::Menu) {
         if (!pressPlay())
             return false;

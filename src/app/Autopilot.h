@@ -134,6 +134,10 @@ private:
     bool pressPlay();
     // The run's pause control.
     bool pause();
+    // While the continue offer is open (the run's time ran out just as the car crashed), turns it down with
+    // its skip control as a player does and waits for the finish screen (after an owed advert); true when
+    // no offer is open or the finish screen came up.
+    bool declineOffer();
     // Opens the chests held in the garage's popup, one step a frame (at most ChestsSecondsLimit).
     void openChests();
     class DriveClock;

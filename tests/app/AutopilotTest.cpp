@@ -20,6 +20,7 @@
 #include "engine/TempDir.h"
 #include "game/car/BotsManager.h"
 #include "game/car/TubeCarController.h"
+#include "game/flow/SaveMeUI.h"
 #include "game/online/TitleDataService.h"
 #include "game/profile/MoneyType.h"
 #include "game/profile/ProfileManager.h"
@@ -203,6 +204,34 @@ TEST(AutopilotTest, TheAutopilotAnswersTheOfferAndPlaysTheNextRunFromTheFinishSc
         EXPECT_FALSE(next.Crashed);
         EXPECT_EQ(next.ContinuesKeys + next.ContinuesFree + next.KeysSpent + next.AdvertsShown, 0);
         EXPECT_EQ(next.CoinsCredited, 0);
+    }
+}
+
+// A run whose time runs out just as the car crashes leaves the continue offer open over the run: the next
+// run, or the garage, is reached by turning the offer down first, as a player would (it covers the pause
+// control).
+TEST(AutopilotTest, AnOfferOpenAtTheEndOfARunIsTurnedDownBeforeTheNextStep) {
+    for (const bool toGarage : {false, true}) {
+        SCOPED_TRACE(toGarage ? "to the garage" : "play again");
+        AutopilotOptions options;
+        options.Seed = 4;
+        Autopilot pilot(options);
+        ASSERT_TRUE(pilot.Boot() && pilot.Start()) << pilot.Error();
+        pilot.Drive(3);
+        BlockTheTubeAhead(pilot);
+        for (int step = 0; step < 500 && !SaveMeUI::IsShowing(); ++step)
+            pilot.Drive(0.02);
+        ASSERT_TRUE(SaveMeUI::IsShowing()) << "the car crashed and the offer opened";
+        ASSERT_FALSE(pilot.Finished());
+        if (toGarage) {
+            ASSERT_TRUE(pilot.GoToGarage()) << pilot.Error();
+            EXPECT_EQ(GameManager::GameState(), GameState::Menu);
+        } else {
+            ASSERT_TRUE(pilot.PlayAgain()) << pilot.Error();
+            pilot.Drive(1);
+            EXPECT_EQ(pilot.Report().Run, 2);
+            EXPECT_FALSE(pilot.Report().Crashed);
+        }
     }
 }
 
