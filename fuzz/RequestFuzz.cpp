@@ -75,7 +75,8 @@ private:
         thread = std::thread([this] { api->Run(); });
         while (!api->IsRunning())
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        const std::string body = R"({"titleId":"wallride","customId":"fuzz-device-000000001","createAccount":true})";
+        const std::string body =
+            R"({"titleId":"wallride","customId":"fuzz-device-000000001","createAccount":true})";
         const std::string answer = sendAndRead(
             port, "POST " + std::string(HttpContract::LoginWithCustomId.Path) +
                       " HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Type: application/json\r\nConnection: "
