@@ -4,6 +4,7 @@
 #include "engine/UI.h"
 #include "game/flow/LoadingIndicator.h"
 #include "game/flow/SceneTransition.h"
+#include "game/presentation/Bar.h"
 
 namespace wr::content {
 
@@ -25,13 +26,25 @@ void BuildLoadingScreen(const UiLayout::LoadingLayout& layout, float from, float
     AddVeil(canvas, layout.BackdropColor);
     TranslateText(AddLabel(canvas, "Title", layout.Title, TextAnchor::MiddleCenter), "loading");
     AddBox(canvas, "Track", layout.Track);
-    Image& bar = *AddBox(canvas, "Bar", layout.Bar).GetComponent<Image>();
-    bar.Type = Image::ImageType::Filled;
-    bar.Fill = Image::FillMethod::Horizontal;
-    bar.FillAmount = from;
+    // The bar's box holds the handle that fills it from the left: drawn in the box's colour, the box itself
+    // left clear.
+    GameObject& box = AddBox(canvas, "Bar", layout.Bar);
+    Image& frame = *box.GetComponent<Image>();
+    GameObject& handle = GameObject::Create("Fill", &box.GetTransform());
+    RectTransform& handleRect = AddUIElement(handle);
+    handleRect.AnchorMin = {0.0f, 0.0f};
+    handleRect.SetOffsets({0.0f, 0.0f}, {0.0f, 0.0f});
+    Image& fill = handle.AddComponent<Image>();
+    fill.Sprite = frame.Sprite;
+    fill.Color = frame.Color;
+    fill.CornerRadius = frame.CornerRadius;
+    frame.Color.w = 0.0f;
+    Bar& bar = box.AddComponent<Bar>();
+    bar.handler = handleRect.Self<RectTransform>();
+    bar.setValue(from);
     Text& percent = AddLabel(canvas, "Percent", layout.Percent, TextAnchor::MiddleCenter);
     LoadingIndicator& indicator = canvas.AddComponent<LoadingIndicator>();
-    indicator.Bar = bar.Self<Image>();
+    indicator.ProgressBar = bar.Self<Bar>();
     indicator.Percent = percent.Self<Text>();
     indicator.From = from;
     indicator.To = to;

@@ -8,6 +8,7 @@
 #include "engine/UI.h"
 #include "engine/World.h"
 #include "game/online/AuthController.h"
+#include "game/presentation/Bar.h"
 #include "game/profile/ProfileManager.h"
 #include "game/track/PoolsManager.h"
 
@@ -41,8 +42,8 @@ void LoadingIndicator::Update() {
 }
 
 void LoadingIndicator::show() {
-    if (Image* image = Bar.Get())
-        image->FillAmount = shown;
+    if (wr::Bar* bar = ProgressBar.Get())
+        bar->setValue(shown);
     const int whole = static_cast<int>(std::floor(shown * 100.0f));
     Text* text = Percent.Get();
     if (text && whole != shownPercent) {

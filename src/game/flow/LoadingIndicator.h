@@ -5,17 +5,18 @@
 
 namespace wr {
 
-class Image;
+class Bar;
 class Text;
 
-// The loading screen's progress bar: fills a horizontal image (and writes a percentage) with the share
+// The loading screen's progress bar: fills a horizontal bar (and writes a percentage) with the share
 // of the boot done so far. Each loading scene covers its own stretch of the bar: its background load
 // and, in the initialization scene, sign-in, the profile and the object pools, each an equal part.
 // The bar moves toward that share smoothly and never back.
 class LoadingIndicator : public Component {
 public:
-    // Set in the scene: the filled image (horizontal fill) and the percentage text (may be unset).
-    Ref<Image> Bar;
+    // Set in the scene: the bar whose handle shows the share (may be unset) and the percentage text (may
+    // be unset).
+    Ref<wr::Bar> ProgressBar;
     Ref<Text> Percent;
     // Set in the scene: the stretch of the whole boot this scene covers, 0 to 1.
     float From = 0;

@@ -11,6 +11,7 @@
 #include "content/PreloadScene.h"
 #include "engine/Log.h"
 #include "engine/Scene.h"
+#include "engine/UI.h"
 #include "engine/World.h"
 #include "game/flow/LoadingIndicator.h"
 #include "game/flow/SceneLoading.h"
@@ -101,18 +102,23 @@ TEST_F(BootTest, TheScenesComeInOrderAndTheGameSceneStays) {
     Start();
     // The loading bar only climbs: the first scene's stretch, then the rest up to nearly full.
     float shown = 0, preloadMost = 0, initializationMost = 0;
-    bool climbs = true;
+    bool climbs = true, drawn = true;
     RunFor(12, [&] {
         const LoadingIndicator* bar = FindObjectOfType<LoadingIndicator>();
         if (!bar)
             return;
         climbs = climbs && bar->Shown() >= shown;
+        // The bar's handle covers that share of its box, from the left.
+        const Transform* fill = GameObject::Find("LoadingCanvas")->GetTransform().Find("Bar/Fill");
+        const auto* handle = fill ? fill->Object().GetComponent<RectTransform>() : nullptr;
+        drawn = drawn && handle && handle->AnchorMin.x == 0.0f && handle->AnchorMax.x == bar->Shown();
         shown = bar->Shown();
         float& most =
             world.Scenes().ActiveScene() == InitializationSceneName ? initializationMost : preloadMost;
         most = std::max(most, shown);
     });
     EXPECT_TRUE(climbs);
+    EXPECT_TRUE(drawn);
     EXPECT_GT(preloadMost, 0.0f);
     EXPECT_LE(preloadMost, content::PreloadShare);
     EXPECT_GT(initializationMost, 0.9f);
