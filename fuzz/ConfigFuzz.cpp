@@ -55,7 +55,7 @@ const std::vector<Asset>& assets() {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size == 0)
         return 0;
-    const wr::fuzz::ResourceCopy& resources = wr::fuzz::ResourceCopy::Get();
+    wr::fuzz::ResourceCopy& resources = wr::fuzz::ResourceCopy::Get();
     const Asset& asset = assets()[data[0] % assets().size()];
     resources.Write(asset.Path, wr::fuzz::Text(data + 1, size - 1));
     try {

@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
+#include <map>
 #include <string>
 #include <string_view>
 
@@ -30,10 +32,15 @@ public:
         std::ofstream(root / (path + ".json"), std::ios::binary | std::ios::trunc)
             .write(text.data(), std::streamsize(text.size()));
     }
-    // Puts the shipped file back.
-    void Restore(const std::string& path) const {
-        std::filesystem::copy_file(shipped / (path + ".json"), root / (path + ".json"),
-                                   std::filesystem::copy_options::overwrite_existing);
+    // Puts the shipped file back (its text is read once; writing it again survives the fuzzer's timer
+    // signals, which interrupt a file copy).
+    void Restore(const std::string& path) {
+        auto it = shippedTexts.find(path);
+        if (it == shippedTexts.end()) {
+            std::ifstream in(shipped / (path + ".json"), std::ios::binary);
+            it = shippedTexts.emplace(path, std::string(std::istreambuf_iterator<char>(in), {})).first;
+        }
+        Write(path, it->second);
     }
 
 private:
@@ -46,6 +53,7 @@ private:
     }
     std::filesystem::path shipped;
     std::filesystem::path root;
+    std::map<std::string, std::string> shippedTexts;
 };
 
 } // namespace wr::fuzz

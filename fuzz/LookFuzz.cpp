@@ -11,7 +11,7 @@
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size == 0)
         return 0;
-    const wr::fuzz::ResourceCopy& resources = wr::fuzz::ResourceCopy::Get();
+    wr::fuzz::ResourceCopy& resources = wr::fuzz::ResourceCopy::Get();
     const bool material = data[0] % 2 == 0;
     const std::string path = material ? "Materials/Track/brick" : "PostProcessing/Profile-1";
     resources.Write(path, wr::fuzz::Text(data + 1, size - 1));

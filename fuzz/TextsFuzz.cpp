@@ -7,7 +7,7 @@
 #include "game/profile/Localizator.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    const wr::fuzz::ResourceCopy& resources = wr::fuzz::ResourceCopy::Get();
+    wr::fuzz::ResourceCopy& resources = wr::fuzz::ResourceCopy::Get();
     static wr::World world;
     resources.Write("Localizations/English", wr::fuzz::Text(data, size));
     if (wr::Localizator::Load("English")) {
