@@ -424,7 +424,10 @@ struct HttpServer::Loop {
             if (n == 0)
                 break;
             c.Reader.Append(std::string_view(buffer, size_t(n)));
-            if (!Advance(c))
+            const bool readsOn = Advance(c);
+            // Counted once the bytes' deadlines are set.
+            Server.taken += size_t(n);
+            if (!readsOn)
                 return;
         }
     }
@@ -508,6 +511,9 @@ struct HttpServer::Loop {
             return Handshake(c);
         if (c.Phase != State::Writing)
             return;
+        // The deadlines after the answer count from before its last bytes go out: a client that has read
+        // them finds the connection's next deadline already set.
+        const double sentAt = Now();
         while (c.OutAt < c.Out.size()) {
             const ssize_t n = Transmit(c, c.Out.data() + c.OutAt, c.Out.size() - c.OutAt);
             if (n < 0)
@@ -529,7 +535,7 @@ struct HttpServer::Loop {
                 SSL_shutdown(c.Tls);
             ::shutdown(c.Fd, SHUT_WR);
             c.Phase = State::Lingering;
-            c.Deadline = Now() + LingerSeconds;
+            c.Deadline = sentAt + LingerSeconds;
             Watch(c, EPOLLIN);
             return;
         }
@@ -537,7 +543,7 @@ struct HttpServer::Loop {
         c.Phase = State::Reading;
         c.RequestBegun = false;
         c.HeadersRead = false;
-        c.Deadline = Now() + Server.settings.IdleSeconds;
+        c.Deadline = sentAt + Server.settings.IdleSeconds;
         Watch(c, EPOLLIN);
         if (!Advance(c))
             return;

@@ -87,6 +87,8 @@ public:
     bool IsRunning() const { return running; }
     // Connections open now.
     size_t Connections() const { return open; }
+    // Bytes of requests taken in so far (with the deadlines they set), on every connection.
+    uint64_t BytesTaken() const { return taken; }
     // Has the loop check its deadlines now (after a test moved the clock).
     void Wake();
 
@@ -105,6 +107,7 @@ private:
     std::atomic<bool> running{false};
     std::atomic<bool> stopping{false};
     std::atomic<size_t> open{0};
+    std::atomic<uint64_t> taken{0};
 };
 
 } // namespace wr::server

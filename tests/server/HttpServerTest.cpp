@@ -120,6 +120,12 @@ protected:
         clock = clock + seconds;
         server->Wake();
     }
+    // Waits (a watchdog only) until the server has taken in this many bytes of requests.
+    bool takes(uint64_t bytes) {
+        for (int i = 0; i < 20000 && server->BytesTaken() < bytes; ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        return server->BytesTaken() >= bytes;
+    }
     // Waits (a watchdog only) until the server holds this many connections.
     bool settlesAt(size_t connections) {
         for (int i = 0; i < 20000 && server->Connections() != connections; ++i)
@@ -140,11 +146,15 @@ TEST_F(HttpServerTest, ConnectionsPastTheirDeadlinesAreClosed) {
     settings.RequestSeconds = 8;
     start();
     RawConnection silent(port), slowHead(port), slowBody(port), keptAlive(port);
-    slowHead.Send("GET /x HTTP/1.1\r\nHo");
-    slowBody.Send("POST /x HTTP/1.1\r\nHost: x\r\nContent-Length: 10\r\n\r\nabc");
+    const std::string head = "GET /x HTTP/1.1\r\nHo",
+                      body = "POST /x HTTP/1.1\r\nHost: x\r\nContent-Length: 10\r\n\r\nabc";
+    slowHead.Send(head);
+    slowBody.Send(body);
     keptAlive.Send(get("/x"));
     EXPECT_NE(keptAlive.ReadAnswer().find("200 OK"), std::string::npos);
     ASSERT_TRUE(settlesAt(4));
+    // Every byte sent has been taken in (and set its deadlines) before the clock moves.
+    ASSERT_TRUE(takes(head.size() + body.size() + get("/x").size()));
 
     advance(3.5); // past the headers' time
     bool closed = false;
