@@ -84,7 +84,7 @@ void AddCommandLineOptions(CLI::App& app, CommandLine& options) {
     app.add_option("--runs", options.Runs,
                    "headless: play N runs in a row through the finish screen's play again, one JSON line "
                    "each (default 1)")
-        ->check(cli::Number(1, 10000, "a number of runs"))
+        ->check(cli::Number(1, 1000000, "a number of runs"))
         ->option_text("N");
     app.add_flag("--spend", options.Spend,
                  "headless: after every run the autopilot goes to the garage, opens its chests and buys "

@@ -67,7 +67,7 @@ TEST(CommandLineTest, RejectsWhatItCannotRead) {
         {"--seconds"},        {"--seconds", "ten"}, {"--seconds", "-1"},     {"--seconds", "nan"},
         {"--seconds", "1e9"}, {"--seed", "-3"},     {"--seed", "1.5"},       {"--data-dir", ""},
         {"--frobnicate"},     {"headless"},         {"--continue"},          {"--continue", "always"},
-        {"--runs", "0"},      {"--runs", "10001"},  {"--runs", "two"},       {"--backend-ca"},
+        {"--runs", "0"},      {"--runs", "1000001"},  {"--runs", "two"},       {"--backend-ca"},
         {"--backend-ca", ""}, {"--autopilot"},      {"--autopilot", "rays"},
     };
     for (const auto& args : bad) {
@@ -80,7 +80,7 @@ TEST(CommandLineTest, RejectsWhatItCannotRead) {
     const std::pair<std::vector<std::string_view>, const char*> messages[] = {
         {{"--seconds", "ten"}, "--seconds takes a number of seconds from 0 to 1000000, not \"ten\""},
         {{"--continue", "always"}, "--continue takes never, keys, free or any, not \"always\""},
-        {{"--runs", "0"}, "--runs takes a number of runs from 1 to 10000, not \"0\""},
+        {{"--runs", "0"}, "--runs takes a number of runs from 1 to 1000000, not \"0\""},
         {{"--seed", "1.5"}, "--seed takes a whole number, not \"1.5\""},
         {{"--frobnicate"}, "unknown flag \"--frobnicate\""},
         {{"--data-dir", ""}, "--data-dir needs a folder"},
