@@ -64,11 +64,11 @@ TEST(CommandLineTest, ReadsTheAutopilotFlags) {
 
 TEST(CommandLineTest, RejectsWhatItCannotRead) {
     const std::vector<std::vector<std::string_view>> bad = {
-        {"--seconds"},        {"--seconds", "ten"}, {"--seconds", "-1"},     {"--seconds", "nan"},
-        {"--seconds", "1e9"}, {"--seed", "-3"},     {"--seed", "1.5"},       {"--data-dir", ""},
-        {"--frobnicate"},     {"headless"},         {"--continue"},          {"--continue", "always"},
-        {"--runs", "0"},      {"--runs", "1000001"},  {"--runs", "two"},       {"--backend-ca"},
-        {"--backend-ca", ""}, {"--autopilot"},      {"--autopilot", "rays"},
+        {"--seconds"},        {"--seconds", "ten"},  {"--seconds", "-1"},     {"--seconds", "nan"},
+        {"--seconds", "1e9"}, {"--seed", "-3"},      {"--seed", "1.5"},       {"--data-dir", ""},
+        {"--frobnicate"},     {"headless"},          {"--continue"},          {"--continue", "always"},
+        {"--runs", "0"},      {"--runs", "1000001"}, {"--runs", "two"},       {"--backend-ca"},
+        {"--backend-ca", ""}, {"--autopilot"},       {"--autopilot", "rays"},
     };
     for (const auto& args : bad) {
         std::string error;
