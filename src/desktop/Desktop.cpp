@@ -100,6 +100,7 @@ bool Desktop::Open(const DesktopOptions& options, bool visible, std::string& err
     const glm::ivec2 size = window.DrawableSize();
     Application::SetScreenSize(size.x, size.y);
     Application::SetPlatform("Desktop");
+    Application::SetFramesDrawn(true);
     started = lastFrame = std::chrono::steady_clock::now();
     return true;
 }

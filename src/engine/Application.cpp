@@ -26,6 +26,7 @@ struct ApplicationState {
     std::vector<QualityPreset> Presets = defaultPresets();
     int QualityLevel = 1;
     std::string Platform = "Headless";
+    bool FramesDrawn = false;
     bool Paused = false;
     std::optional<SystemLanguage> DeviceLanguage;
 };
@@ -116,6 +117,14 @@ const std::string& Application::Platform() {
 
 void Application::SetPlatform(std::string platform) {
     application->Platform = std::move(platform);
+}
+
+bool Application::FramesDrawn() {
+    return application->FramesDrawn;
+}
+
+void Application::SetFramesDrawn(bool drawn) {
+    application->FramesDrawn = drawn;
 }
 
 bool Application::IsPaused() {

@@ -60,6 +60,11 @@ public:
     // "Desktop" in the window, "Headless" without it (set by the front end).
     static const std::string& Platform();
     static void SetPlatform(std::string platform);
+    // Whether a front end draws this world's frames (set when a window opens). The headless run draws
+    // none: work that changes only what is drawn, and that is posed afresh from the clock whenever it is
+    // drawn again, may leave itself out.
+    static bool FramesDrawn();
+    static void SetFramesDrawn(bool drawn);
 
     // Whether the application is paused (the window lost focus). The front end sets it together with
     // World::SetApplicationPaused, which calls every OnApplicationPause hook.

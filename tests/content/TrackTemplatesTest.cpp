@@ -210,6 +210,9 @@ TEST_F(TrackTemplatesTest, EveryBonusOfTheConfigurationHasAPivotTriggersAndAMark
         auto* marker = copy->GetComponentInChildren<PickupAnimationMarker>();
         ASSERT_NE(marker, nullptr);
         EXPECT_TRUE(isUnder(marker->GetTransform(), *controller->pivot));
+        // The animated visual is left still where no frame is drawn: nothing under it may take part in
+        // the run.
+        EXPECT_EQ(marker->Object().GetComponentInChildren<Collider>(true), nullptr);
         auto* model = marker->Object().GetComponentInChildren<MeshRenderer>();
         ASSERT_NE(model, nullptr);
         if (entry.bonusType != BonusType::Random) {

@@ -4,6 +4,7 @@
 
 #include <glm/gtc/constants.hpp>
 
+#include "engine/Application.h"
 #include "engine/Rendering.h"
 #include "engine/World.h"
 #include "game/state/GameManager.h"
@@ -25,7 +26,9 @@ void BonusesAnimation::onChangeGameState(GameState state) {
 
 void BonusesAnimation::Update() {
     std::vector<Ref<GameObject>>& visuals = bonuses.Get();
-    if (visuals.empty())
+    // The visuals carry no collider: in frames that no one draws (the headless run) they stay as they
+    // are, and the run plays the same.
+    if (visuals.empty() || !Application::FramesDrawn())
         return;
     const double t = Time::GameTime();
     const float dt = Time::DeltaTime();

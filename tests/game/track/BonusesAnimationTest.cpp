@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "engine/Application.h"
 #include "engine/Rendering.h"
 #include "engine/World.h"
 #include "game/state/GameManager.h"
@@ -41,6 +42,8 @@ struct BonusesAnimationTest : ::testing::Test {
     GameObject& animator = GameObject::Create("BonusesAnimation");
     BonusesAnimation& animation = animator.AddComponent<BonusesAnimation>();
     std::vector<GameObject*> visuals;
+
+    BonusesAnimationTest() { Application::SetFramesDrawn(true); }
 
     GameObject& Visual(float z) {
         GameObject& pivot = GameObject::Create("pivot");
@@ -124,6 +127,11 @@ TEST_F(BonusesAnimationTest, InactiveVisualsAndTheMenuAreLeftAlone) {
     RunTo(1.25);
     EXPECT_EQ(pooled.GetTransform().LocalPosition(), glm::vec3(0, 7, 0));
     EXPECT_NEAR(shown.GetTransform().LocalPosition().y, 1.0f, 1e-4);
+
+    Application::SetFramesDrawn(false);
+    RunTo(2.5);
+    EXPECT_NEAR(shown.GetTransform().LocalPosition().y, 1.0f, 1e-4) << "frames no one draws leave it";
+    Application::SetFramesDrawn(true);
 
     GameManager::OnOpenMenu();
     EXPECT_FALSE(animation.Enabled());
