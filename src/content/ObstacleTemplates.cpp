@@ -168,11 +168,12 @@ GameObject& sawArm() {
     GameObject& holder = CreateChild("saw_holder", s.Pivot, around(0.0f, sawCentre));
     holder.AddComponent<SawRotation>();
     // A sphere stands for the blade: whatever its spin, it covers the same arc.
-    GameObject& blade = part("saw_blade", holder, Meshes::SawBlade(sawRadius), glm::vec3(0.0f), 0.0f);
+    GameObject& blade = CreateChild("saw_blade", holder);
     hittable(blade, s.Controller, blade.AddComponent<SphereCollider>(sawRadius));
-    // Frame by frame the teeth run round the hub as well: a turn about the blade's own axis, which its
-    // sphere does not feel.
-    blade.AddComponent<KunaiRotation>().zSpeed = sawBladeSpin;
+    // Frame by frame the teeth run round the hub as well: the blade's model turns about its own axis
+    // under the sphere, which stays as the physics steps left it.
+    GameObject& teeth = part("saw_teeth", blade, Meshes::SawBlade(sawRadius), glm::vec3(0.0f), 0.0f);
+    teeth.AddComponent<KunaiRotation>().zSpeed = sawBladeSpin;
     return s.Root;
 }
 

@@ -870,10 +870,11 @@ void PhysicsWorldLocal::syncCollider(ColliderState& c) {
         }
     }
     if (position != c.Position || rotation != c.Rotation) {
+        // A sphere turned about its centre keeps its bounds.
+        moved = moved || position != c.Position || c.Shape->getShapeType() != SPHERE_SHAPE_PROXYTYPE;
         c.Position = position;
         c.Rotation = rotation;
         c.Object.setWorldTransform(btTransform(toBt(rotation), toBt(position)));
-        moved = true;
     }
     if (moved)
         world.updateSingleAabb(&c.Object);

@@ -91,9 +91,15 @@ TEST_F(TrackTemplatesTest, TheSpecialKindsCarryLightsASawAndShatteringPieces) {
     ASSERT_EQ(saw->GetTransform().ChildCount(), 1u);
     EXPECT_EQ(saw->GetTransform().GetChild(0)->Object().Name(), "saw_blade");
 
-    // Frame by frame the blade's teeth run round its hub (SawRotation turns it at the physics steps).
+    // Frame by frame the blade's teeth run round its hub (SawRotation turns it at the physics steps);
+    // they are the model under the blade's sphere.
     GameObject& blade = saw->GetTransform().GetChild(0)->Object();
-    auto* spin = blade.GetComponent<KunaiRotation>();
+    EXPECT_NE(blade.GetComponent<SphereCollider>(), nullptr);
+    ASSERT_EQ(blade.GetTransform().ChildCount(), 1u);
+    GameObject& teeth = blade.GetTransform().GetChild(0)->Object();
+    EXPECT_NE(teeth.GetComponent<MeshRenderer>(), nullptr);
+    EXPECT_EQ(teeth.GetComponentInChildren<Collider>(true), nullptr);
+    auto* spin = teeth.GetComponent<KunaiRotation>();
     ASSERT_NE(spin, nullptr);
     EXPECT_EQ(spin->xSpeed, 0);
     EXPECT_EQ(spin->ySpeed, 0);
@@ -128,8 +134,7 @@ std::vector<bool> blockedAngles(World& world, const std::string& path) {
 TEST_F(TrackTemplatesTest, ASawBladeSpinsAboutItsHubInFramesAndStillBlocksTheSameArc) {
     GameObject& copy = *GameObject::Instantiate("Obstacles/saw_arm");
     world.PhysicsStep();
-    Transform& blade =
-        copy.GetComponentInChildren<SawRotation>()->GetTransform().GetChild(0)->Object().GetTransform();
+    Transform& blade = *copy.GetComponentInChildren<SawRotation>()->GetTransform().GetChild(0)->GetChild(0);
     const auto* spin = blade.Object().GetComponent<KunaiRotation>();
     ASSERT_NE(spin, nullptr);
     const float zSpeed = spin->zSpeed;
