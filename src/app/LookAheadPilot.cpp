@@ -46,7 +46,8 @@ void LookAheadPilot::placeLanes(float radius) {
 }
 
 void LookAheadPilot::lookAhead(const glm::vec3& carPosition, float speed, float range) {
-    const uint32_t obstacles = Layers::GetMask({"Obstacles"});
+    if (obstacles == 0)
+        obstacles = Layers::GetMask({"Obstacles"});
     for (size_t lane = 0; lane < laneCircle.size(); ++lane)
         rayOrigins[lane] = glm::vec3(laneCircle[lane], carPosition.z - tuning.RayStartBehind);
     // Free distances are counted from the car's front.

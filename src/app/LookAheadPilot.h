@@ -38,6 +38,8 @@ private:
 
     LookAheadTuning tuning;
     float laneStep = 0;
+    // The mask of the layer the rays look for (taken at the first look).
+    uint32_t obstacles = 0;
     // From the car's centre to its front, and its length (its collider's).
     float carFront = 0;
     float carLength = 0;

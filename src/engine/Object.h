@@ -18,7 +18,9 @@
 namespace wr {
 
 class Collider;
+struct ColliderState;
 class Component;
+class Transform;
 class GameObject;
 class Template;
 class World;
@@ -26,6 +28,14 @@ namespace detail {
 struct TypeKinds;
 // Rises at every change of any transform's local pose or parent (see Transform::ChangeStamp).
 inline uint64_t TransformClock = 0;
+// The layers of the colliders whose pose hangs on a transform that changed since the physics world last
+// cleared this (see Transform::WatchForColliders).
+inline uint32_t TouchedColliderLayers = 0;
+// Rises at every change of an object's layer.
+inline uint64_t LayerClock = 0;
+// The transforms marked by WatchForColliders that changed since the physics world last took them in, each
+// once.
+inline std::vector<const Transform*> TouchedColliderChains;
 // Which of the frame's hooks a component type overrides (a type that does not gets no call).
 enum Hook : uint8_t { HookUpdate = 1, HookLateUpdate = 2, HookFixedUpdate = 4 };
 template <class T>
@@ -46,6 +56,10 @@ constexpr uint8_t HooksOf() {
 class Transform {
 public:
     explicit Transform(GameObject& owner) : owner(&owner) {}
+    ~Transform() {
+        if (touchQueued)
+            std::erase(detail::TouchedColliderChains, this);
+    }
     Transform(const Transform&) = delete;
     Transform& operator=(const Transform&) = delete;
 
@@ -117,6 +131,9 @@ public:
     // The value of detail::TransformClock at the last change of this transform's local pose or parent:
     // a pose derived from a chain of transforms still holds while no stamp on the chain is newer.
     uint64_t ChangeStamp() const { return changed; }
+    // Marks this transform as one that the pose of colliders on `layers` (a mask) hangs on: from now on a
+    // change to it adds them to detail::TouchedColliderLayers. Marks are only added.
+    void WatchForColliders(uint32_t layers) const { colliderLayers |= layers; }
     // The newest stamp from this transform up to the root.
     uint64_t ChainChangeStamp() const {
         uint64_t newest = 0;
@@ -128,8 +145,24 @@ public:
 private:
     friend class GameObject;
     friend class World;
-    void touch() { changed = ++detail::TransformClock; }
+    friend class PhysicsWorldLocal;
+    void touch() {
+        changed = ++detail::TransformClock;
+        if (colliderLayers != 0)
+            touchedUnderColliders();
+    }
+    void touchedUnderColliders() {
+        detail::TouchedColliderLayers |= colliderLayers;
+        if (!touchQueued) {
+            touchQueued = true;
+            detail::TouchedColliderChains.push_back(this);
+        }
+    }
     uint64_t changed = 0;
+    mutable uint32_t colliderLayers = 0;
+    mutable bool touchQueued = false;
+    // The colliders on this object that the physics world holds, linked through ColliderState.
+    ColliderState* colliderStates = nullptr;
     GameObject* owner;
     Transform* parent = nullptr;
     std::vector<Transform*> children;
@@ -250,7 +283,11 @@ public:
     void SetTag(std::string value) { tag = std::move(value); }
     bool CompareTag(std::string_view value) const { return tag == value; }
     int Layer() const { return layer; }
-    void SetLayer(int value) { layer = value; }
+    void SetLayer(int value) {
+        if (value != layer)
+            ++detail::LayerClock;
+        layer = value;
+    }
 
     bool ActiveSelf() const { return activeSelf; }
     bool ActiveInHierarchy() const;

@@ -68,18 +68,23 @@ ChainPose chainPose(const Transform& from, const glm::vec3& local, const Transfo
     return r;
 }
 
-// Records the chain of transforms a static collider's pose was worked out from (see ColliderState::Chain).
+// Records the chain of transforms a static collider's pose was worked out from (see ColliderState::Chain),
+// and marks its links as ones that colliders on the object's layer hang on.
 void recordChain(ColliderState& c, const Transform& from) {
-    uint8_t n = 0;
-    for (const Transform* t = &from; t; t = t->Parent()) {
-        if (n == ColliderState::ChainRoom) {
-            n = 0;
-            break;
-        }
-        c.Chain[n++] = t;
+    const uint32_t layer = Layers::Bit(from.Object().Layer());
+    size_t n = 0;
+    for (const Transform* t = &from; t; t = t->Parent(), ++n) {
+        t->WatchForColliders(layer);
+        if (n < ColliderState::ChainRoom)
+            c.Chain[n] = t;
     }
-    c.ChainLength = n;
+    c.ChainLength = n <= ColliderState::ChainRoom ? static_cast<uint8_t>(n) : 0;
 }
+
+// The number of the next physics world made (see PhysicsWorldLocal::worldNumber).
+uint64_t nextWorldNumber = 0;
+// The world that last cleared detail::TouchedColliderLayers.
+uint64_t touchesClearedBy = 0;
 
 // True when no transform of the recorded chain changed after the collider's last sync. Each link is read
 // only once every link below it is known unchanged, so it is still the parent of the one below.
@@ -390,7 +395,7 @@ std::unique_ptr<PhysicsWorld> CreatePhysicsWorld() {
 
 // ---- PhysicsWorldLocal ----
 
-PhysicsWorldLocal::PhysicsWorldLocal() {
+PhysicsWorldLocal::PhysicsWorldLocal() : worldNumber(++nextWorldNumber) {
     filter.Owner = this;
     broadphase.getOverlappingPairCache()->setOverlapFilterCallback(&filter);
     world.setGravity(gravity);
@@ -399,6 +404,7 @@ PhysicsWorldLocal::PhysicsWorldLocal() {
     // Pairs of moved proxies are found once per step, tree against tree, instead of at every move.
     broadphase.m_deferedcollide = true;
     layerCollisions.fill(Layers::All);
+    detail::TouchedColliderChains.reserve(1024);
     touching.reserve(64);
     previous.reserve(64);
     entered.reserve(64);
@@ -466,6 +472,12 @@ bool PhysicsWorldLocal::ShouldPair(const btCollisionObject& a, const btCollision
     if (!bs->Registered || !cs->Serial || bs->Kinematic || cs->Body || cs->Trigger)
         return false;
     return LayersCollide(bs->Layer, cs->Layer);
+}
+
+glm::vec3 PhysicsWorldLocal::sizeOf(const Collider& collider) {
+    if (collider.kind == Collider::ShapeKind::Box)
+        return static_cast<const BoxCollider&>(collider).Size;
+    return glm::vec3(static_cast<const SphereCollider&>(collider).Radius);
 }
 
 glm::vec3 PhysicsWorldLocal::extentsOf(const Collider& collider, const glm::vec3& lossyScale) const {
@@ -546,6 +558,7 @@ void PhysicsWorldLocal::attach(ColliderState& c, BodyState* body) {
     c.Body = body;
     c.ChildIndex = -1;
     c.PoseKnown = false; // its pose comes from elsewhere now
+    attachmentsChanged = true;
     if (body) {
         body->Colliders.push_back(&c);
         rebuildCompound(*body);
@@ -654,6 +667,8 @@ void PhysicsWorldLocal::AddCollider(Collider& collider) {
     registered.push_back(c);
 
     GameObject& object = collider.Object();
+    c->NextOnObject = object.GetTransform().colliderStates;
+    object.GetTransform().colliderStates = c;
     c->Layer = object.Layer();
     c->Trigger = collider.IsTrigger;
     c->Body = findBody(object);
@@ -666,6 +681,7 @@ void PhysicsWorldLocal::AddCollider(Collider& collider) {
     c->SyncedStamp = detail::TransformClock;
     c->SyncedCenter = collider.Center;
     recordChain(*c, object.GetTransform());
+    c->SyncedSize = sizeOf(collider);
     resizeShape(*c, extentsOf(collider, pose.Scale));
     c->Object.setWorldTransform(btTransform(toBt(pose.Rotation), toBt(pose.Position)));
     c->Object.setInterpolationWorldTransform(c->Object.getWorldTransform());
@@ -686,6 +702,13 @@ void PhysicsWorldLocal::RemoveCollider(Collider& collider) {
         return;
     c->Serial = 0;
     std::erase(registered, c);
+    for (ColliderState** link = &c->Owner->Object().GetTransform().colliderStates; *link;
+         link = &(*link)->NextOnObject)
+        if (*link == c) {
+            *link = c->NextOnObject;
+            break;
+        }
+    c->NextOnObject = nullptr;
     // Out of Bullet's world, which walks every object it holds at every step. Its broadphase blocks go back
     // to the free lists, so coming back allocates nothing.
     if (c->InWorld) {
@@ -814,6 +837,10 @@ void PhysicsWorldLocal::syncCollider(ColliderState& c) {
     glm::vec3 position, scale, bodyPosition{0.0f};
     glm::quat rotation, bodyRotation{1, 0, 0, 0};
     if (BodyState* b = c.Body) {
+        // Its pose hangs on every transform up to the root, the body's own among them.
+        const uint32_t layer = Layers::Bit(object.Layer());
+        for (const Transform* t = &object.GetTransform(); t; t = t->Parent())
+            t->WatchForColliders(layer);
         const Transform& bodyTransform = b->Owner->Object().GetTransform();
         ChainPose rel = chainPose(object.GetTransform(), collider.Center, &bodyTransform);
         if (!rel.Reached) {
@@ -828,7 +855,10 @@ void PhysicsWorldLocal::syncCollider(ColliderState& c) {
         rotation = b->Rotation * bodyRotation;
         scale = b->Scale * rel.Scale;
     } else if (c.PoseKnown && collider.Center == c.SyncedCenter && chainUnchanged(c, object.GetTransform())) {
-        // Nothing up the chain moved: the pose Bullet has is still the transform's.
+        // Nothing up the chain moved: the pose Bullet has is still the transform's. With the same layer,
+        // flag and size there is nothing to bring over.
+        if (object.Layer() == c.Layer && collider.IsTrigger == c.Trigger && sizeOf(collider) == c.SyncedSize)
+            return;
         position = c.Position;
         rotation = c.Rotation;
         scale = c.Scale;
@@ -849,6 +879,8 @@ void PhysicsWorldLocal::syncCollider(ColliderState& c) {
         bool triggerChanged = collider.IsTrigger != c.Trigger;
         c.Layer = layer;
         c.Trigger = collider.IsTrigger;
+        if (!c.Body)
+            recordChain(c, object.GetTransform()); // marks the chain with the new layer
         applyColliderFlags(c);
         refilter(c);
         if (triggerChanged && c.Body)
@@ -856,6 +888,7 @@ void PhysicsWorldLocal::syncCollider(ColliderState& c) {
     }
 
     bool moved = false;
+    c.SyncedSize = sizeOf(collider);
     glm::vec3 extents = extentsOf(collider, scale);
     if (extents != c.Extents) {
         resizeShape(c, extents);
@@ -894,13 +927,54 @@ void PhysicsWorldLocal::syncAll() {
     syncedStep = stepCount;
     if (World* w = World::CurrentOrNull())
         syncedFrame = WorldInternals::Clocks(*w).FrameCount;
+    clearTouched();
+    syncedLayerClock = detail::LayerClock;
+    attachmentsChanged = false;
 }
 
-void PhysicsWorldLocal::syncForQuery() {
+void PhysicsWorldLocal::clearTouched() {
+    for (const Transform* t : detail::TouchedColliderChains)
+        t->touchQueued = false;
+    detail::TouchedColliderChains.clear();
+    detail::TouchedColliderLayers = 0;
+    touchesClearedBy = worldNumber;
+}
+
+void PhysicsWorldLocal::syncTouched() {
+    for (size_t i = 0; i < registeredBodies.size(); ++i)
+        syncBody(*registeredBodies[i]);
+    ++syncPass;
+    for (const Transform* t : detail::TouchedColliderChains)
+        syncBelow(*t);
+    clearTouched();
+}
+
+// The colliders on a transform and below it: every collider below has marked the transforms up its chain.
+void PhysicsWorldLocal::syncBelow(const Transform& t) {
+    for (ColliderState* c = t.colliderStates; c; c = c->NextOnObject)
+        if (c->SyncPass != syncPass) {
+            c->SyncPass = syncPass;
+            syncCollider(*c);
+        }
+    for (const Transform* child : t.Children())
+        if (child->colliderLayers != 0)
+            syncBelow(*child);
+}
+
+void PhysicsWorldLocal::syncForQuery(uint32_t layerMask) {
     World* w = World::CurrentOrNull();
     int64_t frame = w ? WorldInternals::Clocks(*w).FrameCount : 0;
-    if (syncedStep != stepCount || syncedFrame != frame)
+    if (syncedStep == stepCount && syncedFrame == frame)
+        return;
+    if (touchesClearedBy != worldNumber || attachmentsChanged || syncedLayerClock != detail::LayerClock) {
         syncAll();
+        return;
+    }
+    // Only the colliders that hang on a transform touched since the last sync can have moved (a body's
+    // hang on the body's transform, which the step's write-back moves), and none of them when no collider
+    // on the query's layers does.
+    if ((detail::TouchedColliderLayers & layerMask) != 0)
+        syncTouched();
 }
 
 void PhysicsWorldLocal::writeBack() {
@@ -1105,7 +1179,7 @@ int PhysicsWorldLocal::RaycastParallel(std::span<const glm::vec3> origins, const
     if (count == 0 || !(length > 1e-12f) || !(maxDistance > 0) || layerMask == 0)
         return 0;
     maxDistance = std::min(maxDistance, maxRayLength);
-    syncForQuery();
+    syncForQuery(layerMask);
     const glm::vec3 along = direction / length;
     const glm::vec3 reach = along * maxDistance;
     // Two axes across the rays (exactly the other two world axes when the rays go along one).

@@ -148,6 +148,8 @@ public:
     // contain the origin are not met. Triggers are met unless `hitTriggers` is false. False (and `hit`
     // cleared) when none. Colliders are where their transforms were at the first query of the current
     // physics step or frame; SyncTransforms() first when one was moved since, in the same step or frame.
+    // A collider's Center or size changed since the last physics step is taken at the next step, or
+    // at SyncTransforms().
     static bool Raycast(const glm::vec3& origin, const glm::vec3& direction, float maxDistance,
                         RaycastHit& hit, uint32_t layerMask = Layers::All, bool hitTriggers = true);
     // Parallel rays, one from each origin along the same direction and length (a look-ahead fan): hits[i]

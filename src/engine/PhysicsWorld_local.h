@@ -45,7 +45,8 @@ struct ColliderState {
     // As last given to Bullet.
     glm::vec3 Position{0.0f};
     glm::quat Rotation{1.0f, 0.0f, 0.0f, 0.0f};
-    glm::vec3 Extents{0.0f}; // box half extents, or the sphere radius three times
+    glm::vec3 Extents{0.0f};     // box half extents, or the sphere radius three times
+    glm::vec3 SyncedSize{-1.0f}; // the box's Size or the sphere's Radius three times, that Extents came from
     // A static collider's pose holds while no transform up its chain changed after SyncedStamp and its
     // Center is still SyncedCenter; Scale is the lossy scale that pose had. Not PoseKnown: work it out.
     bool PoseKnown = false;
@@ -64,6 +65,10 @@ struct ColliderState {
     glm::vec3 BodyPosition{0.0f};
     glm::quat BodyRotation{1.0f, 0.0f, 0.0f, 0.0f};
     int ChildIndex = -1;
+    // The next collider on the same object (Transform::colliderStates), and the last partial sync that
+    // brought this one over.
+    ColliderState* NextOnObject = nullptr;
+    uint64_t SyncPass = 0;
 };
 
 struct BodyState {
@@ -161,7 +166,11 @@ private:
     };
 
     void syncAll();
-    void syncForQuery();
+    void syncForQuery(uint32_t layerMask);
+    // Brings over the bodies and the colliders that hang on the transforms touched since the last sync.
+    void syncTouched();
+    void syncBelow(const Transform& t);
+    void clearTouched();
     void syncBody(BodyState& b);
     void syncCollider(ColliderState& c);
     void writeBack();
@@ -180,6 +189,7 @@ private:
     void refilterLayer(int layer);
     void resizeShape(ColliderState& c, const glm::vec3& extents);
     glm::vec3 extentsOf(const Collider& collider, const glm::vec3& lossyScale) const;
+    static glm::vec3 sizeOf(const Collider& collider);
 
     // Bullet's dispatcher with room for the manifolds of a busy step made up front: its list of them
     // would otherwise grow on the heap the first time a run has more contacts than before.
@@ -247,6 +257,13 @@ private:
     uint64_t stepCount = 0;
     uint64_t syncedStep = ~0ull;
     int64_t syncedFrame = -1;
+    // What a query may skip the sync on (syncForQuery): this world's number (is it the one that last
+    // cleared detail::TouchedColliderLayers?), the layer clock at the last sync, and a change of which
+    // colliders move with which body since.
+    uint64_t worldNumber = 0;
+    uint64_t syncedLayerClock = ~0ull;
+    bool attachmentsChanged = true;
+    uint64_t syncPass = 0;
 };
 
 } // namespace wr

@@ -296,6 +296,62 @@ TEST_F(PhysicsTest, StaticCollidersFollowTheirTransforms) {
     EXPECT_EQ(Rec(gate).Entered.size(), 1u);
 }
 
+// A query syncs only when a transform that colliders of its layers hang on changed: every way such a
+// pose can change between two frames is still seen by the next frame's query.
+TEST_F(PhysicsTest, AFramesQuerySeesEveryMoveOfWhatItCanMeet) {
+    const int obstacles = Layers::NameToLayer("Obstacles");
+    const int player = Layers::NameToLayer("Player");
+    const uint32_t obstacleMask = Layers::Bit(obstacles), playerMask = Layers::Bit(player);
+    GameObject& segment = GameObject::Create("segment");
+    GameObject& obstacle = Box("obstacle", glm::vec3(0, 0, 5), false, glm::vec3(1), &segment.GetTransform());
+    obstacle.SetLayer(obstacles);
+    GameObject& car = Box("car", glm::vec3(0, 3, 0), false);
+    car.SetLayer(player);
+    RigidBody& body = Body(car, false);
+    GameObject& loose = Box("loose", glm::vec3(0, -3, 40), false);
+    loose.SetLayer(player);
+    const auto distance = [](const glm::vec3& from, uint32_t mask) {
+        RaycastHit hit;
+        return Physics::Raycast(from, glm::vec3(0, 0, 1), 1000, hit, mask) ? hit.Distance : -1.0f;
+    };
+    world.Frame(0.01);
+    EXPECT_NEAR(distance(glm::vec3(0, 0, -10), obstacleMask), 14.5f, 1e-3f);
+
+    // A player's collider moves: the obstacles' query is right either way, the player's sees it.
+    world.Frame(0.01);
+    loose.GetTransform().SetPosition(glm::vec3(0, -3, 60));
+    EXPECT_NEAR(distance(glm::vec3(0, 0, -10), obstacleMask), 14.5f, 1e-3f);
+    EXPECT_NEAR(distance(glm::vec3(0, -3, 0), playerMask), 59.5f, 1e-3f);
+
+    // The parent of an obstacle moves.
+    world.Frame(0.01);
+    segment.GetTransform().SetPosition(glm::vec3(0, 0, 100));
+    EXPECT_NEAR(distance(glm::vec3(0, 0, -10), obstacleMask), 114.5f, 1e-3f);
+
+    // An obstacle is moved under a new parent, which then moves.
+    GameObject& other = GameObject::Create("other");
+    world.Frame(0.01);
+    obstacle.GetTransform().SetParent(&other.GetTransform(), false);
+    EXPECT_NEAR(distance(glm::vec3(0, 0, -10), obstacleMask), 14.5f, 1e-3f);
+    world.Frame(0.01);
+    other.GetTransform().SetPosition(glm::vec3(0, 0, 30));
+    EXPECT_NEAR(distance(glm::vec3(0, 0, -10), obstacleMask), 44.5f, 1e-3f);
+
+    // A collider moved while on another layer, then put on the query's.
+    world.Frame(0.01);
+    loose.GetTransform().SetPosition(glm::vec3(0, 0, 20));
+    loose.SetLayer(obstacles);
+    EXPECT_NEAR(distance(glm::vec3(0, 0, -10), obstacleMask), 29.5f, 1e-3f);
+
+    // A body's collider is met where the step took the body.
+    body.SetVelocity(glm::vec3(0, 0, 50));
+    world.Tick(0.1);
+    RaycastHit hit;
+    ASSERT_TRUE(Physics::Raycast(glm::vec3(0, 3, -10), glm::vec3(0, 0, 1), 1000, hit, playerMask));
+    EXPECT_NEAR(hit.Distance, car.GetTransform().Position().z + 9.5f, 1e-3f);
+    EXPECT_GT(car.GetTransform().Position().z, 1.0f);
+}
+
 TEST_F(PhysicsTest, RaysHitTheNearestColliderOfTheMask) {
     const int obstacles = Layers::NameToLayer("Obstacles");
     const int player = Layers::NameToLayer("Player");

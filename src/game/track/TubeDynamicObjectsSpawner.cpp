@@ -96,7 +96,12 @@ void TubeDynamicObjectsSpawner::watchBonuses() {
         const bool magnet = bonusCollector->IsMagnet();
         const float window = magnet ? MagnetWindow : HandOverWindow;
         const Transform& t = object->GetTransform();
-        const float z = t.Position().z;
+        // It moves along the tube only when it is placed or pulled, or its segment moves on.
+        if (const uint64_t stamp = t.ChainChangeStamp(); stamp != bonus.zStamp) {
+            bonus.z = t.Position().z;
+            bonus.zStamp = stamp;
+        }
+        const float z = bonus.z;
         if (!(z > carPosition.z - window && z < carPosition.z + window))
             continue;
         if (!magnet) {

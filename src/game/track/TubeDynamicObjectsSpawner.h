@@ -25,6 +25,9 @@ public:
         int id = 0;         // the template id the object was taken for
         Ref<GameObject> t;  // the object
         bool taken = false; // a pickup handed to the car
+        // Where the object is along the tube, as of its transforms' stamp `zStamp`.
+        float z = 0;
+        uint64_t zStamp = 0;
     };
 
     void Awake() override;
