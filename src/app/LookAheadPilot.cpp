@@ -91,40 +91,37 @@ void LookAheadPilot::lookAhead(const glm::vec3& carPosition, float speed, float 
     }
     // The car covers several lanes: a lane is as free as its neighbours over the car's width.
     // (LaneReach covers less than half the lanes: one wrap round the circle is enough.)
-    for (int lane = 0; lane < tuning.Lanes; ++lane) {
+    const size_t lanes = predictedFree.size(), reach = static_cast<size_t>(tuning.LaneReach);
+    for (size_t lane = 0; lane < lanes; ++lane) {
         float free = range;
-        for (int side = -tuning.LaneReach; side <= tuning.LaneReach; ++side) {
-            int reached = lane + side;
-            if (reached < 0)
-                reached += tuning.Lanes;
-            else if (reached >= tuning.Lanes)
-                reached -= tuning.Lanes;
-            free = std::min(free, predictedFree[static_cast<size_t>(reached)]);
-        }
-        laneFree[static_cast<size_t>(lane)] = free;
+        // From `reach` lanes before it to `reach` after it, round the circle.
+        for (size_t reached = lane + lanes - reach, last = lane + lanes + reach; reached <= last; ++reached)
+            free = std::min(free, predictedFree[reached % lanes]);
+        laneFree[lane] = free;
     }
 }
 
 int LookAheadPilot::chooseLane(float carAngle, float turnRate, float speed, float range) const {
     const int current = laneIndex(static_cast<int>(std::lround(carAngle / laneStep)));
     // A lane clear as far as the car looks beats any lane with something in it.
-    auto value = [&](int lane) {
-        const float turn = std::abs(wrapped(static_cast<float>(lane) * laneStep - carAngle));
+    auto turnTo = [&](int lane) { return std::abs(wrapped(static_cast<float>(lane) * laneStep - carAngle)); };
+    auto value = [&](int lane, float turn) {
         const float free = laneFree[static_cast<size_t>(lane)];
         return (free >= range ? range + tuning.ClearBonus : free) - tuning.TurnCost * turn;
     };
     int best = current;
-    float bestValue = value(current);
+    const float currentValue = value(current, turnTo(current));
+    float bestValue = currentValue;
     float targetValue = -1e9f;
     // Walk round the tube both ways; a lane counts only when every lane on the way is passed in time.
     for (int direction : {-1, 1}) {
         for (int step = 1; step <= tuning.Lanes / 2; ++step) {
             const int lane = laneIndex(current + direction * step);
-            const float turn = std::abs(wrapped(static_cast<float>(lane) * laneStep - carAngle));
+            const float turn = turnTo(lane);
             const float reachedAfter = speed * (turn / turnRate + tuning.SteerLag) + tuning.Margin;
             if (laneFree[static_cast<size_t>(lane)] <= reachedAfter)
                 break;
-            const float v = value(lane);
+            const float v = value(lane, turn);
             if (lane == targetLane)
                 targetValue = v;
             if (v > bestValue) {
@@ -134,7 +131,7 @@ int LookAheadPilot::chooseLane(float carAngle, float turnRate, float speed, floa
         }
     }
     if (targetLane == current)
-        targetValue = value(current);
+        targetValue = currentValue;
     return targetValue > -1e9f && targetValue + tuning.KeepTarget >= bestValue ? targetLane : best;
 }
 

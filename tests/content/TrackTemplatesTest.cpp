@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/Application.h"
+
 #include "content/Content.h"
 #include "engine/Physics.h"
 #include "engine/Rendering.h"
@@ -140,7 +142,8 @@ TEST_F(TrackTemplatesTest, ASawBladeSpinsAboutItsHubInFramesAndStillBlocksTheSam
     const float zSpeed = spin->zSpeed;
     const glm::vec3 hub = blade.Position();
     const glm::quat before = blade.LocalRotation();
-    // Frames without physics steps: only the blade's own spin turns it.
+    // Drawn frames without physics steps: only the teeth's own spin turns them.
+    Application::SetFramesDrawn(true);
     for (int i = 0; i < 10; ++i)
         world.Frame(0.01);
     const glm::quat expected = before * EulerRotation({0, 0, zSpeed * 0.1f});

@@ -128,11 +128,15 @@ TEST(CameraFacingBillboardTest, TheObjectFacesTheWayTheCameraLooks) {
     EXPECT_NEAR(glm::length(up - camera.GetTransform().Up()), 0, 1e-4f);
 }
 
-TEST(KunaiRotationTest, TheObjectSpinsByItsSpeedsTimesTheFrameTime) {
+TEST(KunaiRotationTest, TheObjectSpinsByItsSpeedsTimesTheFrameTimeInDrawnFrames) {
     World world;
     GameObject& kunai = GameObject::Create("Kunai");
     KunaiRotation& spin = kunai.AddComponent<KunaiRotation>();
     spin.zSpeed = 90;
+    for (int i = 0; i < 10; ++i)
+        world.Frame(0.1);
+    EXPECT_EQ(kunai.GetTransform().LocalRotation(), glm::quat(1, 0, 0, 0)) << "no frame was drawn";
+    Application::SetFramesDrawn(true);
     for (int i = 0; i < 10; ++i)
         world.Frame(0.1);
     const glm::vec3 right = kunai.GetTransform().Right();
