@@ -26,7 +26,9 @@ float wrapped(float angle) {
 LookAheadPilot::LookAheadPilot(LookAheadTuning t)
     : tuning(t), laneStep(TwoPi / static_cast<float>(t.Lanes)), laneCircle(static_cast<size_t>(t.Lanes)),
       rayOrigins(laneCircle.size()), rayHits(laneCircle.size()), rayFree(laneCircle.size()),
-      rayTurnRate(laneCircle.size()), predictedFree(laneCircle.size()), laneFree(laneCircle.size()) {}
+      rayTurnRate(laneCircle.size()), predictedFree(laneCircle.size()), laneFree(laneCircle.size()),
+      paddedFree(laneCircle.size() + 2 * static_cast<size_t>(t.LaneReach)),
+      blockMinFromStart(paddedFree.size()), blockMinFromEnd(paddedFree.size()) {}
 
 float LookAheadPilot::Range(float speed) const {
     return std::clamp(speed * tuning.RangeSeconds + tuning.RangeBase, tuning.ShortestRange,
@@ -89,16 +91,31 @@ void LookAheadPilot::lookAhead(const glm::vec3& carPosition, float speed, float 
             slot = std::min(slot, free);
         }
     }
-    // The car covers several lanes: a lane is as free as its neighbours over the car's width.
+    // The car covers several lanes: a lane is as free as its neighbours over the car's width, the least
+    // over the window of 2 * LaneReach + 1 lanes round it. Split into blocks of the window's width, each
+    // window ends in one block and starts in the one before: its least is the least of the first block
+    // from the window's start and of the second up to the window's end.
     // (LaneReach covers less than half the lanes: one wrap round the circle is enough.)
     const size_t lanes = predictedFree.size(), reach = static_cast<size_t>(tuning.LaneReach);
-    for (size_t lane = 0; lane < lanes; ++lane) {
-        float free = range;
-        // From `reach` lanes before it to `reach` after it, round the circle.
-        for (size_t reached = lane + lanes - reach, last = lane + lanes + reach; reached <= last; ++reached)
-            free = std::min(free, predictedFree[reached % lanes]);
-        laneFree[lane] = free;
+    const size_t width = 2 * reach + 1, padded = paddedFree.size();
+    for (size_t i = 0; i < padded; ++i) {
+        size_t lane = i + lanes - reach;
+        lane -= lane >= lanes ? lanes : 0;
+        lane -= lane >= lanes ? lanes : 0;
+        paddedFree[i] = predictedFree[lane];
     }
+    for (size_t start = 0; start < padded; start += width) {
+        const size_t end = std::min(start + width, padded);
+        blockMinFromStart[start] = paddedFree[start];
+        for (size_t i = start + 1; i < end; ++i)
+            blockMinFromStart[i] = std::min(blockMinFromStart[i - 1], paddedFree[i]);
+        blockMinFromEnd[end - 1] = paddedFree[end - 1];
+        for (size_t i = end - 1; i-- > start;)
+            blockMinFromEnd[i] = std::min(blockMinFromEnd[i + 1], paddedFree[i]);
+    }
+    for (size_t lane = 0; lane < lanes; ++lane)
+        laneFree[lane] =
+            std::min(range, std::min(blockMinFromEnd[lane], blockMinFromStart[lane + width - 1]));
 }
 
 int LookAheadPilot::chooseLane(float carAngle, float turnRate, float speed, float range) const {

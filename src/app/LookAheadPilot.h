@@ -53,6 +53,9 @@ private:
     std::vector<float> rayTurnRate;
     std::vector<float> predictedFree;
     std::vector<float> laneFree;
+    // predictedFree with LaneReach lanes of the circle repeated at each end, and its minima from the start
+    // and from the end of each block of 2 * LaneReach + 1 lanes.
+    std::vector<float> paddedFree, blockMinFromStart, blockMinFromEnd;
 };
 
 } // namespace wr
