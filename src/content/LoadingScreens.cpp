@@ -1,10 +1,17 @@
 #include "content/LoadingScreens.h"
 
+#include <string>
+
+#include <glm/gtc/constants.hpp>
+
 #include "content/UIParts.h"
+#include "engine/Animation.h"
 #include "engine/UI.h"
 #include "game/flow/LoadingIndicator.h"
 #include "game/flow/SceneTransition.h"
 #include "game/presentation/Bar.h"
+#include "game/presentation/FitImageOnScreen.h"
+#include "game/presentation/SetAnimationOffset.h"
 
 namespace wr::content {
 
@@ -19,11 +26,50 @@ GameObject& addCanvas(const char* name, int order) {
     canvasObject.AddComponent<Canvas>().SortingOrder = order;
     return canvasObject;
 }
+
+// A glow from the top of the screen, scaled once it is made to cover the window whatever its shape.
+void addBackdrop(GameObject& canvas, const UiLayout::LoadingLayout& layout) {
+    GameObject& backdrop = GameObject::Create("Backdrop", &canvas.GetTransform());
+    AddUIElement(backdrop).Stretch();
+    Image& glow = backdrop.AddComponent<Image>();
+    glow.Sprite = "backdrop";
+    glow.SpriteSize = layout.BackdropSprite;
+    glow.Color = layout.BackdropGlow;
+    backdrop.AddComponent<FitImageOnScreen>();
+}
+
+// Dots that pulse in turn while the game loads: copies of one looping pulse, each started later than
+// the one before.
+void addDots(GameObject& canvas, const UiLayout::LoadingLayout& layout) {
+    const float period = layout.DotPeriod;
+    for (int i = 0; i < layout.DotCount; ++i) {
+        UiLayout::Box place = layout.Dot;
+        place.Position.x += layout.DotSpacing * static_cast<float>(i);
+        GameObject& dot = AddBox(canvas, "Dot" + std::to_string(i + 1), place);
+        // Set up asleep: its offset is in place when it is first enabled.
+        dot.SetActive(false);
+        dot.GetComponent<Image>()->Sprite = "circle";
+        Animator& animator = dot.AddComponent<Animator>();
+        animator.UnscaledTime = true;
+        const float alpha = layout.Dot.Color.w;
+        animator.States = {{"Pulse", nullptr, [period, alpha](GameObject& self, float seconds) {
+                                const Animator* pulse = self.GetComponent<Animator>();
+                                const float phase =
+                                    (seconds + (pulse ? pulse->GetFloat("Offset") : 0.0f)) / period;
+                                const float wave = 0.5f + 0.5f * std::cos(glm::two_pi<float>() * phase);
+                                if (Image* image = self.GetComponent<Image>())
+                                    image->Color.w = alpha * (0.25f + 0.75f * wave);
+                            }}};
+        dot.AddComponent<SetAnimationOffset>().offsetSec = -layout.DotPhase * static_cast<float>(i);
+        dot.SetActive(true);
+    }
+}
 } // namespace
 
 void BuildLoadingScreen(const UiLayout::LoadingLayout& layout, float from, float to, bool countsServices) {
     GameObject& canvas = addCanvas("LoadingCanvas", loadingCanvasOrder);
     AddVeil(canvas, layout.BackdropColor);
+    addBackdrop(canvas, layout);
     TranslateText(AddLabel(canvas, "Title", layout.Title, TextAnchor::MiddleCenter), "loading");
     AddBox(canvas, "Track", layout.Track);
     // The bar's box holds the handle that fills it from the left: drawn in the box's colour, the box itself
@@ -43,6 +89,7 @@ void BuildLoadingScreen(const UiLayout::LoadingLayout& layout, float from, float
     bar.handler = handleRect.Self<RectTransform>();
     bar.setValue(from);
     Text& percent = AddLabel(canvas, "Percent", layout.Percent, TextAnchor::MiddleCenter);
+    addDots(canvas, layout);
     LoadingIndicator& indicator = canvas.AddComponent<LoadingIndicator>();
     indicator.ProgressBar = bar.Self<Bar>();
     indicator.Percent = percent.Self<Text>();

@@ -229,10 +229,17 @@ constexpr auto chestPopupLayoutFields = data::Fields<ChestPopup>(
 
 constexpr auto loadingLayoutFields = data::Fields<UiLayout::LoadingLayout>(
     "The loading screen", data::Required("BackdropColor", &UiLayout::LoadingLayout::BackdropColor),
+    data::Required("BackdropGlow", &UiLayout::LoadingLayout::BackdropGlow),
+    data::Required("BackdropSprite", &UiLayout::LoadingLayout::BackdropSprite),
     data::Required("Title", &UiLayout::LoadingLayout::Title),
     data::Required("Track", &UiLayout::LoadingLayout::Track),
     data::Required("Bar", &UiLayout::LoadingLayout::Bar),
     data::Required("Percent", &UiLayout::LoadingLayout::Percent),
+    data::Required("Dot", &UiLayout::LoadingLayout::Dot),
+    data::Required("DotCount", &UiLayout::LoadingLayout::DotCount),
+    data::Required("DotSpacing", &UiLayout::LoadingLayout::DotSpacing),
+    data::Required("DotPeriod", &UiLayout::LoadingLayout::DotPeriod),
+    data::Required("DotPhase", &UiLayout::LoadingLayout::DotPhase),
     data::Required("FadeColor", &UiLayout::LoadingLayout::FadeColor));
 
 using SettingsPanel = UiLayout::SettingsLayout;
@@ -394,6 +401,12 @@ void from_json(const data::Json& j, UiLayout::ChestPopupLayout& popup) {
 
 void from_json(const data::Json& j, UiLayout::LoadingLayout& loading) {
     data::ReadFields(j, loading, loadingLayoutFields);
+    if (loading.DotCount < 0 || loading.DotCount > 12)
+        throw data::DataError("DotCount", "must be from 0 to 12");
+    if (!(loading.DotPeriod > 0))
+        throw data::DataError("DotPeriod", "must be above 0");
+    if (!(loading.BackdropSprite.x > 0 && loading.BackdropSprite.y > 0))
+        throw data::DataError("BackdropSprite", "must be a width and a height above 0");
 }
 
 void from_json(const data::Json& j, UiLayout::SettingsLayout& settings) {

@@ -326,12 +326,23 @@ struct UiLayout {
 
     // The loading screen of the boot's first two scenes (the backdrop, the title, the bar's groove and
     // its fill, the percentage) and the colour of the fade panel that brings each scene in.
+    // The loading screen: its colour, a glow over it from the top (a sprite of BackdropSprite pixels,
+    // scaled to cover the window), the title, the bar on its track, the percentage, and a row of DotCount
+    // dots (the first at Dot, each next DotSpacing to the right) that pulse once a DotPeriod, each
+    // DotPhase seconds after the one before.
     struct LoadingLayout {
         glm::vec4 BackdropColor{0};
+        glm::vec4 BackdropGlow{0};
+        glm::vec2 BackdropSprite{0};
         Label Title;
         Box Track;
         Box Bar;
         Label Percent;
+        Box Dot;
+        int DotCount = 0;
+        float DotSpacing = 0;
+        float DotPeriod = 0;
+        float DotPhase = 0;
         glm::vec4 FadeColor{0};
     } Loading;
 

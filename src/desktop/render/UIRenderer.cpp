@@ -398,6 +398,18 @@ struct UIRenderer::Impl {
             DrawText(glyph, r, scale, glyph.Color.w * color.w, grow);
             return;
         }
+        if (sprite == "backdrop") {
+            // A glow that fades from the image's colour at its top to nothing at its bottom, in strips.
+            constexpr int strips = 24;
+            for (int i = 0; i < strips; ++i) {
+                const float from = std::round(r.Y + r.Height * float(i) / float(strips));
+                const float to = std::round(r.Y + r.Height * float(i + 1) / float(strips));
+                const float fade = 1.0f - (float(i) + 0.5f) / float(strips);
+                Quad({r.X, from, r.Width, to - from}, glm::vec4(glm::vec3(color), color.w * fade), 0, 0, 0, 1,
+                     0);
+            }
+            return;
+        }
         int shape = 0;
         float radius = image.CornerRadius * scale * grow;
         if (sprite == "circle")
