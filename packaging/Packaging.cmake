@@ -12,12 +12,13 @@ set(WALLRIDE_WEB_DIR "" CACHE PATH "Folder of the web build to install as share/
 set(WALLRIDE_PACKAGE_VERSION "${PROJECT_VERSION}" CACHE STRING "Version of the Debian packages")
 set(WALLRIDE_PACKAGE_MAINTAINER "The Wallride developers <maintainers@users.noreply.c-seed-9a7049bb.example>")
 
-# The game and its tools.
-set(game_programs wallride-layouts wallride-make-sounds)
+# The game and its tools. Debian keeps games in /usr/games (the package preset sets games); the game
+# finds <prefix>/share/wallride from either folder.
+set(WALLRIDE_GAME_BINDIR "${CMAKE_INSTALL_BINDIR}" CACHE STRING "Folder below the prefix for the game's program")
 if(TARGET wallride)
-  list(PREPEND game_programs wallride)
+  install(TARGETS wallride RUNTIME DESTINATION "${WALLRIDE_GAME_BINDIR}" COMPONENT game)
 endif()
-install(TARGETS ${game_programs} RUNTIME DESTINATION "${CMAKE_INSTALL_BINDIR}" COMPONENT game)
+install(TARGETS wallride-layouts wallride-make-sounds RUNTIME DESTINATION "${CMAKE_INSTALL_BINDIR}" COMPONENT game)
 install(DIRECTORY "${PROJECT_SOURCE_DIR}/resources/" DESTINATION "${CMAKE_INSTALL_DATADIR}/wallride"
         COMPONENT game)
 install(FILES "${WALLRIDE_PACKAGING_DIR}/wallride.desktop" DESTINATION "${CMAKE_INSTALL_DATADIR}/applications"
@@ -92,9 +93,9 @@ set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
 
 set(CPACK_DEBIAN_GAME_PACKAGE_NAME wallride)
 set(CPACK_DEBIAN_GAME_PACKAGE_SECTION games)
-# Besides the libraries it links: the font it draws its text with and the Mesa drivers behind its GL
-# context, which it loads at run time.
-set(CPACK_DEBIAN_GAME_PACKAGE_DEPENDS "fonts-dejavu-core, libgl1-mesa-dri, libegl-mesa0")
+# Besides the libraries it links: what it loads at run time, the font it draws its text with, the GL and
+# EGL libraries that SDL and libepoxy open, and the Mesa drivers behind them.
+set(CPACK_DEBIAN_GAME_PACKAGE_DEPENDS "fonts-dejavu-core, libgl1, libegl1, libgl1-mesa-dri, libegl-mesa0")
 set(CPACK_COMPONENT_GAME_DESCRIPTION [=[
 racing game along the inside wall of an endless tube
 Wallride is a racing game: your car drives along the inside wall of an endless
@@ -110,11 +111,11 @@ set(CPACK_DEBIAN_BACKEND_PACKAGE_DEPENDS "adduser")
 set(CPACK_DEBIAN_BACKEND_PACKAGE_SUGGESTS "postgresql, haproxy")
 set(CPACK_COMPONENT_BACKEND_DESCRIPTION [=[
 backend service of the Wallride racing game
-The server the Wallride game signs in to over HTTPS and JSON: it keeps a cloud
-copy of each player's profile, the score leaderboard and the gameplay events, in
-SQLite or PostgreSQL. The package runs it as a systemd service of its own system
-user, with its settings in /etc/wallride-backend and its database in
-/var/lib/wallride-backend; it logs to the journal.]=])
+The server the Wallride game signs in to over HTTPS and JSON: it keeps a
+cloud copy of each player's profile, the score leaderboard and the gameplay
+events, in SQLite or PostgreSQL. The package runs it as a systemd service of
+its own system user, with its settings in /etc/wallride-backend and its
+database in /var/lib/wallride-backend; it logs to the journal.]=])
 configure_file("${WALLRIDE_PACKAGING_DIR}/backend/conffiles" "${changelog_dir}/backend-control/conffiles" COPYONLY)
 foreach(script postinst prerm postrm)
   configure_file("${WALLRIDE_PACKAGING_DIR}/backend/${script}" "${changelog_dir}/backend-control/${script}" COPYONLY)
