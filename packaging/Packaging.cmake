@@ -12,13 +12,14 @@ set(WALLRIDE_WEB_DIR "" CACHE PATH "Folder of the web build to install as share/
 set(WALLRIDE_PACKAGE_VERSION "${PROJECT_VERSION}" CACHE STRING "Version of the Debian packages")
 set(WALLRIDE_PACKAGE_MAINTAINER "The Wallride developers <maintainers@users.noreply.c-seed-9a7049bb.example>")
 
-# The game and its tools. Debian keeps games in /usr/games (the package preset sets games); the game
-# finds <prefix>/share/wallride from either folder.
-set(WALLRIDE_GAME_BINDIR "${CMAKE_INSTALL_BINDIR}" CACHE STRING "Folder below the prefix for the game's program")
+# The game and its tools. Debian keeps games in /usr/games (the package preset sets games); they find
+# <prefix>/share/wallride from either folder.
+set(WALLRIDE_GAME_BINDIR "${CMAKE_INSTALL_BINDIR}" CACHE STRING "Folder below the prefix for the game's programs")
+set(game_programs wallride-layouts wallride-make-sounds)
 if(TARGET wallride)
-  install(TARGETS wallride RUNTIME DESTINATION "${WALLRIDE_GAME_BINDIR}" COMPONENT game)
+  list(PREPEND game_programs wallride)
 endif()
-install(TARGETS wallride-layouts wallride-make-sounds RUNTIME DESTINATION "${CMAKE_INSTALL_BINDIR}" COMPONENT game)
+install(TARGETS ${game_programs} RUNTIME DESTINATION "${WALLRIDE_GAME_BINDIR}" COMPONENT game)
 install(DIRECTORY "${PROJECT_SOURCE_DIR}/resources/" DESTINATION "${CMAKE_INSTALL_DATADIR}/wallride"
         COMPONENT game)
 install(FILES "${WALLRIDE_PACKAGING_DIR}/wallride.desktop" DESTINATION "${CMAKE_INSTALL_DATADIR}/applications"
