@@ -61,6 +61,34 @@ if(WALLRIDE_WEB_DIR)
   install(DIRECTORY "${WALLRIDE_WEB_DIR}/" DESTINATION "${CMAKE_INSTALL_DATADIR}/wallride/web" COMPONENT backend)
 endif()
 
+# A manual page for each program, made from its --help (the package preset builds wallride_manuals;
+# another build installs the pages it has made).
+set(manuals)
+function(wallride_manual target section component summary see_also)
+  if(NOT TARGET ${target})
+    return()
+  endif()
+  set(page "${CMAKE_BINARY_DIR}/man/${target}.${section}.gz")
+  add_custom_command(
+    OUTPUT "${page}"
+    COMMAND "${CMAKE_COMMAND}" "-DPROGRAM=$<TARGET_FILE:${target}>" "-DNAME=${target}" "-DSECTION=${section}"
+            "-DSUMMARY=${summary}" "-DVERSION=${WALLRIDE_PACKAGE_VERSION}" "-DSEE_ALSO=${see_also}"
+            "-DOUTPUT=${page}" -P "${WALLRIDE_PACKAGING_DIR}/ManPage.cmake"
+    DEPENDS ${target} "${WALLRIDE_PACKAGING_DIR}/ManPage.cmake"
+    COMMENT "Manual page of ${target}"
+    VERBATIM)
+  install(FILES "${page}" DESTINATION "${CMAKE_INSTALL_MANDIR}/man${section}" COMPONENT ${component} OPTIONAL)
+  set(manuals ${manuals} "${page}" PARENT_SCOPE)
+endfunction()
+set(game_docs "/usr/share/doc/wallride/copyright")
+set(backend_docs "/etc/wallride-backend/wallride-backend.conf (the service's settings), /usr/share/doc/wallride-backend/backend.md")
+wallride_manual(wallride 6 game "race along the inside wall of an endless tube" "${game_docs}")
+wallride_manual(wallride-layouts 6 game "check that every layout of the tube has a steering plan" "${game_docs}")
+wallride_manual(wallride-make-sounds 6 game "synthesize the game's sounds" "${game_docs}")
+wallride_manual(wallride-backend 8 backend "the game's backend service over HTTP and JSON" "${backend_docs}")
+wallride_manual(wallride_backend_load 1 backend "a load run against wallride-backend" "${backend_docs}")
+add_custom_target(wallride_manuals DEPENDS ${manuals})
+
 # Each package's documents: the copyright file and a Debian changelog naming this build.
 string(TIMESTAMP WALLRIDE_PACKAGE_DATE "%a, %d %b %Y %H:%M:%S +0000" UTC) # SOURCE_DATE_EPOCH when set
 set(changelog_dir "${CMAKE_BINARY_DIR}/packaging")
