@@ -182,6 +182,16 @@ std::string findProgram(const char* name) {
     return {};
 }
 
+// The server to start: an installed load run starts the wallride-backend installed beside it, one in a
+// build folder the server built with it.
+std::string backendProgram() {
+    std::error_code error;
+    const std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", error);
+    if (!error && std::filesystem::exists(self.parent_path() / "wallride-backend", error))
+        return (self.parent_path() / "wallride-backend").string();
+    return WALLRIDE_BACKEND_EXE;
+}
+
 // The servers (and the balancer) of a run that starts its own, on a freshly seeded database.
 struct Fleet {
     wr::test::TempDir dir;
@@ -215,7 +225,7 @@ std::unique_ptr<Fleet> startFleet(const std::string& store, int instances, int p
     std::vector<int> ports;
     for (int i = 0; i < instances; ++i) {
         ports.push_back(freePort());
-        std::vector<std::string> args{WALLRIDE_BACKEND_EXE, "--listen",
+        std::vector<std::string> args{backendProgram(), "--listen",
                                       "127.0.0.1:" + std::to_string(ports.back()), "--database", database};
         // The load's clients are many players writing at once from one address: past what one player
         // or one address may do.

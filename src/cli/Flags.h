@@ -135,6 +135,19 @@ inline Outcome Parse(CLI::App& app, std::span<const std::string_view> arguments)
         const std::string first = extras.empty() ? std::string() : extras.front();
         outcome.Error = !first.empty() && first.front() == '-' ? "unknown flag \"" + first + "\""
                                                                : "unexpected argument \"" + first + "\"";
+    } catch (const CLI::FileError& e) {
+        // A settings file (App::set_config) that cannot be read.
+        std::string text = e.what();
+        if (const size_t end = text.rfind(" was not readable"); end != std::string::npos)
+            text.erase(end);
+        outcome.Error = "cannot read the settings file " + text;
+    } catch (const CLI::ConfigError& e) {
+        // A line of the settings file that names no flag, or one that a file may not set.
+        std::string text = e.what();
+        const std::string unknown = "INI was not able to parse ";
+        outcome.Error = text.starts_with(unknown) ? "the settings file sets \"" +
+                                                        text.substr(unknown.size()) + "\", which is no flag"
+                                                  : "the settings file: " + text;
     } catch (const CLI::ParseError& e) {
         outcome.Error = e.what();
     }

@@ -16,10 +16,10 @@ namespace wr {
 namespace {
 
 std::filesystem::path defaultRoot() {
-    const char* fromEnvironment = std::getenv("WALLRIDE_RESOURCES");
-    if (fromEnvironment && *fromEnvironment)
-        return fromEnvironment;
-    return WALLRIDE_RESOURCE_DIR;
+    std::error_code error;
+    const std::filesystem::path executable = std::filesystem::read_symlink("/proc/self/exe", error);
+    return Resources::FindRoot(std::getenv("WALLRIDE_RESOURCES"),
+                               error ? std::filesystem::path() : executable, WALLRIDE_RESOURCE_DIR);
 }
 
 std::filesystem::path& root() {
@@ -74,6 +74,20 @@ std::optional<std::string> readFile(std::string_view path, const std::filesystem
 }
 
 } // namespace
+
+std::filesystem::path Resources::FindRoot(const char* environment, const std::filesystem::path& executable,
+                                          const std::filesystem::path& sourceTree) {
+    if (environment && *environment)
+        return environment;
+    if (!executable.empty()) {
+        const std::filesystem::path installed =
+            (executable.parent_path() / ".." / "share" / "wallride").lexically_normal();
+        std::error_code error;
+        if (std::filesystem::is_directory(installed / "Data", error))
+            return installed;
+    }
+    return sourceTree;
+}
 
 void Resources::SetRoot(const std::filesystem::path& newRoot) {
     root() = newRoot;

@@ -46,10 +46,14 @@ struct TemplateRequest {
 // A missing or malformed resource logs an error naming the path and yields none; nothing throws.
 class Resources {
 public:
-    // The folder holding the resource files; defaults to the source tree's resources/ or
-    // $WALLRIDE_RESOURCES when that is set.
+    // The folder holding the resource files; defaults to FindRoot's answer for this process.
     static void SetRoot(const std::filesystem::path& root);
     static const std::filesystem::path& Root();
+    // The default root: `environment` ($WALLRIDE_RESOURCES) when it is set and not empty; else, for an
+    // installed program (<prefix>/bin/wallride), <prefix>/share/wallride when it holds a Data folder;
+    // else `sourceTree`, the resources/ of the tree it was built from (a program run from its build folder).
+    static std::filesystem::path FindRoot(const char* environment, const std::filesystem::path& executable,
+                                          const std::filesystem::path& sourceTree);
 
     // Parsed JSON of a data asset, read from disk on every call; none (with an error logged) when the
     // file is missing or does not parse (data::ParseJson: nested beyond data::MaxJsonDepth, a number

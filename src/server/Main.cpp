@@ -85,6 +85,15 @@ int main(int argc, char** argv) {
                  "  wallride-backend --database DATABASE get-title-data [KEY]",
                  "wallride-backend");
     app.set_help_flag("-h,--help", "show this text and exit");
+    // The installed service reads its settings from /etc/wallride-backend/ this way.
+    app.set_config(
+           "--config", "",
+           "read settings from FILE, a line NAME = VALUE each (a flag's name without the dashes, a text "
+           "in double quotes, a repeated flag as [\"A\", \"B\"]); a flag on the command line wins "
+           "over the file")
+        ->check(wr::cli::NotEmpty("a file"))
+        ->option_text("FILE");
+    app.allow_config_extras(CLI::config_extras_mode::error);
     app.add_option("command", command,
                    "serve (the default); set-title-data KEY FILE: store FILE's JSON as the title data KEY; "
                    "get-title-data [KEY]: print one or all")

@@ -161,5 +161,32 @@ TEST_F(ResourcesTest, TemplatesAreFoundByPathAndReplaced) {
     EXPECT_TRUE(Log::Contains(LogLevel::Error, "Resource not found: Test/Unknown"));
 }
 
+// The default root: the environment wins; an installed program finds <prefix>/share/wallride beside its
+// bin folder; a program in a build folder (or an install without the data) uses the source tree's.
+TEST(ResourcesRootTest, EnvironmentThenInstalledPrefixThenSourceTree) {
+    test::TempDir dir;
+    dir.Write("usr/share/wallride/Data/GameData.json", "{}");
+    dir.Write("usr/bin/wallride", "");
+    dir.Write("opt/bin/wallride", "");
+    dir.Write("opt/share/wallride/README", "not the data");
+    dir.Write("build/default/wallride", "");
+    const std::filesystem::path tree = "/src/wallride/resources";
+    const struct {
+        const char* Environment;
+        std::filesystem::path Executable;
+        std::filesystem::path Expected;
+    } cases[] = {
+        {"/custom", dir.Path() / "usr/bin/wallride", "/custom"},
+        {"", dir.Path() / "usr/bin/wallride", dir.Path() / "usr/share/wallride"},
+        {nullptr, dir.Path() / "usr/bin/wallride", dir.Path() / "usr/share/wallride"},
+        {nullptr, dir.Path() / "opt/bin/wallride", tree},
+        {nullptr, dir.Path() / "build/default/wallride", tree},
+        {nullptr, "", tree},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(Resources::FindRoot(c.Environment, c.Executable, tree), c.Expected.lexically_normal())
+            << (c.Environment ? c.Environment : "(unset)") << " " << c.Executable;
+}
+
 } // namespace
 } // namespace wr
