@@ -1220,38 +1220,22 @@ int PhysicsWorldLocal::RaycastParallel(std::span<const glm::vec3> origins, const
         rayCandidates.push_back(RayCandidate{o, {mins[0], mins[1]}, {maxs[0], maxs[1]}, mins[2], maxs[2]});
     }
 
-    rayOrder.resize(rayCandidates.size());
-    for (uint32_t k = 0; k < rayOrder.size(); ++k)
-        rayOrder[k] = k;
-    std::sort(rayOrder.begin(), rayOrder.end(), [this](uint32_t x, uint32_t y) {
-        const float bx = rayCandidates[x].AcrossMin[0], by = rayCandidates[y].AcrossMin[0];
-        return bx < by || (bx == by && x < y);
-    });
-    rayOrderMin.resize(rayOrder.size());
-    for (size_t n = 0; n < rayOrder.size(); ++n)
-        rayOrderMin[n] = rayCandidates[rayOrder[n]].AcrossMin[0];
-
     int met = 0;
     for (size_t i = 0; i < count; ++i) {
         const glm::vec3& origin = origins[i];
         const float a = glm::dot(origin, acrossA), b = glm::dot(origin, acrossB), s = glm::dot(origin, along);
         rayEntries.clear();
-        const size_t nearSide = static_cast<size_t>(
-            std::upper_bound(rayOrderMin.begin(), rayOrderMin.end(), a) - rayOrderMin.begin());
-        for (size_t n = 0; n < nearSide; ++n) {
-            const uint32_t k = rayOrder[n];
+        for (uint32_t k = 0; k < rayCandidates.size(); ++k) {
             const RayCandidate& c = rayCandidates[k];
-            if (a <= c.AcrossMax[0] && b >= c.AcrossMin[1] && b <= c.AcrossMax[1] && c.AlongMax >= s &&
-                c.AlongMin <= s + maxDistance)
+            if (a >= c.AcrossMin[0] && a <= c.AcrossMax[0] && b >= c.AcrossMin[1] && b <= c.AcrossMax[1] &&
+                c.AlongMax >= s && c.AlongMin <= s + maxDistance)
                 rayEntries.push_back(RayEntry{std::max(c.AlongMin - s, 0.0f), k});
         }
         if (rayEntries.empty())
             continue;
-        // Nearest candidates first, until the rest lie beyond the hit; the first of equally near hits (in
-        // the broadphase's order) wins.
-        std::sort(rayEntries.begin(), rayEntries.end(), [](const RayEntry& x, const RayEntry& y) {
-            return x.Along < y.Along || (x.Along == y.Along && x.Candidate < y.Candidate);
-        });
+        // Nearest candidates first, until the rest lie beyond the hit; the first of equally near hits wins.
+        std::sort(rayEntries.begin(), rayEntries.end(),
+                  [](const RayEntry& x, const RayEntry& y) { return x.Along < y.Along; });
         const btVector3 from = toBt(origin);
         const btVector3 to = toBt(origin + reach);
         const btCollisionObject* nearest = nullptr;

@@ -250,10 +250,6 @@ private:
         uint32_t Candidate;
     };
     std::vector<RayCandidate> rayCandidates;
-    // The candidates in the order of their lowest bound across the rays' first axis (rayOrder), and those
-    // bounds (rayOrderMin): a ray looks only at the ones that start on its near side.
-    std::vector<uint32_t> rayOrder;
-    std::vector<float> rayOrderMin;
     std::vector<RayEntry> rayEntries;
     std::vector<const btCollisionObject*> found;
     std::vector<Collider*> scratchColliders;
