@@ -353,6 +353,7 @@ void GameObject::attach(std::shared_ptr<Component> component, uint8_t hooks) {
     Component& c = *component;
     c.owner = this;
     c.hooks = hooks;
+    c.type = &typeid(c);
     components.push_back(std::move(component));
     world->attach(c);
 }

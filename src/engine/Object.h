@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 #include <type_traits>
+#include <typeinfo>
 #include <vector>
 
 #include <glm/glm.hpp>
@@ -246,6 +247,7 @@ private:
     GameObject* owner = nullptr;
     std::vector<EventToken> held;       // Hold: ended when the component is destroyed
     detail::TypeKinds* kinds = nullptr; // the live lists this component's type belongs to
+    const std::type_info* type = nullptr; // the component's own type: a final one is found by it
     uint64_t order = 0;                 // place in the live lists: the object's creation, then the slot
     uint8_t hooks = 0;                  // detail::Hook bits of the type
     bool enabled = true;
@@ -343,9 +345,16 @@ T& GameObject::AddComponent(A&&... args) {
 
 template <class T>
 T* GameObject::GetComponent() const {
-    for (const auto& c : components)
-        if (auto* t = dynamic_cast<T*>(c.get()); t && !c->destroyed)
+    for (const auto& c : components) {
+        T* t = nullptr;
+        // Nothing derives from a final type: its own type names it, without walking the hierarchy.
+        if constexpr (std::is_final_v<T>)
+            t = *c->type == typeid(T) ? static_cast<T*>(c.get()) : nullptr;
+        else
+            t = dynamic_cast<T*>(c.get());
+        if (t && !c->destroyed)
             return t;
+    }
     return nullptr;
 }
 

@@ -36,7 +36,7 @@ class Canvas;
 // plus offsets: min corner = parent point at AnchorMin + OffsetMin, max corner = parent point at
 // AnchorMax + OffsetMax. With both anchors at one point the element has the size SizeDelta and its
 // pivot sits at AnchoredPosition from that point.
-class RectTransform : public Component {
+class RectTransform final : public Component {
 public:
     glm::vec2 AnchorMin{0.5f, 0.5f};
     glm::vec2 AnchorMax{0.5f, 0.5f};
@@ -66,7 +66,7 @@ public:
 
 // The root of a UI hierarchy. Canvas units are the reference resolution scaled to the screen:
 // the scale blends between matching the screen's width (0) and its height (1) logarithmically.
-class Canvas : public Component {
+class Canvas final : public Component {
 public:
     glm::vec2 ReferenceResolution{1280, 720};
     float MatchWidthOrHeight = 0.5f;
@@ -82,7 +82,7 @@ public:
 };
 
 // Opacity and interactivity for an element and everything below it; nested groups multiply.
-class CanvasGroup : public Component {
+class CanvasGroup final : public Component {
 public:
     float Alpha = 1;
     bool Interactable = true;
@@ -240,7 +240,7 @@ private:
 };
 
 // Size of an element inside a layout row. IgnoreLayout takes it out of the row.
-class LayoutElement : public Component {
+class LayoutElement final : public Component {
 public:
     bool IgnoreLayout = false;
     // Width in the row; below 0 takes the element's own width.

@@ -16,7 +16,7 @@ class MeshRenderer;
 // obstacle of the same speed and offset, its two light groups blink together,
 // and the pieces a car knocks away or shatters come back when it returns to its
 // pool.
-class ObstacleController : public Component {
+class ObstacleController final : public Component {
 public:
     // Template id; matches ObstacleData::id.
     int id = 0;
