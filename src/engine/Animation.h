@@ -19,7 +19,7 @@ namespace wr {
 // conditions all hold fires, and the triggers it tested are used up. A trigger nothing uses stays set.
 // Setting a parameter the controller has not seen yet adds it. Without states the controller only
 // keeps its parameters, which is all some callers need.
-class Animator : public Component {
+class Animator final : public Component {
 public:
     enum class ConditionKind {
         Trigger, // the trigger is set (and is used up when the transition fires)

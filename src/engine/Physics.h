@@ -93,7 +93,7 @@ public:
 // code teleports it, keeping its velocity. A kinematic body follows its transform and pushes dynamic
 // bodies. Colliders on the object and on descendants without a body of their own belong to it.
 // Mass, UseGravity and the layer are read at every step.
-class RigidBody : public Component {
+class RigidBody final : public Component {
 public:
     // Kilograms; usually 1.
     float Mass = 1.0f;

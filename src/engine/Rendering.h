@@ -57,13 +57,13 @@ struct Material {
     const std::string& ShaderFor(int qualityLevel) const;
 };
 
-class MeshRenderer : public Component {
+class MeshRenderer final : public Component {
 public:
     std::shared_ptr<const Mesh> SharedMesh;
     std::shared_ptr<Material> SharedMaterial;
 };
 
-class Camera : public Component {
+class Camera final : public Component {
 public:
     // Vertical field of view, degrees; usually 60.
     float FieldOfView = 60;
@@ -83,7 +83,7 @@ enum class LightType { Directional, Point, Spot };
 
 // A light: its direction is the object's +z, its position the object's position. The renderer uses
 // the brightest directional light as the key light and one spot light (the camera's) as the lamp.
-class Light : public Component {
+class Light final : public Component {
 public:
     LightType Type = LightType::Directional;
     glm::vec3 Color{1, 1, 1};

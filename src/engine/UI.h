@@ -98,7 +98,7 @@ public:
 
 // A picture: a sprite by name (the renderer knows "", "circle", "ring", "rounded" and the icon names
 // it draws), tinted by Color; a filled image shows only FillAmount of itself.
-class Image : public Graphic {
+class Image final : public Graphic {
 public:
     enum class ImageType { Simple, Filled };
     enum class FillMethod { Horizontal, Vertical, Radial360 };
@@ -145,7 +145,7 @@ std::string StripMarkup(std::string_view text);
 
 // A label: UTF-8 text with colour markup, laid out inside its rectangle (wrapped at the rectangle's
 // width, '\n' breaks lines).
-class Text : public Graphic {
+class Text final : public Graphic {
 public:
     float FontSize = 32; // canvas units
     bool Bold = false;
@@ -273,7 +273,7 @@ private:
 // controls of the top-most open modal element and of whatever is drawn above it. Everything drawn below
 // it, on its own canvas or on lower ones, takes nothing, whether or not the modal element uses that key
 // or covers that point.
-class Modal : public Component {
+class Modal final : public Component {
 public:
     bool IsOpen() const;
 };
