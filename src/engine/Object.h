@@ -245,11 +245,11 @@ private:
     friend class GameObject;
     friend class World;
     GameObject* owner = nullptr;
-    std::vector<EventToken> held;       // Hold: ended when the component is destroyed
-    detail::TypeKinds* kinds = nullptr; // the live lists this component's type belongs to
+    std::vector<EventToken> held;         // Hold: ended when the component is destroyed
+    detail::TypeKinds* kinds = nullptr;   // the live lists this component's type belongs to
     const std::type_info* type = nullptr; // the component's own type: a final one is found by it
-    uint64_t order = 0;                 // place in the live lists: the object's creation, then the slot
-    uint8_t hooks = 0;                  // detail::Hook bits of the type
+    uint64_t order = 0;                   // place in the live lists: the object's creation, then the slot
+    uint8_t hooks = 0;                    // detail::Hook bits of the type
     bool enabled = true;
     bool awoken = false;
     bool started = false;
