@@ -932,6 +932,33 @@ void PhysicsWorldLocal::syncAll() {
     attachmentsChanged = false;
 }
 
+void PhysicsWorldLocal::syncForStep() {
+    if (touchesClearedBy != worldNumber || attachmentsChanged || syncedLayerClock != detail::LayerClock) {
+        syncAll();
+        return;
+    }
+    // The colliders on and below the touched transforms are brought over; every other static one hangs on
+    // transforms that did not change since its last sync (each marked the links of its chain), so only
+    // what is not a pose (its centre, size and trigger flag) needs reading. No layer changed either.
+    syncTouchedChains();
+    for (size_t i = 0; i < registered.size(); ++i) {
+        ColliderState& c = *registered[i];
+        if (c.SyncPass == syncPass)
+            continue;
+        if (!c.Body && c.PoseKnown) {
+            const Collider& collider = *c.Owner;
+            if (collider.Center == c.SyncedCenter && collider.IsTrigger == c.Trigger &&
+                sizeOf(collider) == c.SyncedSize)
+                continue;
+        }
+        syncCollider(c);
+    }
+    syncedStep = stepCount;
+    if (World* w = World::CurrentOrNull())
+        syncedFrame = WorldInternals::Clocks(*w).FrameCount;
+    clearTouched();
+}
+
 void PhysicsWorldLocal::clearTouched() {
     for (const Transform* t : detail::TouchedColliderChains)
         t->touchQueued = false;
@@ -941,12 +968,16 @@ void PhysicsWorldLocal::clearTouched() {
 }
 
 void PhysicsWorldLocal::syncTouched() {
+    syncTouchedChains();
+    clearTouched();
+}
+
+void PhysicsWorldLocal::syncTouchedChains() {
     for (size_t i = 0; i < registeredBodies.size(); ++i)
         syncBody(*registeredBodies[i]);
     ++syncPass;
     for (const Transform* t : detail::TouchedColliderChains)
         syncBelow(*t);
-    clearTouched();
 }
 
 // The colliders on a transform and below it: every collider below has marked the transforms up its chain.
@@ -997,7 +1028,7 @@ void PhysicsWorldLocal::writeBack() {
 
 void PhysicsWorldLocal::Step(float seconds) {
     const ScopeTimer timer(timing, timedSeconds);
-    syncAll();
+    syncForStep();
     world.stepSimulation(seconds, 0, seconds);
     writeBack();
     ++stepCount;

@@ -167,8 +167,12 @@ private:
 
     void syncAll();
     void syncForQuery(uint32_t layerMask);
-    // Brings over the bodies and the colliders that hang on the transforms touched since the last sync.
+    // The step's sync: the colliders on the touched transforms, and of the others only what is not a pose.
+    void syncForStep();
+    // Brings over the bodies and the colliders that hang on the transforms touched since the last sync
+    // (syncTouchedChains), and clears the touches.
     void syncTouched();
+    void syncTouchedChains();
     void syncBelow(const Transform& t);
     void clearTouched();
     void syncBody(BodyState& b);

@@ -352,6 +352,57 @@ TEST_F(PhysicsTest, AFramesQuerySeesEveryMoveOfWhatItCanMeet) {
     EXPECT_GT(car.GetTransform().Position().z, 1.0f);
 }
 
+// A step brings over every kind of change to a static collider, its transforms' and its own fields'.
+TEST(PhysicsStepTest, AStepTakesEveryChangeOfAStaticCollider) {
+    struct Change {
+        const char* Name;
+        std::function<void(GameObject& segment, GameObject& box, GameObject& ball)> Apply;
+        float BoxDistance, BallDistance; // from z = -10 along +z; -1 when nothing is met
+    };
+    const Change changes[] = {
+        {"nothing", [](GameObject&, GameObject&, GameObject&) {}, 14.5f, 19.5f},
+        {"the parent moves",
+         [](GameObject& segment, GameObject&, GameObject&) {
+             segment.GetTransform().SetPosition({0, 0, 10});
+         },
+         24.5f, 29.5f},
+        {"the box's centre",
+         [](GameObject&, GameObject& box, GameObject&) {
+             box.GetComponent<BoxCollider>()->Center = {0, 0, 2};
+         },
+         16.5f, 19.5f},
+        {"the box's size",
+         [](GameObject&, GameObject& box, GameObject&) {
+             box.GetComponent<BoxCollider>()->Size = {1, 1, 3};
+         },
+         13.5f, 19.5f},
+        {"the ball's radius",
+         [](GameObject&, GameObject&, GameObject& ball) { ball.GetComponent<SphereCollider>()->Radius = 2; },
+         14.5f, 18.0f},
+        {"the box becomes a trigger",
+         [](GameObject&, GameObject& box, GameObject&) { box.GetComponent<BoxCollider>()->IsTrigger = true; },
+         -1.0f, 19.5f},
+    };
+    for (const Change& c : changes) {
+        SCOPED_TRACE(c.Name);
+        World fresh;
+        GameObject& segment = GameObject::Create("segment");
+        GameObject& box = PhysicsTest::Box("box", {0, 0, 5}, false, glm::vec3(1), &segment.GetTransform());
+        GameObject& ball = GameObject::Create("ball", &segment.GetTransform());
+        ball.GetTransform().SetLocalPosition({0, 3, 10});
+        ball.AddComponent<SphereCollider>(0.5f);
+        fresh.PhysicsStep();
+        c.Apply(segment, box, ball);
+        fresh.PhysicsStep();
+        const auto distance = [](const glm::vec3& from) {
+            RaycastHit hit;
+            return Physics::Raycast(from, {0, 0, 1}, 1000, hit, Layers::All, false) ? hit.Distance : -1.0f;
+        };
+        EXPECT_NEAR(distance({0, 0, -10}), c.BoxDistance, 1e-3f);
+        EXPECT_NEAR(distance({0, 3, -10}), c.BallDistance, 1e-3f);
+    }
+}
+
 TEST_F(PhysicsTest, RaysHitTheNearestColliderOfTheMask) {
     const int obstacles = Layers::NameToLayer("Obstacles");
     const int player = Layers::NameToLayer("Player");
