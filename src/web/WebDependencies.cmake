@@ -14,7 +14,7 @@ endif()
 set(WALLRIDE_RESOURCE_DIR "/resources")
 
 set(WALLRIDE_NATIVE_ONLY
-    "/src/app/Online\\.cpp$|/src/server/(BackendService|Crypto|ClientAddress|HttpApi|HttpBackendApi|HttpServer|HttpRequestReader|PostgresStore|SqliteStore)\\.cpp$")
+    "/src/desktop/(Main|Png)\\.cpp$|/src/app/Online\\.cpp$|/src/server/(BackendService|Crypto|ClientAddress|HttpApi|HttpBackendApi|HttpServer|HttpRequestReader|PostgresStore|SqliteStore)\\.cpp$")
 
 add_library(wr_web_headers INTERFACE)
 target_include_directories(wr_web_headers SYSTEM INTERFACE "${WALLRIDE_WEB_DEPS}/include")
@@ -36,6 +36,14 @@ target_link_libraries(PkgConfig::BULLET INTERFACE "${WALLRIDE_WEB_DEPS}/lib/libB
 add_library(PkgConfig::SQLITE3 INTERFACE IMPORTED)
 target_link_libraries(PkgConfig::SQLITE3 INTERFACE wr_web_headers "${WALLRIDE_WEB_DEPS}/lib/libsqlite3.a")
 
+# The front end's window, input and text (SDL2, SDL2_ttf over FreeType), GL (WebGL 2) and sound
+# (emscripten's OpenAL, a Web Audio context).
+add_library(PkgConfig::DESKTOP INTERFACE IMPORTED)
+target_include_directories(PkgConfig::DESKTOP SYSTEM INTERFACE "${WALLRIDE_WEB_DEPS}/include/SDL2")
+target_link_libraries(PkgConfig::DESKTOP INTERFACE wr_web_headers "${WALLRIDE_WEB_DEPS}/lib/libSDL2_ttf.a"
+                                                   "${WALLRIDE_WEB_DEPS}/lib/libfreetype.a"
+                                                   "${WALLRIDE_WEB_DEPS}/lib/libSDL2.a" -lopenal -lGL)
+
 # Single threaded: the browser build has no threads (answers of the backend arrive through fetch callbacks).
 add_library(Threads::Threads INTERFACE IMPORTED)
 foreach(target PkgConfig::LIBPQ PkgConfig::HTTPLIB OpenSSL::SSL OpenSSL::Crypto)
@@ -44,6 +52,9 @@ endforeach()
 
 # Exceptions are part of the game's error handling; libc++ has no std::ranges views yet (the code uses
 # algorithms only).
-# Routines hand over to each other by symmetric transfer, which wasm does with tail calls.
-add_compile_options(-fexceptions -mtail-call -Wno-deprecated-experimental-coroutine)
+# Routines hand over to each other by symmetric transfer, which wasm does with tail calls; those are the
+# only tail calls made (-fno-optimize-sibling-calls): clang 14 turns other calls with arguments passed in
+# memory (a span, a struct by value) into tail calls that free the arguments' memory before the callee
+# reads them.
+add_compile_options(-fexceptions -mtail-call -fno-optimize-sibling-calls -Wno-deprecated-experimental-coroutine)
 add_link_options(-fexceptions)
