@@ -41,6 +41,6 @@ set(WEB_PRE_JS "${CMAKE_CURRENT_SOURCE_DIR}/src/web/pre.js")
 target_link_options(wallride PRIVATE
   -sENVIRONMENT=web,node -sALLOW_MEMORY_GROWTH=1 -sINITIAL_MEMORY=64MB -sTOTAL_STACK=8MB
   -sMAX_WEBGL_VERSION=2 -sMIN_WEBGL_VERSION=2 -sFORCE_FILESYSTEM=1 -sEXIT_RUNTIME=0 -lidbfs.js
-  -sEXPORTED_FUNCTIONS=_main,_WallrideStorageFailed -sEXPORTED_RUNTIME_METHODS=ccall
+  -sEXPORTED_FUNCTIONS=_main,_WallrideStorageFailed,_WallrideStatus -sEXPORTED_RUNTIME_METHODS=ccall
   "--pre-js=${WEB_PRE_JS}" "--pre-js=${RESOURCE_LOADER}")
 set_property(TARGET wallride APPEND PROPERTY LINK_DEPENDS "${WEB_PRE_JS}" "${RESOURCE_LOADER}")

@@ -14,7 +14,7 @@ endif()
 set(WALLRIDE_RESOURCE_DIR "/resources")
 
 set(WALLRIDE_NATIVE_ONLY
-    "/src/desktop/(Main|Png)\\.cpp$|/src/app/Online\\.cpp$|/src/server/(BackendService|Crypto|ClientAddress|HttpApi|HttpBackendApi|HttpServer|HttpRequestReader|PostgresStore|SqliteStore)\\.cpp$")
+    "/src/desktop/(Main|Png)\\.cpp$|/src/app/Online\\.cpp$|/src/server/(BackendService|Crypto|ClientAddress|HttpApi|HttpBackendApi|HttpServer|HttpRequestReader|PostgresStore|SqliteStore|StaticFiles)\\.cpp$")
 
 add_library(wr_web_headers INTERFACE)
 target_include_directories(wr_web_headers SYSTEM INTERFACE "${WALLRIDE_WEB_DEPS}/include")
