@@ -6,7 +6,7 @@
 // asserts what happened, never how long it took.
 //
 //   node tests/web/browser-test.mjs BACKEND WEB_FOLDER OUTPUT_FOLDER [--tls CA_FILE CERT KEY]
-import { spawn } from 'node:child_process';
+import { execFileSync, spawn } from 'node:child_process';
 import { mkdtempSync, mkdirSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
@@ -70,7 +70,15 @@ async function hold(cdp, x, y, ms, page) {
 }
 
 const { child, url } = await startBackend();
-const args = ['--no-sandbox', '--use-angle=swiftshader', '--enable-unsafe-swiftshader', '--autoplay-policy=no-user-gesture-required'];
+const args = ['--no-sandbox', '--use-angle=swiftshader', '--enable-unsafe-swiftshader'];
+if (tls) {
+  // The throwaway authority's certificates are the only ones trusted beyond the system's: by the SHA-256
+  // of their public keys (the authority's and the server's it signed).
+  const spki = (file) => execFileSync('sh', ['-c', 'openssl x509 -in "$1" -pubkey -noout | ' +
+                                     'openssl pkey -pubin -outform der | openssl dgst -sha256 -binary | base64',
+                                     'sh', file]).toString().trim();
+  args.push('--ignore-certificate-errors-spki-list=' + spki(tls.ca) + ',' + spki(tls.cert));
+}
 const browser = await chromium.launch({ executablePath: '/usr/bin/chromium', headless: true, args });
 const problems = [];
 try {
@@ -135,6 +143,7 @@ try {
   await second.goto(url);
   await second.waitForFunction(() => window.wallrideRefused === true, null, { timeout: bound });
   console.log('browser-test: a second tab is refused');
+  if (tls && !url.startsWith('https://')) fail('the server did not speak HTTPS: ' + url);
   if (problems.length) fail('the page failed: ' + problems.join('\n'));
   console.log('browser-test: passed; screenshots in ' + output);
 } catch (e) {
