@@ -67,7 +67,10 @@ void frame() {
         std::snprintf(line, sizeof line, "the garage takes input %.3f s after the page started",
                       SecondsSinceProcessStart());
         Log::Info(std::string("Boot: ") + line);
-        EM_ASM({ Module['wallrideGarageReady'] = true; });
+        EM_ASM({
+            Module['wallrideGarageReady'] = true;
+            Module['wallrideGarageReadyAt'] = performance.now();
+        });
     }
     p.Front.EndFrame();
     p.Front.Render();
