@@ -244,7 +244,7 @@ double Desktop::Pace() {
     const double elapsed = std::chrono::duration<double>(end - lastFrame).count();
     lastFrame = end;
     return elapsed;
-#endif
+#else
     const int fps = Application::TargetFrameRate() > 0 ? Application::TargetFrameRate() : 60;
     const auto period = std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(1.0 / fps));
     const auto due = lastFrame + period;
@@ -262,6 +262,7 @@ double Desktop::Pace() {
     // restarts from now instead of rushing frames to catch up.
     lastFrame = now - due > period ? now : due;
     return seconds;
+#endif
 }
 
 bool Desktop::Screenshot(const std::string& path, std::string& error) {
