@@ -2,6 +2,8 @@
 // connection to a server in this process (over a database of its own), and the answer is read to its end.
 // "$TICKET" in the input stands for a live session ticket, so that the calls past the sign-in are reached.
 #include <chrono>
+#include <filesystem>
+#include <fstream>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -68,6 +70,15 @@ private:
         store = std::make_shared<SqliteStore>(dir.Path() / "backend.db");
         service = std::make_shared<BackendService>(store, ServiceSettings{});
         api = std::make_unique<HttpApi>(service, HttpServerSettings{}, [](const std::string&) {});
+        // The web build's files at / beside the API (wallride-backend --web), a link out of the folder
+        // among them: fuzzed paths must reach only the files inside.
+        const std::filesystem::path web = dir.Path() / "web";
+        std::filesystem::create_directories(web / "sub");
+        std::ofstream(web / "index.html") << "<!DOCTYPE html>";
+        std::ofstream(web / "sub" / "wallride.wasm") << "asm";
+        std::ofstream(dir.Path() / "secret.txt") << "outside";
+        std::filesystem::create_symlink(dir.Path() / "secret.txt", web / "secret.txt");
+        api->ServeFiles(std::make_shared<const StaticFiles>(web));
         std::string error;
         port = api->Bind("127.0.0.1", 0, error);
         if (port < 0)

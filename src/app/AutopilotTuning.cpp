@@ -70,9 +70,10 @@ void from_json(const data::Json& j, PlannerTuning& tuning) {
     require(tuning.HorizonSeconds > 0, "HorizonSeconds", "must be above 0");
     require(tuning.ShortestHorizon > 0, "ShortestHorizon", "must be above 0");
     require(!tuning.Margins.empty(), "Margins", "must hold at least one margin");
-    require(std::ranges::all_of(tuning.Margins, [](float margin) { return margin >= 0; }) &&
-                std::ranges::is_sorted(tuning.Margins, std::greater<>()),
-            "Margins", "must be at least 0 each, widest first");
+    require(
+        std::all_of(tuning.Margins.begin(), tuning.Margins.end(), [](float margin) { return margin >= 0; }) &&
+            std::is_sorted(tuning.Margins.begin(), tuning.Margins.end(), std::greater<>()),
+        "Margins", "must be at least 0 each, widest first");
     require(tuning.SlowestSpeed > 0, "SlowestSpeed", "must be above 0");
 }
 

@@ -1,10 +1,6 @@
 #include "desktop/AudioDevice.h"
 
-#define AL_ALEXT_PROTOTYPES
-#include <AL/al.h>
-#include <AL/alc.h>
-#include <AL/alext.h>
-#include <AL/efx.h>
+#include "desktop/OpenAl.h"
 
 #include <algorithm>
 #include <cmath>

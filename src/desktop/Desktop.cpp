@@ -150,6 +150,7 @@ bool Desktop::PollEvents(World& world) {
     int windowW = 0, windowH = 0;
     SDL_GetWindowSize(window.Handle(), &windowW, &windowH);
     const glm::vec2 toPixels = windowW > 0 && windowH > 0 ? size / glm::vec2(windowW, windowH) : glm::vec2(1);
+    polled = std::chrono::steady_clock::now();
     SDL_Event e;
     bool open = true;
     while (SDL_PollEvent(&e)) {
@@ -158,9 +159,11 @@ bool Desktop::PollEvents(World& world) {
             open = false;
             break;
         case SDL_WINDOWEVENT:
-            if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST)
+            // A hidden window (a minimised one, a page in a background tab) pauses as one out of focus.
+            if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST || e.window.event == SDL_WINDOWEVENT_HIDDEN)
                 setPaused(world, true);
-            else if (e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED)
+            else if (e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED ||
+                     e.window.event == SDL_WINDOWEVENT_SHOWN)
                 setPaused(world, false);
             break;
         case SDL_KEYDOWN:
@@ -235,6 +238,14 @@ void Desktop::Present() {
 
 double Desktop::Pace() {
     using Clock = std::chrono::steady_clock;
+#if defined(__EMSCRIPTEN__)
+    // The browser's animation frames pace the page: no waiting here. The frame's work ran from its events.
+    const auto end = Clock::now();
+    renderer.AddFrameTime(std::chrono::duration<double>(end - polled).count());
+    const double elapsed = std::chrono::duration<double>(end - lastFrame).count();
+    lastFrame = end;
+    return elapsed;
+#else
     const int fps = Application::TargetFrameRate() > 0 ? Application::TargetFrameRate() : 60;
     const auto period = std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(1.0 / fps));
     const auto due = lastFrame + period;
@@ -252,6 +263,7 @@ double Desktop::Pace() {
     // restarts from now instead of rushing frames to catch up.
     lastFrame = now - due > period ? now : due;
     return seconds;
+#endif
 }
 
 bool Desktop::Screenshot(const std::string& path, std::string& error) {

@@ -100,6 +100,8 @@ private:
     TouchTracker touches;
     std::chrono::steady_clock::time_point lastFrame;
     std::chrono::steady_clock::time_point started;
+    // When the frame's events were taken (the start of its work).
+    std::chrono::steady_clock::time_point polled;
     bool paused = false;
     bool mouseDown = false;
 };

@@ -8,6 +8,7 @@
 #include "app/Autopilot.h"
 #include "app/Boot.h"
 #include "app/CommandLine.h"
+#include "app/Headless.h"
 #include "app/Online.h"
 #include "app/PrintProfile.h"
 #include "content/Content.h"
@@ -34,39 +35,6 @@ bool hasDisplay() {
         if (const char* value = std::getenv(name); value && *value)
             return true;
     return false;
-}
-
-// The autopilot's options from the flags.
-wr::AutopilotOptions autopilotOptions(const wr::CommandLine& options) {
-    wr::AutopilotOptions autopilot;
-    autopilot.Seconds = options.Seconds;
-    autopilot.Seed = options.Seed;
-    autopilot.Protected = options.Shielded;
-    autopilot.DataDir = options.DataDir;
-    autopilot.Continue = options.Continue == "keys"   ? wr::ContinueChoice::Keys
-                         : options.Continue == "free" ? wr::ContinueChoice::Free
-                         : options.Continue == "any"  ? wr::ContinueChoice::Any
-                                                      : wr::ContinueChoice::Never;
-    autopilot.Pilot = options.Autopilot == "planner" ? wr::PilotKind::Planner : wr::PilotKind::LookAhead;
-    autopilot.DoubleReward = options.DoubleReward;
-    autopilot.Runs = options.Runs;
-    autopilot.Spend = options.Spend;
-    autopilot.Backend = options.Backend;
-    autopilot.BackendCa = options.BackendCa;
-    return autopilot;
-}
-
-// One JSON line per run, written as each run ends; the exit status of the first run that was not Ok, else
-// 0.
-int runHeadless(const wr::CommandLine& options) {
-    int status = 0;
-    wr::RunAutopilot(autopilotOptions(options), [&status](const wr::AutopilotReport& report) {
-        std::printf("%s\n", report.ToJson().c_str());
-        std::fflush(stdout);
-        if (status == 0)
-            status = report.ExitStatus();
-    });
-    return status;
 }
 
 // The exit status of a windowed run that could not start on the autopilot.
@@ -100,7 +68,7 @@ int runPrintProfile(const wr::CommandLine& options) {
 
 // Renders `frames` frames of 1/60 s (the menu, or a run on the autopilot) and writes the last one.
 int runScreenshot(const wr::CommandLine& options, const wr::desktop::DesktopOptions& window) {
-    wr::Autopilot pilot(autopilotOptions(options));
+    wr::Autopilot pilot(wr::AutopilotOptionsFor(options));
     if (startupStopped())
         return 1;
     wr::desktop::Desktop desktop;
@@ -145,7 +113,7 @@ int runWindow(const wr::CommandLine& options, const wr::desktop::DesktopOptions&
         wr::Log::SetFile((dir / LogFileName).string());
     }
     if (options.Autoplay) {
-        pilot = std::make_unique<wr::Autopilot>(autopilotOptions(options));
+        pilot = std::make_unique<wr::Autopilot>(wr::AutopilotOptionsFor(options));
     } else {
         wr::WorldOptions worldOptions;
         worldOptions.Seed = 0;
@@ -237,12 +205,12 @@ int main(int argc, char** argv) {
     if (options->PrintProfile)
         return runPrintProfile(*options);
     if (options->Headless)
-        return runHeadless(*options);
+        return wr::RunHeadless(*options);
     if (!window->Screenshot.empty())
         return runScreenshot(*options, *window);
     if (!hasDisplay()) {
         std::fprintf(stderr, "wallride: no display; playing a headless autopilot run\n");
-        return runHeadless(*options);
+        return wr::RunHeadless(*options);
     }
     return runWindow(*options, *window);
 }

@@ -33,12 +33,31 @@ float Random::Range(float min, float max) {
 int Random::Range(int min, int max) {
     if (max <= min)
         return min;
-    std::uniform_int_distribution<int64_t> distribution(min, int64_t(max) - 1);
-    return int(distribution(generator()));
+    const uint64_t span = uint64_t(int64_t(max) - int64_t(min));
+    return int(int64_t(min) + int64_t(UniformBelow(generator(), span)));
 }
 
 float Random::Value() {
     return Range(0.0f, 1.0f);
+}
+
+uint64_t UniformBelow(std::mt19937_64& generator, uint64_t bound) {
+    if (bound == 0)
+        return 0;
+    // Multiply and keep the high word (Lemire, "Fast Random Integer Generation in an Interval", 2019);
+    // products whose low word falls below 2^64 mod bound would favour some values and are drawn again.
+    // The draws are the ones GCC's library makes for a uniform integer distribution over a 64-bit
+    // generator, so the desktop game's runs stayed as they were when the game used that distribution.
+    unsigned __int128 product = (unsigned __int128)generator() * bound;
+    uint64_t low = uint64_t(product);
+    if (low < bound) {
+        const uint64_t threshold = (0 - bound) % bound;
+        while (low < threshold) {
+            product = (unsigned __int128)generator() * bound;
+            low = uint64_t(product);
+        }
+    }
+    return uint64_t(product >> 64);
 }
 
 } // namespace wr

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <random>
 
 namespace wr {
 
@@ -16,5 +17,10 @@ public:
     // Uniform float in [0, 1].
     static float Value();
 };
+
+// Uniform integer in [0, bound) from the generator, 0 when bound is 0. The draw is this code's own, never
+// a standard library distribution: those differ between library implementations (the desktop and the web
+// build use two), and a run must replay the same on every build.
+uint64_t UniformBelow(std::mt19937_64& generator, uint64_t bound);
 
 } // namespace wr

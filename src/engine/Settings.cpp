@@ -261,6 +261,7 @@ struct SettingsStore::Impl {
     // Keys whose stored value could not be read: never overwritten while the store is open.
     std::set<std::string, std::less<>> Unreadable;
     size_t WriteErrors = 0;
+    size_t Writes = 0;
 
     enum class Opened { Yes, Damaged, Failed };
 
@@ -498,8 +499,10 @@ struct SettingsStore::Impl {
         else if (mustChange && sqlite3_changes(Db) == 0)
             problem = "the database refused the change";
         sqlite3_reset(statement);
-        if (problem.empty())
+        if (problem.empty()) {
+            ++Writes;
             return;
+        }
         ++WriteErrors;
         Log::Error("Settings store cannot write \"" + std::string(key) + "\": " + problem);
     }
@@ -640,6 +643,11 @@ void SettingsStore::DeleteKey(std::string_view key) {
     impl->Write(impl->Remove, key, false);
 }
 
+size_t SettingsStore::Writes() const {
+    std::lock_guard lock(impl->Mutex);
+    return impl->Writes;
+}
+
 size_t SettingsStore::WriteErrors() const {
     std::lock_guard lock(impl->Mutex);
     return impl->WriteErrors;
@@ -692,6 +700,8 @@ bool SettingsStore::WritePrivateFile(std::string_view name, std::string_view tex
         fsync(dir);
         ::close(dir);
     }
+    std::lock_guard lock(impl->Mutex);
+    ++impl->Writes;
     return true;
 }
 

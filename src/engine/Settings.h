@@ -67,6 +67,9 @@ public:
     void DeleteKey(std::string_view key);
     // Writes that failed since the store was opened.
     size_t WriteErrors() const;
+    // Writes that went through since the store was opened: a front end whose files must be copied to
+    // lasting storage (the browser's) copies them when this grows.
+    size_t Writes() const;
     const std::filesystem::path& Directory() const;
 
     // A small file of its own beside the database, for what must outlive a damaged database (the

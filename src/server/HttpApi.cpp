@@ -226,8 +226,11 @@ bool HttpApi::IsRunning() const {
 
 void HttpApi::dispatch(const HttpRequest& req, HttpResponse& res) {
     const auto route = handlers.find({req.Method, req.Path});
-    if (route == handlers.end())
+    if (route == handlers.end()) {
+        if (files && files->Answer(req, res))
+            return;
         return sendError(res, Status::NotFound, "no such route");
+    }
     try {
         route->second(req, res);
     } catch (const std::exception& e) {
@@ -237,6 +240,10 @@ void HttpApi::dispatch(const HttpRequest& req, HttpResponse& res) {
         res = HttpResponse{};
         sendError(res, Status::Unavailable, "the backend failed to answer");
     }
+}
+
+void HttpApi::ServeFiles(std::shared_ptr<const StaticFiles> served) {
+    files = std::move(served);
 }
 
 void HttpApi::serve(const HttpContract::Route& route, Handler handler) {

@@ -13,6 +13,7 @@
 #include "server/ClientAddress.h"
 #include "server/HttpContract.h"
 #include "server/HttpServer.h"
+#include "server/StaticFiles.h"
 
 namespace wr::server {
 
@@ -40,6 +41,9 @@ public:
     int Bind(const std::string& host, int port, std::string& error);
     // Whether the server speaks HTTPS.
     bool Secure() const { return server->Secure(); }
+    // Serves the files at "/" beside the API (before Run): a GET whose path is no route of the API is
+    // answered from them.
+    void ServeFiles(std::shared_ptr<const StaticFiles> files);
     // Answers requests until Stop; false when it could not listen.
     bool Run();
     void Stop();
@@ -60,6 +64,7 @@ private:
     Logger log;
     std::map<std::pair<std::string, std::string>, Handler> handlers; // by method and path
     std::unique_ptr<HttpServer> server;
+    std::shared_ptr<const StaticFiles> files;
 };
 
 } // namespace wr::server

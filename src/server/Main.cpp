@@ -186,6 +186,12 @@ int main(int argc, char** argv) {
                    "WALLRIDE_AUTH_CODE_SECRET, and without that server auth codes are refused")
         ->check(wr::cli::NotEmpty("a file"))
         ->option_text("FILE");
+    std::string webFolder;
+    app.add_option("--web", webFolder,
+                   "serve the files of this folder at / beside the API: the web build of the game "
+                   "(build/web, scripts/web)")
+        ->check(wr::cli::NotEmpty("a folder"))
+        ->option_text("FOLDER");
     if (const std::optional<int> status = wr::cli::ParseOrExit(app, arguments))
         return *status;
     settings.TicketLifetimeSeconds = int64_t(ticketHours * 3600);
@@ -291,6 +297,15 @@ int main(int argc, char** argv) {
         return 1;
     }
     HttpApi& api = *server;
+    if (!webFolder.empty()) {
+        try {
+            auto served = std::make_shared<const StaticFiles>(webFolder);
+            logLine("serving the " + std::to_string(served->Count()) + " files of " + webFolder + " at /");
+            api.ServeFiles(std::move(served));
+        } catch (const std::runtime_error& e) {
+            return fail(std::string("--web: ") + e.what());
+        }
+    }
     std::string bindError;
     const int port = api.Bind(host, portNumber, bindError);
     if (port < 0) {

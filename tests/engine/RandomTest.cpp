@@ -1,4 +1,5 @@
 #include <climits>
+#include <random>
 #include <set>
 #include <vector>
 
@@ -77,6 +78,28 @@ TEST(RandomTest, FloatRangeStaysWithinBothBounds) {
         ASSERT_GE(value, 0.0f);
         ASSERT_LE(value, 1.0f);
     }
+}
+
+// The engine's own bounded draw: within the bound, and (with GCC's library, that of the desktop build) the
+// very draws of the uniform distribution the game used before, so desktop runs replay as they did. Large
+// bounds reject often, which the comparison covers too.
+TEST(RandomTest, UniformBelowStaysInItsBoundAndDrawsAsGccsDistribution) {
+    const uint64_t bounds[] = {1,         2, 3, 7, 1000, (uint64_t(1) << 32) + 15, (uint64_t(1) << 63) + 1,
+                               UINT64_MAX};
+    for (uint64_t bound : bounds) {
+        std::mt19937_64 engine(99);
+        std::mt19937_64 reference(99);
+        for (int i = 0; i < 2000; ++i) {
+            const uint64_t draw = UniformBelow(engine, bound);
+            ASSERT_LT(draw, bound);
+#if defined(__GLIBCXX__)
+            ASSERT_EQ(draw, std::uniform_int_distribution<uint64_t>(0, bound - 1)(reference))
+                << "bound " << bound << ", draw " << i;
+#endif
+        }
+    }
+    std::mt19937_64 engine(5);
+    EXPECT_EQ(UniformBelow(engine, 0), 0u);
 }
 
 } // namespace

@@ -60,6 +60,7 @@ public:
     int Port() const { return port; }
     server::IBackendStore& Store() { return *store; }
     server::BackendService& Service() { return *service; }
+    server::HttpApi& Api() { return *api; }
 
 private:
     TempDir dir;

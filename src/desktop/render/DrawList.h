@@ -4,7 +4,7 @@
 
 #include <glm/glm.hpp>
 
-#include <epoxy/gl.h>
+#include "desktop/render/Gl.h"
 
 namespace wr {
 struct Material;

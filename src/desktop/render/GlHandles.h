@@ -2,7 +2,7 @@
 
 #include <utility>
 
-#include <epoxy/gl.h>
+#include "desktop/render/Gl.h"
 
 namespace wr::desktop {
 

@@ -47,8 +47,16 @@ bool expand(std::string_view name, std::string& out, std::vector<std::string_vie
     return true;
 }
 
+// The shaders are written in the common part of GLSL 3.30 and GLSL ES 3.00: each build names its own.
+#if defined(__EMSCRIPTEN__)
+constexpr const char* ShaderVersion = "#version 300 es\nprecision highp float;\nprecision highp int;\n"
+                                      "precision mediump sampler2D;\n";
+#else
+constexpr const char* ShaderVersion = "#version 330 core\n";
+#endif
+
 ShaderHandle compile(GLenum stage, std::string_view defines, std::string_view file, std::string& error) {
-    std::string text = "#version 330 core\n" + std::string(defines) + "\n";
+    std::string text = ShaderVersion + std::string(defines) + "\n";
     if (!ExpandShaderFile(file, text, error))
         return {};
     ShaderHandle shader = ShaderHandle::Adopt(glCreateShader(stage));

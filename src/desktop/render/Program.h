@@ -3,7 +3,7 @@
 #include <string>
 #include <string_view>
 
-#include <epoxy/gl.h>
+#include "desktop/render/Gl.h"
 
 #include "desktop/render/GlHandles.h"
 

@@ -117,7 +117,11 @@ void Renderer::Impl::DrawScene(glm::ivec2 size) {
     World* world = World::CurrentOrNull();
     const FrameView view = world ? MakeFrameView(*world, size) : FrameView{};
     glClearColor(view.Background.x, view.Background.y, view.Background.z, 1);
+#if defined(__EMSCRIPTEN__)
+    glClearDepthf(1);
+#else
     glClearDepth(1);
+#endif
     glDepthMask(GL_TRUE);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     if (!view.Cam)

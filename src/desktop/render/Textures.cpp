@@ -6,7 +6,7 @@
 #include <glm/glm.hpp>
 #include <glm/gtc/constants.hpp>
 
-#include <epoxy/gl.h>
+#include "desktop/render/Gl.h"
 
 namespace wr::desktop {
 

@@ -3,6 +3,8 @@
 #include <charconv>
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
+#include <cstdlib>
 #include <string>
 
 #include <glm/vec2.hpp>
@@ -20,8 +22,18 @@ inline std::string NumberText(float value) {
     if (std::abs(value) < 1e9f && value == std::trunc(value))
         return std::to_string(static_cast<int64_t>(value));
     char buffer[32];
+#if defined(_LIBCPP_VERSION)
+    // The web build's libc++ has no std::to_chars for floats: the fewest significant digits that read back.
+    for (int digits = 1; digits <= 9; ++digits) {
+        std::snprintf(buffer, sizeof buffer, "%.*g", digits, double(value));
+        if (std::strtof(buffer, nullptr) == value)
+            break;
+    }
+    return buffer;
+#else
     const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
     return std::string(buffer, result.ptr);
+#endif
 }
 
 // lowest <= value <= highest; with aboveLowest, lowest < value.

@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "engine/Log.h"
+#include "engine/Random.h"
 #include "engine/Settings.h"
 #include "engine/World.h"
 #include "game/profile/ProfileManager.h"
@@ -58,10 +59,9 @@ std::string AuthController::generateUserId(int length) {
     std::seed_seq seed{static_cast<unsigned>(std::chrono::steady_clock::now().time_since_epoch().count()),
                        device(), device(), device(), device()};
     std::mt19937_64 generator(seed);
-    std::uniform_int_distribution<size_t> pick(0, Alphabet.size() - 1);
     std::string id(size_t(std::max(length, 0)), 'A');
     for (char& c : id)
-        c = Alphabet[pick(generator)];
+        c = Alphabet[UniformBelow(generator, Alphabet.size())];
     return id;
 }
 

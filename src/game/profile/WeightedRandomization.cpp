@@ -1,5 +1,6 @@
 #include "game/profile/WeightedRandomization.h"
 
+#include "engine/Random.h"
 #include "engine/World.h"
 
 #include <random>
@@ -26,7 +27,7 @@ int WeightedRandomization::ChooseIndex(const std::vector<int32_t>& weights, uint
     std::mt19937_64 generator(seed);
     int64_t r = 0;
     if (total > 0)
-        r = std::uniform_int_distribution<int64_t>(0, total - 1)(generator);
+        r = int64_t(UniformBelow(generator, uint64_t(total)));
 
     // The entry whose range [s, s + weight - 1] reaches r takes the draw.
     int64_t s = 0;

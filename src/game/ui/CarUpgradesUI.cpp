@@ -1,10 +1,10 @@
 #include "game/ui/CarUpgradesUI.h"
 
 #include <array>
-#include <charconv>
 #include <string>
 
 #include "engine/UI.h"
+#include "engine/data/Ranges.h"
 #include "game/profile/GameData.h"
 #include "game/profile/Localizator.h"
 #include "game/profile/ProfileManager.h"
@@ -27,13 +27,6 @@ constexpr std::array<BonusKind, 5> BonusKinds{{
     {"score2x", &CarUpgrade::scoreMultiplayerSeconds},
     {"shield", &CarUpgrade::shieldSeconds},
 }};
-
-// A number in its shortest form: 2 gives "2", 1.5 gives "1.5".
-std::string shortest(float value) {
-    char text[32];
-    const auto end = std::to_chars(text, text + sizeof text, value).ptr;
-    return std::string(text, end);
-}
 
 void setActive(const Component* component, bool active) {
     if (component)
@@ -121,7 +114,8 @@ size_t CarUpgradesUI::fill(size_t kind, size_t row) {
         setActive(text, true);
         setActive(image, true);
         if (text)
-            text->SetContent(Localizator::Format(Localizator::Get("bonus_seconds"), shortest(seconds)));
+            text->SetContent(
+                Localizator::Format(Localizator::Get("bonus_seconds"), data::NumberText(seconds)));
         if (image)
             image->Sprite = SpriteName(GameData::Instance->GetBonusIcon(BonusKinds[kind].Icon));
         return row + 1;
