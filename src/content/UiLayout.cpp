@@ -255,7 +255,13 @@ constexpr auto settingsLayoutFields = data::Fields<SettingsPanel>(
     data::Required("LanguageName", &SettingsPanel::LanguageName),
     data::Required("LanguageLeft", &SettingsPanel::LanguageLeft),
     data::Required("LanguageRight", &SettingsPanel::LanguageRight),
-    data::Required("Close", &SettingsPanel::Close), data::Required("Version", &SettingsPanel::Version));
+    data::Required("VolumeCaption", &SettingsPanel::VolumeCaption),
+    data::Required("VolumeValue", &SettingsPanel::VolumeValue),
+    data::Required("VolumeDown", &SettingsPanel::VolumeDown),
+    data::Required("VolumeUp", &SettingsPanel::VolumeUp),
+    data::Required("VolumeSpacing", &SettingsPanel::VolumeSpacing),
+    data::Required("VolumeStep", &SettingsPanel::VolumeStep), data::Required("Close", &SettingsPanel::Close),
+    data::Required("Version", &SettingsPanel::Version));
 
 constexpr auto uiLayoutFields = data::Fields<UiLayout>(
     "UiLayout", data::Required("Garage", &UiLayout::Garage), data::Required("Hud", &UiLayout::Hud),

@@ -365,6 +365,14 @@ struct UiLayout {
         Label LanguageName;
         Button LanguageLeft;
         Button LanguageRight;
+        // The music's volume row (caption, value between a down and an up button); the sound's is the
+        // same row VolumeSpacing to the right. Each press steps the volume by VolumeStep (of 0..100).
+        Label VolumeCaption;
+        Label VolumeValue;
+        Button VolumeDown;
+        Button VolumeUp;
+        float VolumeSpacing = 0;
+        int VolumeStep = 10;
         Button Close;
         Label Version;
     } Settings;
