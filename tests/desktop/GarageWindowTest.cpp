@@ -132,7 +132,8 @@ TEST_P(GarageWindowTest, TheSettingsPanelAndTheRussianTextsFitTheWindow) {
         int controls = 0;
         for (const Shown& s : screen)
             controls += s.Control ? 1 : 0;
-        EXPECT_EQ(controls, 6) << "two of the three quality buttons, the switch, two arrows and close";
+        EXPECT_EQ(controls, 10) << "two of the three quality buttons, the switch, two language arrows, the "
+                                   "volumes' four buttons and close";
     }
 
     click("LanguageRightButton");
