@@ -135,6 +135,10 @@ constexpr auto finishLayoutFields = data::Fields<UiLayout::FinishLayout>(
     data::Required("CoinsCaption", &UiLayout::FinishLayout::CoinsCaption),
     data::Required("Coins", &UiLayout::FinishLayout::Coins),
     data::Required("Best", &UiLayout::FinishLayout::Best),
+    data::Required("NewBest", &UiLayout::FinishLayout::NewBest),
+    data::Required("Missions", &UiLayout::FinishLayout::Missions),
+    data::Required("MissionsTrack", &UiLayout::FinishLayout::MissionsTrack),
+    data::Required("MissionsBar", &UiLayout::FinishLayout::MissionsBar),
     data::Required("DoubleReward", &UiLayout::FinishLayout::DoubleReward),
     data::Required("Play", &UiLayout::FinishLayout::Play),
     data::Required("Garage", &UiLayout::FinishLayout::Garage));

@@ -210,6 +210,12 @@ struct UiLayout {
         Label CoinsCaption;
         Label Coins;
         Label Best;
+        // Shown over the score when the run beat the stored best.
+        Label NewBest;
+        // The active mission pack's progress: a line of text over a bar of the missions' mean progress.
+        Label Missions;
+        Box MissionsTrack;
+        Box MissionsBar;
         Button DoubleReward;
         Button Play;
         Button Garage;
