@@ -206,10 +206,10 @@ struct AudioDevice::Impl {
         const float group = std::clamp(AudioListener::GroupVolume(src.Group), 0.0f, 1.0f);
         const float gain = src.Mute || src.Pitch <= 0 ? 0.0f : std::clamp(src.Volume, 0.0f, 1.0f) * group;
         const float muffled = filter ? muffledShare(filter->CutoffFrequency) : 0.0f;
-        place(v.Source, src, gain * (1 - muffled));
+        Place(v.Source, src, gain * (1 - muffled));
         if (v.Muffled) {
             alSourcei(v.Muffled, AL_LOOPING, src.Loop ? AL_TRUE : AL_FALSE);
-            place(v.Muffled, src, gain * muffled);
+            Place(v.Muffled, src, gain * muffled);
         }
         if (v.Filter) {
             // The EFX shelf tames the open voice's highest band on the way down as well.
@@ -224,7 +224,7 @@ struct AudioDevice::Impl {
     }
 
     // Where and how loud one of the source's voices plays.
-    static void place(ALuint id, const AudioSource& src, float gain) {
+    static void Place(ALuint id, const AudioSource& src, float gain) {
         const bool placed = src.SpatialBlend >= 0.5f;
         alSourcei(id, AL_SOURCE_RELATIVE, placed ? AL_FALSE : AL_TRUE);
         if (placed) {
