@@ -249,6 +249,8 @@ void buildMenu(const UiLayout& layout, PauseUI& pause) {
 
     GameObject* mainContent = nullptr;
     PanelUI& mainPanel = AddPanel(canvasObject, "MainPanel", mainContent);
+    TranslateText(AddLabel(*mainContent, "GameTitle", layout.Garage.Title, TextAnchor::MiddleLeft),
+                  "game_title");
     Button& play = AddButton(*mainContent, "PlayButton", "play", layout.Garage.Play);
     play.Keys = {"Return", "Space"};
     menu.Hold(play.OnClick.Subscribe([&menu] { menu.onClick_play(); }));

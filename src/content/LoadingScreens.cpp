@@ -70,6 +70,7 @@ void BuildLoadingScreen(const UiLayout::LoadingLayout& layout, float from, float
     GameObject& canvas = addCanvas("LoadingCanvas", loadingCanvasOrder);
     AddVeil(canvas, layout.BackdropColor);
     addBackdrop(canvas, layout);
+    TranslateText(AddLabel(canvas, "GameTitle", layout.GameTitle, TextAnchor::MiddleCenter), "game_title");
     TranslateText(AddLabel(canvas, "Title", layout.Title, TextAnchor::MiddleCenter), "loading");
     AddBox(canvas, "Track", layout.Track);
     Bar& bar = AddBar(canvas, "Bar", layout.Bar);

@@ -65,7 +65,8 @@ constexpr auto boosterRowFields = data::Fields<UiLayout::BoosterRow>(
     data::Required("Items", &UiLayout::BoosterRow::Items));
 
 constexpr auto garageLayoutFields =
-    data::Fields<UiLayout::GarageLayout>("Garage", data::Required("Play", &UiLayout::GarageLayout::Play),
+    data::Fields<UiLayout::GarageLayout>("Garage", data::Required("Title", &UiLayout::GarageLayout::Title),
+                                         data::Required("Play", &UiLayout::GarageLayout::Play),
                                          data::Required("PreviousCar", &UiLayout::GarageLayout::PreviousCar),
                                          data::Required("NextCar", &UiLayout::GarageLayout::NextCar));
 
@@ -235,6 +236,7 @@ constexpr auto loadingLayoutFields = data::Fields<UiLayout::LoadingLayout>(
     "The loading screen", data::Required("BackdropColor", &UiLayout::LoadingLayout::BackdropColor),
     data::Required("BackdropGlow", &UiLayout::LoadingLayout::BackdropGlow),
     data::Required("BackdropSprite", &UiLayout::LoadingLayout::BackdropSprite),
+    data::Required("GameTitle", &UiLayout::LoadingLayout::GameTitle),
     data::Required("Title", &UiLayout::LoadingLayout::Title),
     data::Required("Track", &UiLayout::LoadingLayout::Track),
     data::Required("Bar", &UiLayout::LoadingLayout::Bar),

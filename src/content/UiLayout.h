@@ -80,6 +80,8 @@ struct UiLayout {
     };
 
     struct GarageLayout {
+        // The game's name.
+        Label Title;
         Button Play;
         Button PreviousCar;
         Button NextCar;
@@ -340,6 +342,8 @@ struct UiLayout {
         glm::vec4 BackdropColor{0};
         glm::vec4 BackdropGlow{0};
         glm::vec2 BackdropSprite{0};
+        // The game's name over the loading text.
+        Label GameTitle;
         Label Title;
         Box Track;
         Box Bar;
