@@ -45,6 +45,7 @@
 #include "game/track/TubeLevelGenerator.h"
 #include "game/ui/PowerUpView.h"
 #include "game/ui/PowerUpViewsManager.h"
+#include "game/ui/SteerHint.h"
 #include "game/ui/TranslateByKey.h"
 
 namespace wr::content {
@@ -235,6 +236,15 @@ void addRunHud(GameObject& panel, GameObject& runContent, const UiLayout::HudLay
     AddUIElement(boosters).Stretch();
     for (const UiLayout::Booster& booster : layout.Boosters.Items)
         addBoosterButton(boosters, layout.Boosters, booster);
+
+    // The steering hint of a first run: its own object watches the run, the text below it shows.
+    GameObject& steerWatch = GameObject::Create("SteerHintWatch", &hud.GetTransform());
+    AddUIElement(steerWatch).Stretch();
+    Text& steer = AddLabel(steerWatch, "SteerHint", layout.SteerHint, TextAnchor::MiddleCenter);
+    TranslateText(steer, "hint_steer");
+    steer.Wrap = true;
+    steer.Object().SetActive(false);
+    steerWatch.AddComponent<SteerHint>().hint = steer.Object().Handle();
 
     Text& hint = AddLabel(hud, "ShieldHint", layout.ShieldHint, TextAnchor::MiddleCenter);
     hint.Bold = false;

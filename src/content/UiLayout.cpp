@@ -104,6 +104,7 @@ constexpr auto hudLayoutFields =
                                       data::Required("PowerUps", &UiLayout::HudLayout::PowerUps),
                                       data::Required("Boosters", &UiLayout::HudLayout::Boosters),
                                       data::Required("ShieldHint", &UiLayout::HudLayout::ShieldHint),
+                                      data::Required("SteerHint", &UiLayout::HudLayout::SteerHint),
                                       data::Required("Pause", &UiLayout::HudLayout::Pause));
 
 constexpr auto pauseLayoutFields =

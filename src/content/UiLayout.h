@@ -142,7 +142,8 @@ struct UiLayout {
         PowerUpRow PowerUps;
         BoosterRow Boosters;
         Label ShieldHint;
-        Button Pause; // the pause control
+        Label SteerHint; // a first run's steering hint
+        Button Pause;    // the pause control
     } Hud;
 
     // How every panel opens and closes: it fades in from transparent while it grows from HiddenScale
