@@ -237,14 +237,13 @@ void addRunHud(GameObject& panel, GameObject& runContent, const UiLayout::HudLay
     for (const UiLayout::Booster& booster : layout.Boosters.Items)
         addBoosterButton(boosters, layout.Boosters, booster);
 
-    // The steering hint of a first run: its own object watches the run, the text below it shows.
-    GameObject& steerWatch = GameObject::Create("SteerHintWatch", &hud.GetTransform());
-    AddUIElement(steerWatch).Stretch();
-    Text& steer = AddLabel(steerWatch, "SteerHint", layout.SteerHint, TextAnchor::MiddleCenter);
+    // The steering hint of a first run, shown and hidden by a watch on the run panel's object, which
+    // stays active between runs (the HUD does not).
+    Text& steer = AddLabel(hud, "SteerHint", layout.SteerHint, TextAnchor::MiddleCenter);
     TranslateText(steer, "hint_steer");
     steer.Wrap = true;
     steer.Object().SetActive(false);
-    steerWatch.AddComponent<SteerHint>().hint = steer.Object().Handle();
+    panel.AddComponent<SteerHint>().hint = steer.Object().Handle();
 
     Text& hint = AddLabel(hud, "ShieldHint", layout.ShieldHint, TextAnchor::MiddleCenter);
     hint.Bold = false;
