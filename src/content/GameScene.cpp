@@ -45,6 +45,7 @@
 #include "game/track/TubeLevelGenerator.h"
 #include "game/ui/PowerUpView.h"
 #include "game/ui/PowerUpViewsManager.h"
+#include "game/ui/SteerHint.h"
 #include "game/ui/TranslateByKey.h"
 
 namespace wr::content {
@@ -236,6 +237,14 @@ void addRunHud(GameObject& panel, GameObject& runContent, const UiLayout::HudLay
     for (const UiLayout::Booster& booster : layout.Boosters.Items)
         addBoosterButton(boosters, layout.Boosters, booster);
 
+    // The steering hint of a first run, shown and hidden by a watch on the run panel's object, which
+    // stays active between runs (the HUD does not).
+    Text& steer = AddLabel(hud, "SteerHint", layout.SteerHint, TextAnchor::MiddleCenter);
+    TranslateText(steer, "hint_steer");
+    steer.Wrap = true;
+    steer.Object().SetActive(false);
+    panel.AddComponent<SteerHint>().hint = steer.Object().Handle();
+
     Text& hint = AddLabel(hud, "ShieldHint", layout.ShieldHint, TextAnchor::MiddleCenter);
     hint.Bold = false;
     hint.Object().AddComponent<SingleUseShieldAlert>().count = hint.Self<Text>();
@@ -249,6 +258,8 @@ void buildMenu(const UiLayout& layout, PauseUI& pause) {
 
     GameObject* mainContent = nullptr;
     PanelUI& mainPanel = AddPanel(canvasObject, "MainPanel", mainContent);
+    TranslateText(AddLabel(*mainContent, "GameTitle", layout.Garage.Title, TextAnchor::MiddleLeft),
+                  "game_title");
     Button& play = AddButton(*mainContent, "PlayButton", "play", layout.Garage.Play);
     play.Keys = {"Return", "Space"};
     menu.Hold(play.OnClick.Subscribe([&menu] { menu.onClick_play(); }));

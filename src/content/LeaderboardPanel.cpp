@@ -54,6 +54,10 @@ void BuildLeaderboardPanel(GameObject& canvas, GameObject& garageContent,
     TranslateText(loading, "leaderboard_loading");
     Text& error = AddLabel(frame, "LoadingError", layout.Error, TextAnchor::MiddleCenter);
     TranslateText(error, "leaderboard_error");
+    Text& empty = AddLabel(frame, "NoScores", layout.Loading, TextAnchor::MiddleCenter);
+    TranslateText(empty, "leaderboard_empty");
+    empty.Object().SetActive(false);
+    board.emptyText = empty.Object().Handle();
     board.loadingProcess = loading.Object().Handle();
     board.loadingErrorText = error.Object().Handle();
 

@@ -70,23 +70,10 @@ void BuildLoadingScreen(const UiLayout::LoadingLayout& layout, float from, float
     GameObject& canvas = addCanvas("LoadingCanvas", loadingCanvasOrder);
     AddVeil(canvas, layout.BackdropColor);
     addBackdrop(canvas, layout);
+    TranslateText(AddLabel(canvas, "GameTitle", layout.GameTitle, TextAnchor::MiddleCenter), "game_title");
     TranslateText(AddLabel(canvas, "Title", layout.Title, TextAnchor::MiddleCenter), "loading");
     AddBox(canvas, "Track", layout.Track);
-    // The bar's box holds the handle that fills it from the left: drawn in the box's colour, the box itself
-    // left clear.
-    GameObject& box = AddBox(canvas, "Bar", layout.Bar);
-    Image& frame = *box.GetComponent<Image>();
-    GameObject& handle = GameObject::Create("Fill", &box.GetTransform());
-    RectTransform& handleRect = AddUIElement(handle);
-    handleRect.AnchorMin = {0.0f, 0.0f};
-    handleRect.SetOffsets({0.0f, 0.0f}, {0.0f, 0.0f});
-    Image& fill = handle.AddComponent<Image>();
-    fill.Sprite = frame.Sprite;
-    fill.Color = frame.Color;
-    fill.CornerRadius = frame.CornerRadius;
-    frame.Color.w = 0.0f;
-    Bar& bar = box.AddComponent<Bar>();
-    bar.handler = handleRect.Self<RectTransform>();
+    Bar& bar = AddBar(canvas, "Bar", layout.Bar);
     bar.setValue(from);
     Text& percent = AddLabel(canvas, "Percent", layout.Percent, TextAnchor::MiddleCenter);
     addDots(canvas, layout);

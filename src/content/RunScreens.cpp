@@ -9,6 +9,7 @@
 #include "game/flow/FinishUI.h"
 #include "game/flow/PauseUI.h"
 #include "game/flow/SaveMeUI.h"
+#include "game/presentation/Bar.h"
 #include "game/presentation/PanelUI.h"
 
 namespace wr::content {
@@ -72,6 +73,13 @@ void buildFinish(GameObject& canvas, const UiLayout::FinishLayout& layout) {
     Text& coins = AddLabel(*content, "Coins", layout.Coins, TextAnchor::MiddleLeft);
     Text& best = AddLabel(*content, "Best", layout.Best, TextAnchor::MiddleCenter);
     best.Bold = false;
+    Text& newBest =
+        addTranslated(*content, "NewBest", layout.NewBest, TextAnchor::MiddleCenter, "finish_new_best");
+    newBest.Object().SetActive(false);
+    Text& missions = AddLabel(*content, "Missions", layout.Missions, TextAnchor::MiddleCenter);
+    missions.Bold = false;
+    AddBox(*content, "MissionsTrack", layout.MissionsTrack);
+    Bar& missionsBar = AddBar(*content, "MissionsBar", layout.MissionsBar);
     // Every control of the screen, blocked together while the doubling advert is asked for.
     GameObject& controls = GameObject::Create("Controls", &content->GetTransform());
     AddUIElement(controls).Stretch();
@@ -86,6 +94,9 @@ void buildFinish(GameObject& canvas, const UiLayout::FinishLayout& layout) {
     finish.scoreField = score.Self<Text>();
     finish.coinsField = coins.Self<Text>();
     finish.BestScoreField = best.Self<Text>();
+    finish.newBestMark = newBest.Object().Handle();
+    finish.missionsField = missions.Self<Text>();
+    finish.missionsBar = missionsBar.Self<Bar>();
     finish.doubleRewardButton = doubleReward.Self<Button>();
     finish.cnvGroup = group.Self<CanvasGroup>();
     finish.Hold(doubleReward.OnClick.Subscribe([&finish] { finish.onClick_DoubleReward(); }));

@@ -34,6 +34,25 @@ Toggle& addFpsToggle(GameObject& card, const UiLayout::SettingsLayout& layout) {
     return toggle;
 }
 
+// One volume row, `shift` to the right of the layout's: caption, value, down and up. The handlers are
+// the settings panel's.
+Text& addVolumeRow(GameObject& card, SettingsUI& settings, const UiLayout::SettingsLayout& layout,
+                   const std::string& name, const std::string& captionKey, float shift,
+                   void (SettingsUI::*down)(), void (SettingsUI::*up)()) {
+    auto shifted = [shift](auto place) {
+        place.Position.x += shift;
+        return place;
+    };
+    TranslateText(AddLabel(card, name + "Caption", shifted(layout.VolumeCaption), TextAnchor::MiddleCenter),
+                  captionKey);
+    Text& value = AddLabel(card, name + "Value", shifted(layout.VolumeValue), TextAnchor::MiddleCenter);
+    Button& lower = AddButton(card, name + "DownButton", "settings_volume_down", shifted(layout.VolumeDown));
+    settings.Hold(lower.OnClick.Subscribe([&settings, down] { (settings.*down)(); }));
+    Button& higher = AddButton(card, name + "UpButton", "settings_volume_up", shifted(layout.VolumeUp));
+    settings.Hold(higher.OnClick.Subscribe([&settings, up] { (settings.*up)(); }));
+    return value;
+}
+
 } // namespace
 
 void BuildSettingsPanel(GameObject& garageContent, const UiLayout::SettingsLayout& layout) {
@@ -75,6 +94,16 @@ void BuildSettingsPanel(GameObject& garageContent, const UiLayout::SettingsLayou
     Button& right = AddButton(card, "LanguageRightButton", "next_car", layout.LanguageRight);
     right.Keys = {"Right"};
     settings.Hold(right.OnClick.Subscribe([&settings] { settings.onClick_languageRight(); }));
+
+    settings.VolumeStep = layout.VolumeStep;
+    settings.musicVolumeField =
+        addVolumeRow(card, settings, layout, "MusicVolume", "settings_music", 0,
+                     &SettingsUI::onClick_musicVolumeDown, &SettingsUI::onClick_musicVolumeUp)
+            .Self<Text>();
+    settings.soundVolumeField =
+        addVolumeRow(card, settings, layout, "SoundVolume", "settings_sound", layout.VolumeSpacing,
+                     &SettingsUI::onClick_soundVolumeDown, &SettingsUI::onClick_soundVolumeUp)
+            .Self<Text>();
 
     Button& close = AddButton(card, "SettingsCloseButton", "settings_close", layout.Close);
     close.Keys = {"Escape", "O"};

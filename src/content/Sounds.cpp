@@ -5,6 +5,7 @@
 #include "engine/data/Record.h"
 #include "game/car/CarAudio.h"
 #include "game/presentation/MusicManager.h"
+#include "game/presentation/SoundVolumes.h"
 #include "game/presentation/UIAudio.h"
 
 namespace wr::content {
@@ -95,6 +96,7 @@ GameObject& CreateAudioObject() {
     const auto data = soundsData();
     const SoundsData& sounds = *data;
     GameObject& object = GameObject::Create("Audio");
+    SoundVolumes::Apply();
 
     UIAudio& ui = object.AddComponent<UIAudio>();
     const SoundsData::Interface& interface = sounds.InterfaceSounds;
@@ -105,11 +107,14 @@ GameObject& CreateAudioObject() {
     ui.powerUp = LoadClip(interface.PowerUp);
     ui.chestOpen = LoadClip(interface.ChestOpen);
 
-    AudioSource& music = object.AddComponent<AudioSource>();
+    // The music on an object of its own: its low-pass muffles it, not the interface's sounds.
+    GameObject& musicObject = GameObject::Create("Music", &object.GetTransform());
+    AudioSource& music = musicObject.AddComponent<AudioSource>();
     music.Volume = sounds.MusicSounds.StartVolume;
     music.Loop = sounds.MusicSounds.Loop;
-    object.AddComponent<AudioLowPassFilter>().CutoffFrequency = MusicManager::OpenCutoff;
-    MusicManager& manager = object.AddComponent<MusicManager>();
+    music.Group = AudioGroup::Music;
+    musicObject.AddComponent<AudioLowPassFilter>().CutoffFrequency = MusicManager::OpenCutoff;
+    MusicManager& manager = musicObject.AddComponent<MusicManager>();
     manager.clips = LoadClips(sounds.MusicSounds.Tracks);
     manager.source = music.Self<AudioSource>();
     return object;

@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "engine/Animation.h"
+#include "game/presentation/Bar.h"
 #include "game/presentation/UIAudio.h"
 #include "game/profile/RequiredAsset.h"
 #include "game/ui/TranslateByKey.h"
@@ -83,6 +84,23 @@ GameObject& AddBox(GameObject& parent, std::string name, const UiLayout::Box& la
     frame.Color = layout.Color;
     frame.CornerRadius = layout.CornerRadius;
     return box;
+}
+
+Bar& AddBar(GameObject& parent, std::string name, const UiLayout::Box& layout) {
+    GameObject& box = AddBox(parent, std::move(name), layout);
+    Image& frame = *box.GetComponent<Image>();
+    GameObject& handle = GameObject::Create("Fill", &box.GetTransform());
+    RectTransform& handleRect = AddUIElement(handle);
+    handleRect.AnchorMin = {0.0f, 0.0f};
+    handleRect.SetOffsets({0.0f, 0.0f}, {0.0f, 0.0f});
+    Image& fill = handle.AddComponent<Image>();
+    fill.Sprite = frame.Sprite;
+    fill.Color = frame.Color;
+    fill.CornerRadius = frame.CornerRadius;
+    frame.Color.w = 0.0f;
+    Bar& bar = box.AddComponent<Bar>();
+    bar.handler = handleRect.Self<RectTransform>();
+    return bar;
 }
 
 namespace {

@@ -10,6 +10,10 @@
 #include "engine/UI.h"
 #include "game/presentation/PanelUI.h"
 
+namespace wr {
+class Bar;
+}
+
 namespace wr::content {
 
 // Gives the object its place in the UI (centred, 100 x 100 until placed).
@@ -31,6 +35,9 @@ Text& AddLabel(GameObject& parent, std::string name, const UiLayout::Label& layo
 Image& AddVeil(GameObject& parent, const glm::vec4& color);
 // A rounded frame where the layout puts it, in its colour.
 GameObject& AddBox(GameObject& parent, std::string name, const UiLayout::Box& layout);
+// A bar in the box's place whose handle fills it from the left, drawn in the box's colour (the box itself
+// left clear: a track under it is drawn apart).
+Bar& AddBar(GameObject& parent, std::string name, const UiLayout::Box& layout);
 
 // Gives the object a panel's canvas group and animation controller, timed by the layout's "Panels":
 // "show" fades and grows the object in from where it stands, "hide" fades and shrinks it out, and

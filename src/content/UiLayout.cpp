@@ -65,7 +65,8 @@ constexpr auto boosterRowFields = data::Fields<UiLayout::BoosterRow>(
     data::Required("Items", &UiLayout::BoosterRow::Items));
 
 constexpr auto garageLayoutFields =
-    data::Fields<UiLayout::GarageLayout>("Garage", data::Required("Play", &UiLayout::GarageLayout::Play),
+    data::Fields<UiLayout::GarageLayout>("Garage", data::Required("Title", &UiLayout::GarageLayout::Title),
+                                         data::Required("Play", &UiLayout::GarageLayout::Play),
                                          data::Required("PreviousCar", &UiLayout::GarageLayout::PreviousCar),
                                          data::Required("NextCar", &UiLayout::GarageLayout::NextCar));
 
@@ -103,6 +104,7 @@ constexpr auto hudLayoutFields =
                                       data::Required("PowerUps", &UiLayout::HudLayout::PowerUps),
                                       data::Required("Boosters", &UiLayout::HudLayout::Boosters),
                                       data::Required("ShieldHint", &UiLayout::HudLayout::ShieldHint),
+                                      data::Required("SteerHint", &UiLayout::HudLayout::SteerHint),
                                       data::Required("Pause", &UiLayout::HudLayout::Pause));
 
 constexpr auto pauseLayoutFields =
@@ -135,6 +137,10 @@ constexpr auto finishLayoutFields = data::Fields<UiLayout::FinishLayout>(
     data::Required("CoinsCaption", &UiLayout::FinishLayout::CoinsCaption),
     data::Required("Coins", &UiLayout::FinishLayout::Coins),
     data::Required("Best", &UiLayout::FinishLayout::Best),
+    data::Required("NewBest", &UiLayout::FinishLayout::NewBest),
+    data::Required("Missions", &UiLayout::FinishLayout::Missions),
+    data::Required("MissionsTrack", &UiLayout::FinishLayout::MissionsTrack),
+    data::Required("MissionsBar", &UiLayout::FinishLayout::MissionsBar),
     data::Required("DoubleReward", &UiLayout::FinishLayout::DoubleReward),
     data::Required("Play", &UiLayout::FinishLayout::Play),
     data::Required("Garage", &UiLayout::FinishLayout::Garage));
@@ -231,6 +237,7 @@ constexpr auto loadingLayoutFields = data::Fields<UiLayout::LoadingLayout>(
     "The loading screen", data::Required("BackdropColor", &UiLayout::LoadingLayout::BackdropColor),
     data::Required("BackdropGlow", &UiLayout::LoadingLayout::BackdropGlow),
     data::Required("BackdropSprite", &UiLayout::LoadingLayout::BackdropSprite),
+    data::Required("GameTitle", &UiLayout::LoadingLayout::GameTitle),
     data::Required("Title", &UiLayout::LoadingLayout::Title),
     data::Required("Track", &UiLayout::LoadingLayout::Track),
     data::Required("Bar", &UiLayout::LoadingLayout::Bar),
@@ -255,7 +262,13 @@ constexpr auto settingsLayoutFields = data::Fields<SettingsPanel>(
     data::Required("LanguageName", &SettingsPanel::LanguageName),
     data::Required("LanguageLeft", &SettingsPanel::LanguageLeft),
     data::Required("LanguageRight", &SettingsPanel::LanguageRight),
-    data::Required("Close", &SettingsPanel::Close), data::Required("Version", &SettingsPanel::Version));
+    data::Required("VolumeCaption", &SettingsPanel::VolumeCaption),
+    data::Required("VolumeValue", &SettingsPanel::VolumeValue),
+    data::Required("VolumeDown", &SettingsPanel::VolumeDown),
+    data::Required("VolumeUp", &SettingsPanel::VolumeUp),
+    data::Required("VolumeSpacing", &SettingsPanel::VolumeSpacing),
+    data::Required("VolumeStep", &SettingsPanel::VolumeStep), data::Required("Close", &SettingsPanel::Close),
+    data::Required("Version", &SettingsPanel::Version));
 
 constexpr auto uiLayoutFields = data::Fields<UiLayout>(
     "UiLayout", data::Required("Garage", &UiLayout::Garage), data::Required("Hud", &UiLayout::Hud),

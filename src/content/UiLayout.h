@@ -80,6 +80,8 @@ struct UiLayout {
     };
 
     struct GarageLayout {
+        // The game's name.
+        Label Title;
         Button Play;
         Button PreviousCar;
         Button NextCar;
@@ -140,7 +142,8 @@ struct UiLayout {
         PowerUpRow PowerUps;
         BoosterRow Boosters;
         Label ShieldHint;
-        Button Pause; // the pause control
+        Label SteerHint; // a first run's steering hint
+        Button Pause;    // the pause control
     } Hud;
 
     // How every panel opens and closes: it fades in from transparent while it grows from HiddenScale
@@ -210,6 +213,12 @@ struct UiLayout {
         Label CoinsCaption;
         Label Coins;
         Label Best;
+        // Shown over the score when the run beat the stored best.
+        Label NewBest;
+        // The active mission pack's progress: a line of text over a bar of the missions' mean progress.
+        Label Missions;
+        Box MissionsTrack;
+        Box MissionsBar;
         Button DoubleReward;
         Button Play;
         Button Garage;
@@ -334,6 +343,8 @@ struct UiLayout {
         glm::vec4 BackdropColor{0};
         glm::vec4 BackdropGlow{0};
         glm::vec2 BackdropSprite{0};
+        // The game's name over the loading text.
+        Label GameTitle;
         Label Title;
         Box Track;
         Box Bar;
@@ -365,6 +376,14 @@ struct UiLayout {
         Label LanguageName;
         Button LanguageLeft;
         Button LanguageRight;
+        // The music's volume row (caption, value between a down and an up button); the sound's is the
+        // same row VolumeSpacing to the right. Each press steps the volume by VolumeStep (of 0..100).
+        Label VolumeCaption;
+        Label VolumeValue;
+        Button VolumeDown;
+        Button VolumeUp;
+        float VolumeSpacing = 0;
+        int VolumeStep = 10;
         Button Close;
         Label Version;
     } Settings;

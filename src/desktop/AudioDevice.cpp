@@ -21,6 +21,8 @@ struct Voice {
     Ref<AudioSource> Owner;
     ALuint Source = 0;
     ALuint Filter = 0;
+    // Plays the muffled copy of the clip beside Source while the object has a low-pass filter.
+    ALuint Muffled = 0;
     uint64_t Serial = 0;
     const AudioClip* Clip = nullptr;
     bool Seen = false;
@@ -47,6 +49,42 @@ float gainHighFor(float cutoff) {
     return std::clamp(1.0f / std::sqrt(1.0f + (5000.0f / fc) * (5000.0f / fc)), 0.0f, 1.0f);
 }
 
+// The clip low-passed at the filter's fully muffled cutoff: a second-order Butterworth run forwards and
+// then backwards over each channel, so that the copy keeps the phase of the open clip and the two can be
+// blended sample by sample.
+std::vector<int16_t> muffledSamples(const AudioClip& clip) {
+    const double w = std::tan(3.14159265358979 * AudioLowPassFilter::MuffledCutoff / clip.SampleRate);
+    const double q = std::sqrt(0.5), norm = 1 / (1 + w / q + w * w);
+    const double b0 = w * w * norm, b1 = 2 * b0, a1 = 2 * (w * w - 1) * norm, a2 = (1 - w / q + w * w) * norm;
+    const size_t channels = size_t(std::max(1, clip.Channels)), frames = clip.Samples.size() / channels;
+    std::vector<int16_t> out(clip.Samples.size());
+    std::vector<double> x(frames);
+    for (size_t c = 0; c < channels; ++c) {
+        for (size_t i = 0; i < frames; ++i)
+            x[i] = clip.Samples[i * channels + c];
+        for (int pass = 0; pass < 2; ++pass) {
+            double x1 = 0, x2 = 0, y1 = 0, y2 = 0;
+            for (double& v : x) {
+                const double y = b0 * v + b1 * x1 + b0 * x2 - a1 * y1 - a2 * y2;
+                x2 = x1, x1 = v, y2 = y1, y1 = y;
+                v = y;
+            }
+            std::reverse(x.begin(), x.end());
+        }
+        for (size_t i = 0; i < frames; ++i)
+            out[i * channels + c] = int16_t(std::clamp(std::lround(x[i]), -32767L, 32767L));
+    }
+    return out;
+}
+
+// How much of the muffled copy a source at `cutoff` Hz plays (the open clip plays the rest): none at the
+// open cutoff, all at the muffled one, evenly in octaves between.
+float muffledShare(float cutoff) {
+    const float open = AudioLowPassFilter::OpenCutoff, muffled = AudioLowPassFilter::MuffledCutoff;
+    const float fc = std::clamp(cutoff, muffled, open);
+    return std::log(open / fc) / std::log(open / muffled);
+}
+
 } // namespace
 
 struct AudioDevice::Impl {
@@ -56,6 +94,7 @@ struct AudioDevice::Impl {
     bool Efx = false;
     std::unordered_map<AudioSource*, Voice> Voices;
     std::unordered_map<const AudioClip*, Buffer> Buffers;
+    std::unordered_map<const AudioClip*, Buffer> MuffledBuffers;
     std::vector<int16_t> Scratch;
     int Peak = 0;
     double LoopbackDebt = 0;
@@ -63,8 +102,9 @@ struct AudioDevice::Impl {
     ~Impl() {
         for (auto& [src, v] : Voices)
             DropVoice(v);
-        for (auto& [clip, b] : Buffers)
-            alDeleteBuffers(1, &b.Id);
+        for (auto* buffers : {&Buffers, &MuffledBuffers})
+            for (auto& [clip, b] : *buffers)
+                alDeleteBuffers(1, &b.Id);
         if (Context) {
             alcMakeContextCurrent(nullptr);
             alcDestroyContext(Context);
@@ -76,25 +116,32 @@ struct AudioDevice::Impl {
     void DropVoice(Voice& v) {
         alSourceStop(v.Source);
         alDeleteSources(1, &v.Source);
+        if (v.Muffled) {
+            alSourceStop(v.Muffled);
+            alDeleteSources(1, &v.Muffled);
+        }
         if (v.Filter)
             alDeleteFilters(1, &v.Filter);
     }
 
-    ALuint BufferFor(const std::shared_ptr<const AudioClip>& clip) {
-        auto found = Buffers.find(clip.get());
-        if (found != Buffers.end()) {
+    ALuint BufferFor(const std::shared_ptr<const AudioClip>& clip, bool muffled = false) {
+        auto& buffers = muffled ? MuffledBuffers : Buffers;
+        auto found = buffers.find(clip.get());
+        if (found != buffers.end()) {
             if (found->second.Clip.lock() == clip)
                 return found->second.Id;
             alDeleteBuffers(1, &found->second.Id);
-            Buffers.erase(found);
+            buffers.erase(found);
         }
         if (clip->Samples.empty())
             return 0;
+        const std::vector<int16_t> copy = muffled ? muffledSamples(*clip) : std::vector<int16_t>();
+        const std::vector<int16_t>& samples = muffled ? copy : clip->Samples;
         ALuint id = 0;
         alGenBuffers(1, &id);
-        alBufferData(id, clip->Channels == 2 ? AL_FORMAT_STEREO16 : AL_FORMAT_MONO16, clip->Samples.data(),
-                     ALsizei(clip->Samples.size() * sizeof(int16_t)), clip->SampleRate);
-        Buffers.emplace(clip.get(), Buffer{clip, id});
+        alBufferData(id, clip->Channels == 2 ? AL_FORMAT_STEREO16 : AL_FORMAT_MONO16, samples.data(),
+                     ALsizei(samples.size() * sizeof(int16_t)), clip->SampleRate);
+        buffers.emplace(clip.get(), Buffer{clip, id});
         return id;
     }
 
@@ -121,6 +168,11 @@ struct AudioDevice::Impl {
     void Sync(AudioSource& src) {
         Voice& v = VoiceFor(src);
         v.Seen = true;
+        AudioLowPassFilter* filter = AudioLowPassFilter::On(src.Object());
+        if (filter && !v.Muffled) {
+            alGenSources(1, &v.Muffled);
+            v.Serial = 0; // restarts both voices together
+        }
         const bool wanted = src.IsPlaying() && src.Clip && !src.Clip->Samples.empty();
         ALint state = AL_STOPPED;
         alGetSourcei(v.Source, AL_SOURCE_STATE, &state);
@@ -129,33 +181,35 @@ struct AudioDevice::Impl {
             // position. A one-shot that ended a little before the model did is left alone.
             if (v.Serial != src.PlaySerial() || v.Clip != src.Clip.get() ||
                 (state != AL_PLAYING && src.Loop)) {
-                alSourceStop(v.Source);
-                alSourcei(v.Source, AL_BUFFER, ALint(BufferFor(src.Clip)));
-                alSourcei(v.Source, AL_LOOPING, src.Loop ? AL_TRUE : AL_FALSE);
-                alSourcef(v.Source, AL_SEC_OFFSET, float(src.Time()));
-                alSourcePlay(v.Source);
+                const ALuint both[2] = {v.Source, v.Muffled};
+                const ALsizei count = v.Muffled ? 2 : 1;
+                alSourceStopv(count, both);
+                for (ALsizei i = 0; i < count; ++i) {
+                    alSourcei(both[i], AL_BUFFER, ALint(BufferFor(src.Clip, i == 1)));
+                    alSourcei(both[i], AL_LOOPING, src.Loop ? AL_TRUE : AL_FALSE);
+                    alSourcef(both[i], AL_SEC_OFFSET, float(src.Time()));
+                }
+                alSourcePlayv(count, both);
                 v.Serial = src.PlaySerial();
                 v.Clip = src.Clip.get();
             }
             alSourcei(v.Source, AL_LOOPING, src.Loop ? AL_TRUE : AL_FALSE);
         } else if (state == AL_PLAYING) {
             alSourceStop(v.Source);
+            if (v.Muffled)
+                alSourceStop(v.Muffled);
         }
-        const bool placed = src.SpatialBlend >= 0.5f;
-        alSourcei(v.Source, AL_SOURCE_RELATIVE, placed ? AL_FALSE : AL_TRUE);
-        if (placed) {
-            const glm::vec3 at = toAl(src.GetTransform().Position());
-            alSource3f(v.Source, AL_POSITION, at.x, at.y, at.z);
-            alSourcef(v.Source, AL_REFERENCE_DISTANCE, std::max(0.01f, src.MinDistance));
-            alSourcef(v.Source, AL_MAX_DISTANCE, std::max(src.MinDistance, FarthestHeard));
-        } else {
-            alSource3f(v.Source, AL_POSITION, 0, 0, 0);
+        const float group = std::clamp(AudioListener::GroupVolume(src.Group), 0.0f, 1.0f);
+        const float gain = src.Mute || src.Pitch <= 0 ? 0.0f : std::clamp(src.Volume, 0.0f, 1.0f) * group;
+        const float muffled = filter ? muffledShare(filter->CutoffFrequency) : 0.0f;
+        Place(v.Source, src, gain * (1 - muffled));
+        if (v.Muffled) {
+            alSourcei(v.Muffled, AL_LOOPING, src.Loop ? AL_TRUE : AL_FALSE);
+            Place(v.Muffled, src, gain * muffled);
         }
-        const float gain = src.Mute || src.Pitch <= 0 ? 0.0f : std::clamp(src.Volume, 0.0f, 1.0f);
-        alSourcef(v.Source, AL_GAIN, gain);
-        alSourcef(v.Source, AL_PITCH, std::clamp(src.Pitch, 0.05f, 4.0f));
         if (v.Filter) {
-            if (AudioLowPassFilter* filter = AudioLowPassFilter::On(src.Object())) {
+            // The EFX shelf tames the open voice's highest band on the way down as well.
+            if (filter) {
                 alFilterf(v.Filter, AL_LOWPASS_GAIN, 1.0f);
                 alFilterf(v.Filter, AL_LOWPASS_GAINHF, gainHighFor(filter->CutoffFrequency));
                 alSourcei(v.Source, AL_DIRECT_FILTER, ALint(v.Filter));
@@ -163,6 +217,22 @@ struct AudioDevice::Impl {
                 alSourcei(v.Source, AL_DIRECT_FILTER, AL_FILTER_NULL);
             }
         }
+    }
+
+    // Where and how loud one of the source's voices plays.
+    static void Place(ALuint id, const AudioSource& src, float gain) {
+        const bool placed = src.SpatialBlend >= 0.5f;
+        alSourcei(id, AL_SOURCE_RELATIVE, placed ? AL_FALSE : AL_TRUE);
+        if (placed) {
+            const glm::vec3 at = toAl(src.GetTransform().Position());
+            alSource3f(id, AL_POSITION, at.x, at.y, at.z);
+            alSourcef(id, AL_REFERENCE_DISTANCE, std::max(0.01f, src.MinDistance));
+            alSourcef(id, AL_MAX_DISTANCE, std::max(src.MinDistance, FarthestHeard));
+        } else {
+            alSource3f(id, AL_POSITION, 0, 0, 0);
+        }
+        alSourcef(id, AL_GAIN, gain);
+        alSourcef(id, AL_PITCH, std::clamp(src.Pitch, 0.05f, 4.0f));
     }
 };
 

@@ -91,7 +91,13 @@ AudioLowPassFilter* AudioLowPassFilter::On(const GameObject& object) {
 namespace {
 PerWorld<float> listenerVolume{1.0f};
 PerWorld<bool> listenerPaused{false};
+PerWorld<float> listenerMusicVolume{1.0f};
+PerWorld<float> listenerSoundVolume{1.0f};
 } // namespace
+
+float& AudioListener::GroupVolume(AudioGroup group) {
+    return group == AudioGroup::Music ? listenerMusicVolume.Get() : listenerSoundVolume.Get();
+}
 
 float& AudioListener::Volume() {
     return listenerVolume.Get();

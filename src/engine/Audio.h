@@ -35,13 +35,18 @@ struct AudioClip {
     std::string ToWav() const;
 };
 
+// Which of the listener's volumes a source plays at: the music's or the other sounds'.
+enum class AudioGroup { Sound, Music };
+
 // Plays a clip. Playback time advances in real (unscaled) time multiplied by the pitch; a source that
 // does not loop stops by itself at the clip's end. Deactivating the object stops it.
 class AudioSource : public Component {
 public:
     std::shared_ptr<const AudioClip> Clip;
     float Volume = 1; // 0..1
-    float Pitch = 1;  // playback rate; 1 normal
+    // Scaled further by the listener's volume of this group.
+    AudioGroup Group = AudioGroup::Sound;
+    float Pitch = 1; // playback rate; 1 normal
     bool Loop = false;
     bool Mute = false;
     bool PlayOnAwake = false;
@@ -74,19 +79,24 @@ private:
     uint64_t serial = 0;
 };
 
-// Muffles the sources on its object: frequencies above the cutoff are attenuated.
+// Muffles the sources on its object: frequencies above the cutoff are attenuated. The device blends
+// from the open sound at OpenCutoff to a copy of it low-passed at MuffledCutoff (and below), evenly in
+// octaves between the two.
 class AudioLowPassFilter : public Component {
 public:
-    // Hz; 22000 leaves the sound open, 2000 muffles it. Usually 10..22000.
+    static constexpr float MuffledCutoff = 700, OpenCutoff = 22000;
+    // Hz; 22000 leaves the sound open, 700 muffles it fully. Usually 10..22000.
     float CutoffFrequency = 5000;
     // The first active filter on the object, or null; the device reads it for each source.
     static AudioLowPassFilter* On(const GameObject& object);
 };
 
-// The listener: master volume and whether all sound is paused (the application lost focus).
+// The listener: master volume, the volume of each group of sources (0..1, both 1 unless set) and
+// whether all sound is paused (the application lost focus).
 class AudioListener {
 public:
     static float& Volume();
+    static float& GroupVolume(AudioGroup group);
     static bool& Paused();
 };
 

@@ -2,10 +2,13 @@
 
 #include <algorithm>
 #include <cmath>
+#include <complex>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <map>
 #include <memory>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -124,6 +127,53 @@ Presence presence(const std::vector<float>& mono, const std::vector<float>& ref,
     return p;
 }
 
+// The share of the signal's energy that lies above `hz`: the power spectra of Hann-windowed blocks of
+// 4096 samples, summed over the whole signal.
+double shareAbove(const std::vector<float>& signal, double hz, int rate) {
+    constexpr size_t n = 4096;
+    double above = 0, all = 0;
+    std::vector<std::complex<double>> x(n);
+    for (size_t start = 0; start + n <= signal.size(); start += n / 2) {
+        for (size_t i = 0; i < n; ++i)
+            x[i] = signal[start + i] * (0.5 - 0.5 * std::cos(2 * 3.14159265358979 * double(i) / n));
+        // An in-place radix-2 FFT.
+        for (size_t i = 1, j = 0; i < n; ++i) {
+            size_t bit = n >> 1;
+            for (; j & bit; bit >>= 1)
+                j ^= bit;
+            j ^= bit;
+            if (i < j)
+                std::swap(x[i], x[j]);
+        }
+        for (size_t len = 2; len <= n; len <<= 1) {
+            const std::complex<double> w = std::polar(1.0, -2 * 3.14159265358979 / double(len));
+            for (size_t i = 0; i < n; i += len) {
+                std::complex<double> wk = 1;
+                for (size_t k = 0; k < len / 2; ++k, wk *= w) {
+                    const std::complex<double> a = x[i + k], b = x[i + k + len / 2] * wk;
+                    x[i + k] = a + b;
+                    x[i + k + len / 2] = a - b;
+                }
+            }
+        }
+        for (size_t k = 1; k < n / 2; ++k) {
+            const double e = std::norm(x[k]);
+            all += e;
+            if (double(k) * rate / n > hz)
+                above += e;
+        }
+    }
+    return all > 0 ? above / all : 0;
+}
+
+// The left and right channels of an interleaved stereo mix summed into one.
+std::vector<float> monoOf(const std::vector<int16_t>& stereo) {
+    std::vector<float> mono(stereo.size() / 2);
+    for (size_t i = 0; i < mono.size(); ++i)
+        mono[i] = float(stereo[2 * i]) + float(stereo[2 * i + 1]);
+    return mono;
+}
+
 // A shielded run of the shipped game (seed 8), booted to the garage, heard through the loopback device.
 class AudioMix : public ::testing::Test {
 protected:
@@ -224,9 +274,7 @@ TEST_F(AudioMix, EverySoundOfARunIsInTheRenderedMix) {
     for (int i = 0; i < 30; ++i) // the last sounds end inside the mix
         frame(false);
 
-    std::vector<float> mono(mix.size() / 2);
-    for (size_t i = 0; i < mono.size(); ++i)
-        mono[i] = float(mix[2 * i]) + float(mix[2 * i + 1]);
+    const std::vector<float> mono = monoOf(mix);
     // Kept for a listener: the run's mix, and where in it each sound started (a loop where it started
     // or where the check looked at it).
     std::ofstream(std::string(WALLRIDE_TEST_OUTPUT_DIR) + "/run-mix.wav", std::ios::binary)
@@ -281,6 +329,85 @@ TEST_F(AudioMix, EverySoundOfARunIsInTheRenderedMix) {
         std::printf("%-12s %3d found of %3d, weakest correlation %.2f\n", kind.c_str(), found[kind], n,
                     weakest[kind]);
     std::printf("the whistle, never played: strongest correlation %.2f\n", strangest);
+
+    // What a phone's speaker can play: a tenth of the mix's energy lies above 640 Hz, in the whole run
+    // and in the garage's stretch before PLAY (the music alone).
+    const double whole = shareAbove(mono, 640, AudioDevice::LoopbackRate);
+    const std::vector<float> garage(mono.begin() + AudioDevice::LoopbackRate / 2,
+                                    mono.begin() + 2 * AudioDevice::LoopbackRate);
+    const double music = shareAbove(garage, 640, AudioDevice::LoopbackRate);
+    std::printf("energy above 640 Hz: %.1f %% of the run's mix, %.1f %% of the garage's music\n", whole * 100,
+                music * 100);
+    EXPECT_GE(whole, 0.1);
+    EXPECT_GE(music, 0.1);
+}
+
+// The music muffled by the death effect: the same stretch of it rendered alone, open and then muffled,
+// loses at least 12 dB of its energy above 1 kHz, and keeps most of what lies below 400 Hz.
+TEST_F(AudioMix, TheMuffledMusicLosesItsHighs) {
+    World& world = run->GetWorld();
+    MusicManager* manager = MusicManager::Instance->Get();
+    ASSERT_NE(manager, nullptr);
+    AudioSource* music = manager->source.Get();
+    for (int i = 0; i < 150; ++i) // the music fades up in the garage
+        run->Frame();
+    ASSERT_TRUE(music->IsPlaying());
+    for (AudioSource* source : world.Enabled<AudioSource>())
+        source->Mute = source != music;
+    auto render = [&](bool muffled) {
+        MusicManager::SetMuffled(muffled);
+        music->Play();
+        std::vector<int16_t> mix;
+        for (int frame = 0; frame < 150; ++frame) {
+            world.Tick(Autopilot::FrameSeconds);
+            device.Update(Autopilot::FrameSeconds);
+            const auto& rendered = device.LoopbackSamples();
+            mix.insert(mix.end(), rendered.begin(), rendered.end());
+        }
+        const std::vector<float> mono = monoOf(mix);
+        double energy = 0;
+        for (float v : mono)
+            energy += double(v) * v;
+        return std::pair{energy * shareAbove(mono, 1000, AudioDevice::LoopbackRate),
+                         energy * (1 - shareAbove(mono, 400, AudioDevice::LoopbackRate))};
+    };
+    const auto [openHigh, openLow] = render(false);
+    const auto [muffledHigh, muffledLow] = render(true);
+    ASSERT_GT(openHigh, 0);
+    const double drop = 10 * std::log10(openHigh / std::max(muffledHigh, 1e-9));
+    std::printf("muffled: %.1f dB less above 1 kHz, %.1f dB less below 400 Hz\n", drop,
+                10 * std::log10(openLow / std::max(muffledLow, 1e-9)));
+    EXPECT_GE(drop, 12);
+    EXPECT_GT(muffledLow, openLow * 0.5);
+}
+
+// No shipped sound is clipped: none reaches the 16-bit rail, and none holds its peak for more than two
+// samples in a row (a waveform flattened at a limit).
+TEST(ShippedSounds, NoneIsClipped) {
+    int files = 0;
+    for (const auto& entry :
+         std::filesystem::directory_iterator(std::string(WALLRIDE_RESOURCE_DIR) + "/Sounds")) {
+        if (entry.path().extension() != ".wav")
+            continue;
+        std::ifstream in(entry.path(), std::ios::binary);
+        std::stringstream bytes;
+        bytes << in.rdbuf();
+        std::string error;
+        const auto clip = AudioClip::FromWav(entry.path().filename().string(), bytes.str(), error);
+        ASSERT_TRUE(clip) << entry.path() << ": " << error;
+        ++files;
+        int peak = 0;
+        for (int16_t s : clip->Samples)
+            peak = std::max(peak, std::abs(int(s)));
+        int run = 0, longest = 0;
+        for (int16_t s : clip->Samples) {
+            run = std::abs(int(s)) == peak ? run + 1 : 0;
+            longest = std::max(longest, run);
+        }
+        EXPECT_LT(peak, 32767) << clip->Name << " reaches the rail";
+        EXPECT_LE(longest, 2) << clip->Name << " holds its peak " << peak << " for " << longest << " samples";
+    }
+    EXPECT_GT(files, 10);
 }
 
 // Where the cars are heard from: the player's car, just ahead of the chase camera, at its full volume

@@ -9,8 +9,13 @@
 #include "desktop/Desktop.h"
 #include "engine/UI.h"
 #include "engine/World.h"
+#include "game/car/ScoreController.h"
+#include "game/flow/FinishUI.h"
+#include "game/profile/Localizator.h"
 #include "game/profile/ProfileManager.h"
+#include "game/state/GameManager.h"
 #include "game/ui/CarsMenuManager.h"
+#include "game/ui/LeaderboardUI.h"
 
 namespace wr::desktop {
 namespace {
@@ -132,7 +137,8 @@ TEST_P(GarageWindowTest, TheSettingsPanelAndTheRussianTextsFitTheWindow) {
         int controls = 0;
         for (const Shown& s : screen)
             controls += s.Control ? 1 : 0;
-        EXPECT_EQ(controls, 6) << "two of the three quality buttons, the switch, two arrows and close";
+        EXPECT_EQ(controls, 10) << "two of the three quality buttons, the switch, two language arrows, the "
+                                   "volumes' four buttons and close";
     }
 
     click("LanguageRightButton");
@@ -149,6 +155,32 @@ TEST_P(GarageWindowTest, TheSettingsPanelAndTheRussianTextsFitTheWindow) {
         SCOPED_TRACE("garage in Russian");
         ExpectTidy(TopScreen(), size);
     }
+}
+
+// The finish screen of a first run (a new best) with the mission pack's progress, in English and in
+// Russian: kept as screenshots and tidy. (No car drives here, so the stored best stays as it was.)
+TEST_P(GarageWindowTest, TheFinishScreenFitsTheWindowInBothLanguages) {
+    Autopilot pilot(seeded());
+    Desktop desktop;
+    ASSERT_NO_FATAL_FAILURE(boot(pilot, desktop));
+    const glm::ivec2 size = desktop.Size();
+    for (const bool russian : {false, true}) {
+        SCOPED_TRACE(russian ? "Russian" : "English");
+        Localizator::SetLanguage(russian ? SystemLanguage::Russian : SystemLanguage::English);
+        GameManager::OnStartPlaying();
+        ScoreController::SetScore(russian ? 2400 : 1234);
+        ScoreController::SetCoins(56);
+        FinishUI::Show();
+        frames(pilot, desktop, 90);
+        FinishUI& finish = *FinishUI::Instance->Get();
+        ASSERT_TRUE(finish.IsShowing());
+        EXPECT_TRUE(finish.newBestMark->ActiveInHierarchy());
+        keepAs(desktop, russian ? "russian-finish" : "finish");
+        ExpectTidy(TopScreen(), size);
+        finish.onClick_Garage();
+        frames(pilot, desktop, 60);
+    }
+    Localizator::SetLanguage(SystemLanguage::English);
 }
 
 INSTANTIATE_TEST_SUITE_P(Shapes, GarageWindowTest,

@@ -22,7 +22,7 @@ namespace {
 using Synth::Rate;
 
 std::shared_ptr<AudioClip> engine() {
-    return Synth::Hum("engine", 1.0f, 55.0f, 0.45f);
+    return Synth::Hum("engine", 1.0f, 80.0f, 0.45f);
 }
 
 std::shared_ptr<AudioClip> crash(float thudHz, uint32_t seed) {
@@ -91,8 +91,10 @@ std::shared_ptr<AudioClip> chestOpen() {
 }
 
 // A looping music bed: four chords of two bars each (8 bars of 4 beats), a quarter-note bass on the
-// chord's root and an eighth-note arpeggio over root, third, fifth and octave. Every note dies away
-// inside the loop, so its end leads into its start without a seam.
+// chord's root, an eighth-note arpeggio an octave and more above over root, third, fifth and octave, and a
+// hi-hat tick on every eighth. Every note dies away inside the loop, so its end leads into its start
+// without a seam. The bass sits an octave above the chord's root and every voice has bright harmonics:
+// a phone's speaker plays little below 300 Hz.
 struct Track {
     float BeatSeconds;
     float Roots[4];  // Hz of each chord's root
@@ -103,27 +105,43 @@ std::shared_ptr<AudioClip> music(const Track& track) {
     const float beat = track.BeatSeconds;
     const size_t total = size_t(32 * beat * Rate);
     std::vector<float> sum(total, 0.0f);
-    auto note = [&](float start, float seconds, float hz, float gain, float bright) {
+    // A plucked note: its base and `harmonics` overtones falling off as 1/n, `bright` of them.
+    auto note = [&](float start, float seconds, float hz, float gain, float bright, int harmonics) {
         const size_t begin = size_t(start * Rate), count = size_t(seconds * Rate);
         for (size_t i = 0; i < count && begin + i < total; ++i) {
             const float t = float(i) / Rate;
             const float env = std::min(1.0f, t / 0.01f) * std::exp(-t * 4.0f / seconds);
             const float phase = glm::two_pi<float>() * hz * t;
-            sum[begin + i] += gain * env * (std::sin(phase) + bright * std::sin(3 * phase) / 3);
+            float v = std::sin(phase);
+            for (int h = 2; h <= harmonics + 1 && hz * float(h) < Rate / 2.0f; ++h)
+                v += bright * std::sin(float(h) * phase) / float(h);
+            sum[begin + i] += gain * env * v;
+        }
+    };
+    uint32_t seed = 0x6a7u;
+    // A tick of noise with its low part taken away (noise less its running mean), dying in `seconds`.
+    auto hat = [&](float start, float seconds, float gain) {
+        const size_t begin = size_t(start * Rate), count = size_t(seconds * Rate);
+        float mean = 0;
+        for (size_t i = 0; i < count && begin + i < total; ++i) {
+            seed = seed * 1664525u + 1013904223u;
+            const float white = float(int32_t(seed)) / 2147483648.0f;
+            mean += (white - mean) * 0.35f;
+            const float t = float(i) / Rate;
+            sum[begin + i] += gain * (white - mean) * std::exp(-t * 5.0f / seconds);
         }
     };
     for (int bar = 0; bar < 8; ++bar) {
         const float root = track.Roots[bar / 2];
-        const float chord[4] = {root * 2, root * 2 * track.Thirds[bar / 2], root * 3, root * 4};
+        const float chord[4] = {root * 4, root * 4 * track.Thirds[bar / 2], root * 6, root * 8};
         for (int b = 0; b < 4; ++b)
-            note((bar * 4 + b) * beat, beat * 0.9f, root, 0.7f, 0.6f);
-        for (int e = 0; e < 8; ++e)
-            note((bar * 4) * beat + e * beat * 0.5f, beat * 0.45f, chord[e % 4], 0.24f, 0.2f);
+            note((bar * 4 + b) * beat, beat * 0.9f, root * 2, 0.32f, 0.9f, 9);
+        for (int e = 0; e < 8; ++e) {
+            note((bar * 4) * beat + e * beat * 0.5f, beat * 0.45f, chord[e % 4], 0.34f, 0.6f, 4);
+            hat((bar * 4) * beat + e * beat * 0.5f, beat * (e % 2 ? 0.12f : 0.25f), e % 2 ? 0.18f : 0.3f);
+        }
     }
-    std::vector<int16_t> samples(total);
-    for (size_t i = 0; i < total; ++i)
-        samples[i] = int16_t(std::clamp(sum[i], -1.0f, 1.0f) * 30000.0f);
-    return AudioClip::FromSamples("music", std::move(samples), Rate);
+    return Synth::FromFloats("music", sum);
 }
 
 struct Sound {

@@ -10,10 +10,6 @@ namespace wr::Synth {
 
 namespace {
 
-int16_t toSample(float v) {
-    return int16_t(std::lround(std::clamp(v, -1.0f, 1.0f) * 32767.0f));
-}
-
 // Short fade-in and an exponential tail, so clips neither click nor end abruptly.
 float envelope(float t, float seconds) {
     const float attack = std::min(0.01f, seconds * 0.1f);
@@ -30,10 +26,22 @@ float noise(uint32_t& state) {
 
 } // namespace
 
+std::shared_ptr<AudioClip> FromFloats(std::string name, const std::vector<float>& samples) {
+    constexpr float ceiling = 0.95f;
+    float peak = 0;
+    for (float v : samples)
+        peak = std::max(peak, std::abs(v));
+    const float scale = 32767.0f * (peak > ceiling ? ceiling / peak : 1.0f);
+    std::vector<int16_t> out(samples.size());
+    for (size_t i = 0; i < samples.size(); ++i)
+        out[i] = int16_t(std::lround(samples[i] * scale));
+    return AudioClip::FromSamples(std::move(name), std::move(out), Rate);
+}
+
 std::shared_ptr<AudioClip> Tone(std::string name, float seconds, float startHz, float endHz, float square,
                                 float volume) {
     const int count = std::max(1, int(seconds * Rate));
-    std::vector<int16_t> samples(static_cast<size_t>(count));
+    std::vector<float> samples(static_cast<size_t>(count));
     double phase = 0;
     for (int i = 0; i < count; ++i) {
         const float t = float(i) / Rate;
@@ -44,38 +52,39 @@ std::shared_ptr<AudioClip> Tone(std::string name, float seconds, float startHz, 
         if (square > 0)
             v += square * (float(std::sin(3 * phase)) / 3 + float(std::sin(5 * phase)) / 5);
         const float decay = std::exp(-3.0f * k);
-        samples[size_t(i)] = toSample(v * volume * envelope(t, seconds) * decay);
+        samples[size_t(i)] = v * volume * envelope(t, seconds) * decay;
     }
-    return AudioClip::FromSamples(std::move(name), std::move(samples), Rate);
+    return FromFloats(std::move(name), samples);
 }
 
 std::shared_ptr<AudioClip> Noise(std::string name, float seconds, float brightness, float volume, bool decay,
                                  uint32_t seed) {
     const int count = std::max(1, int(seconds * Rate));
-    std::vector<int16_t> samples(static_cast<size_t>(count));
+    std::vector<float> samples(static_cast<size_t>(count));
     const float smoothing = 0.02f + 0.96f * std::clamp(brightness, 0.0f, 1.0f);
     float low = 0;
     for (int i = 0; i < count; ++i) {
         const float t = float(i) / Rate;
         low += (noise(seed) - low) * smoothing;
         const float gain = decay ? std::exp(-4.0f * t / seconds) : 1.0f;
-        samples[size_t(i)] = toSample(low * volume * gain * envelope(t, seconds) * (1.5f - brightness));
+        samples[size_t(i)] = low * volume * gain * envelope(t, seconds) * (1.5f - brightness);
     }
-    return AudioClip::FromSamples(std::move(name), std::move(samples), Rate);
+    return FromFloats(std::move(name), samples);
 }
 
-std::shared_ptr<AudioClip> Hum(std::string name, float seconds, float baseHz, float volume) {
+std::shared_ptr<AudioClip> Hum(std::string name, float seconds, float baseHz, float volume, int harmonics) {
     // A whole number of periods of the base makes the loop seamless.
     const int periods = std::max(1, int(std::lround(seconds * baseHz)));
     const int count = int(std::lround(double(periods) * Rate / baseHz));
-    std::vector<int16_t> samples(static_cast<size_t>(count));
+    std::vector<float> samples(static_cast<size_t>(count));
     for (int i = 0; i < count; ++i) {
         const double phase = glm::two_pi<double>() * double(i) * periods / count;
-        float v = 0.6f * float(std::sin(phase)) + 0.3f * float(std::sin(2 * phase)) +
-                  0.15f * float(std::sin(4 * phase)) + 0.1f * float(std::sin(6 * phase + 0.5));
-        samples[size_t(i)] = toSample(v * volume);
+        float v = 0;
+        for (int h = 1; h <= harmonics; ++h)
+            v += 0.45f * std::pow(float(h), -0.75f) * float(std::sin(h * phase + 0.7 * h * h));
+        samples[size_t(i)] = v * volume;
     }
-    return AudioClip::FromSamples(std::move(name), std::move(samples), Rate);
+    return FromFloats(std::move(name), samples);
 }
 
 std::shared_ptr<AudioClip> Mix(std::string name,
@@ -89,10 +98,9 @@ std::shared_ptr<AudioClip> Mix(std::string name,
         for (size_t i = 0; i < clip->Samples.size(); ++i)
             sum[offset + i] += float(clip->Samples[i]) * gain;
     }
-    std::vector<int16_t> samples(sum.size());
-    for (size_t i = 0; i < sum.size(); ++i)
-        samples[i] = int16_t(std::clamp(sum[i], -32767.0f, 32767.0f));
-    return AudioClip::FromSamples(std::move(name), std::move(samples), Rate);
+    for (float& v : sum)
+        v /= 32767.0f;
+    return FromFloats(std::move(name), sum);
 }
 
 } // namespace wr::Synth

@@ -10,6 +10,7 @@
 #include "game/flow/MenuUI.h"
 #include "game/missions/QuestsManager.h"
 #include "game/online/AdvController.h"
+#include "game/presentation/Bar.h"
 #include "game/presentation/QualityManager.h"
 #include "game/profile/Localizator.h"
 #include "game/profile/MoneyType.h"
@@ -21,7 +22,34 @@ namespace wr {
 void FinishUI::Awake() {
     PanelUI::Awake();
     Instance = Self<FinishUI>();
-    languageToken = Localizator::onLanguageUpdated.Subscribe([this] { showBestScore(); });
+    languageToken = Localizator::onLanguageUpdated.Subscribe([this] {
+        showBestScore();
+        showMissions();
+    });
+}
+
+void FinishUI::showMissions() {
+    const QuestsLevel* pack = ProfileManager::Data() ? ProfileManager::GetActiveQuests() : nullptr;
+    int done = 0;
+    float progress = 1;
+    if (pack && !pack->quests.empty()) {
+        float sum = 0;
+        for (const QuestData& quest : pack->quests) {
+            done += quest.IsComplreted() ? 1 : 0;
+            sum += quest.targetNumber > 0
+                       ? std::clamp(float(quest.counter) / float(quest.targetNumber), 0.0f, 1.0f)
+                       : 1.0f;
+        }
+        progress = sum / float(pack->quests.size());
+    }
+    if (Text* field = missionsField.Get())
+        field->SetContent(
+            pack ? Localizator::Format(Localizator::Get("finish_missions"),
+                                       {std::to_string(ProfileManager::GetCompletedQuestsPack()),
+                                        std::to_string(done), std::to_string(pack->quests.size())})
+                 : Localizator::Get("missions_max_level"));
+    if (Bar* bar = missionsBar.Get())
+        bar->setValue(progress);
 }
 
 void FinishUI::showBestScore() {
@@ -45,12 +73,17 @@ void FinishUI::Show() {
 void FinishUI::open() {
     takenScore = ScoreController::Score();
     takenCoins = ScoreController::Coins();
+    // The run's end stores a beaten best at once: compared with the best from before it.
+    newBest = takenScore > 0 && takenScore > ProfileManager::GetHighScore();
     GameManager::OnFinishPlaying();
     show();
     currentScore = 0;
     currentCoins = 0;
     showFigures();
     showBestScore();
+    showMissions();
+    if (GameObject* mark = newBestMark.Get())
+        mark->SetActive(newBest);
     scoreAnimationCor.Stop();
     scoreAnimationCor = StartRoutine(showResult());
     ProfileManager::AddMoney(takenCoins, MoneyType::Soft);

@@ -9,13 +9,15 @@
 
 namespace wr {
 
+class Bar;
 class Button;
 class CanvasGroup;
 class Text;
 
 // The screen that ends a run. Opening it moves the game to Finish, credits the run's coins and reports
 // its score, then counts score and coins up from zero in at most 20 steps. It offers play again, the
-// garage, and once per screen the coins doubled for a rewarded advert.
+// garage, and once per screen the coins doubled for a rewarded advert. It marks a run that beat the stored
+// best score, and shows how far the active mission pack has come.
 class FinishUI : public PanelUI {
 public:
     // Steps of the count-up, and the game seconds before it starts.
@@ -36,6 +38,11 @@ public:
     Ref<Text> BestScoreField;
     Ref<Button> doubleRewardButton;
     Ref<CanvasGroup> cnvGroup;
+    // Shown only when the run beat the best score stored before it.
+    Ref<GameObject> newBestMark;
+    // The mission pack's level and missions done, and the bar of their mean progress.
+    Ref<Text> missionsField;
+    Ref<Bar> missionsBar;
 
     // Opens the finish screen at the end of a run; nothing while no finish screen exists, or when no run
     // is being played (the screen is open already, or the run was left).
@@ -52,6 +59,8 @@ public:
     int CurrentScore() const { return currentScore; }
     int CurrentCoins() const { return currentCoins; }
     bool IsCounting() const { return scoreAnimationCor.IsRunning(); }
+    // Whether the run shown beat the best score stored before it.
+    bool IsNewBest() const { return newBest; }
 
     void Awake() override;
 
@@ -63,9 +72,11 @@ private:
     // The doubling's reward: the run's coins credited once more, and counted by the missions.
     static void payDoubling(int coins);
     void showBestScore();
+    void showMissions();
 
     int currentScore = 0;
     int currentCoins = 0;
+    bool newBest = false;
     RoutineHandle scoreAnimationCor;
     EventToken languageToken;
 };

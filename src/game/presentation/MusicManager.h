@@ -23,7 +23,8 @@ public:
     static inline PerWorld<Ref<MusicManager>> Instance{};
 
     // The music's cutoff while muffled and while open, Hz.
-    static constexpr float MuffledCutoff = 2000, OpenCutoff = 22000;
+    static constexpr float MuffledCutoff = AudioLowPassFilter::MuffledCutoff,
+                           OpenCutoff = AudioLowPassFilter::OpenCutoff;
     // The fade-up ends at this volume, rising by FadeUpRate per second of frame time.
     static constexpr float FadeUpVolume = 0.5f, FadeUpRate = 0.3f;
 
@@ -34,7 +35,7 @@ public:
     // Plays the music; its starting volume and looping are content.
     Ref<AudioSource> source;
 
-    // Muffles the music (cutoff 2000 Hz) or opens it again (22000 Hz), at once; nothing without a live
+    // Muffles the music (MuffledCutoff) or opens it again (OpenCutoff), at once; nothing without a live
     // component or without a low-pass filter on its object.
     static void SetMuffled(bool muffled);
 

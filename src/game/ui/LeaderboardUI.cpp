@@ -17,6 +17,7 @@ void LeaderboardUI::OnEnable() {
         if (LeaderboardRowUI* widget = row.Get())
             widget->Object().SetActive(false);
     setActive(loadingErrorText, false);
+    setActive(emptyText, false);
     setActive(loadingProcess, true);
     IGameBackend& backend = *GameBackend::Instance;
     if (!backend.IsSignedIn()) {
@@ -46,6 +47,7 @@ void LeaderboardUI::showError() {
 
 void LeaderboardUI::showLoaded(const std::vector<LeaderboardEntry>& entries) {
     setActive(loadingProcess, false);
+    setActive(emptyText, entries.empty());
     const std::string& own = AuthController::BackendPlayerId;
     for (size_t i = 0; i < entries.size() && i < rowsUI.size(); ++i) {
         LeaderboardRowUI* row = rowsUI[i].Get();

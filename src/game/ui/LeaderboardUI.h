@@ -23,9 +23,10 @@ public:
 
     // The row widgets, in display order.
     std::vector<Ref<LeaderboardRowUI>> rowsUI;
-    // Shown when the list cannot be loaded, and while it loads.
+    // Shown when the list cannot be loaded, while it loads, and when it loaded without a row.
     Ref<GameObject> loadingErrorText;
     Ref<GameObject> loadingProcess;
+    Ref<GameObject> emptyText;
 
     void OnEnable() override;
 

@@ -1,9 +1,11 @@
 #include "game/ui/SettingsUI.h"
 
 #include <algorithm>
+#include <string>
 
 #include "engine/UI.h"
 #include "game/presentation/QualityManager.h"
+#include "game/presentation/SoundVolumes.h"
 #include "game/profile/Localizator.h"
 
 namespace wr {
@@ -19,6 +21,7 @@ void SettingsUI::show() {
     if (Toggle* toggle = fpsToggle.Get())
         toggle->SetIsOnWithoutNotify(QualityManager::FPS60());
     updateLanguageName();
+    updateVolumes();
 }
 
 void SettingsUI::onClick_graphicsQuality(int level) {
@@ -36,6 +39,33 @@ void SettingsUI::onClick_languageRight() {
 
 void SettingsUI::onChangeFPSToggle(bool value) {
     QualityManager::SetFPS60(value);
+}
+
+void SettingsUI::onClick_musicVolumeDown() {
+    SoundVolumes::SetMusicVolume(SoundVolumes::MusicVolume() - VolumeStep);
+    updateVolumes();
+}
+
+void SettingsUI::onClick_musicVolumeUp() {
+    SoundVolumes::SetMusicVolume(SoundVolumes::MusicVolume() + VolumeStep);
+    updateVolumes();
+}
+
+void SettingsUI::onClick_soundVolumeDown() {
+    SoundVolumes::SetSoundVolume(SoundVolumes::SoundVolume() - VolumeStep);
+    updateVolumes();
+}
+
+void SettingsUI::onClick_soundVolumeUp() {
+    SoundVolumes::SetSoundVolume(SoundVolumes::SoundVolume() + VolumeStep);
+    updateVolumes();
+}
+
+void SettingsUI::updateVolumes() {
+    if (Text* field = musicVolumeField.Get())
+        field->SetContent(std::to_string(SoundVolumes::MusicVolume()));
+    if (Text* field = soundVolumeField.Get())
+        field->SetContent(std::to_string(SoundVolumes::SoundVolume()));
 }
 
 void SettingsUI::updateQualityButtons() {

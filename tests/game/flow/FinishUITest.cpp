@@ -6,11 +6,14 @@
 #include <vector>
 
 #include "engine/Log.h"
+#include "engine/UI.h"
 #include "game/car/ScoreController.h"
 #include "game/flow/MenuUI.h"
 #include "game/flow/RunScreensFixture.h"
 #include "game/missions/QuestsManager.h"
+#include "game/presentation/Bar.h"
 #include "game/presentation/QualityManager.h"
+#include "game/profile/EditedProfile.h"
 #include "game/profile/MoneyType.h"
 #include "game/profile/ProfileManager.h"
 #include "game/ui/AdvertCard.h"
@@ -84,6 +87,45 @@ TEST_F(FinishUITest, TheCoinsArePaidFirstAndTheCountersClimbInTwentyClampedSteps
         EXPECT_EQ(Credited(), c.coins);
         Finish().onClick_Garage();
     }
+}
+
+// NEW BEST shows over a run that scored more than the best stored before it, and only then (the stored
+// best only rises: the cases climb).
+TEST_F(FinishUITest, NewBestMarksOnlyARunThatBeatTheStoredBest) {
+    struct Case {
+        int best, score;
+        bool newBest;
+    };
+    for (const Case& c : {Case{0, 0, false}, Case{0, 1, true}, Case{500, 800, true}, Case{800, 800, false},
+                          Case{800, 799, false}}) {
+        SCOPED_TRACE(std::to_string(c.best) + " then " + std::to_string(c.score));
+        ProfileManager::SetHighScore(c.best);
+        ASSERT_EQ(ProfileManager::GetHighScore(), c.best);
+        FinishRun(c.score, 0);
+        EXPECT_EQ(Finish().IsNewBest(), c.newBest);
+        EXPECT_EQ(Finish().newBestMark->ActiveInHierarchy(), c.newBest);
+        Finish().onClick_Garage();
+    }
+}
+
+// The finish screen shows the active pack's level, its missions done and a bar of their mean progress;
+// with every pack done, that it is.
+TEST_F(FinishUITest, TheMissionPackProgressIsShown) {
+    QuestsLevel pack = nlohmann::ordered_json::parse(
+                           R"({"level": 3, "quests": [{"type": 0, "targetNumber": 100, "counter": 100},
+                {"type": 0, "targetNumber": 10, "counter": 5}, {"type": 0, "targetNumber": 4, "counter": 0}]})")
+                           .get<QuestsLevel>();
+    test::LoadEditedProfile([](ProfileData& p) { p.CompletedPacksOfQuests = 3; });
+    ProfileManager::SetActiveQuests(&pack);
+    FinishRun(10, 1);
+    EXPECT_EQ(TextOf(Finish().missionsField), "Missions · level 3: 1 of 3 done");
+    EXPECT_NEAR(Finish().missionsBar->handler->AnchorMax.x, 0.5f, 1e-5f) << "(1 + 0.5 + 0) / 3";
+    Finish().onClick_Garage();
+
+    ProfileManager::SetActiveQuests(nullptr);
+    FinishRun(10, 1);
+    EXPECT_EQ(TextOf(Finish().missionsField), "Every mission pack is complete");
+    EXPECT_FLOAT_EQ(Finish().missionsBar->handler->AnchorMax.x, 1.0f);
 }
 
 // Doubling while the count-up runs: the controls are blocked, the same coins are paid once more when the

@@ -72,11 +72,11 @@ TEST_F(MusicManagerTest, WithoutTracksItPlaysTheSourcesOwnClip) {
 
 TEST_F(MusicManagerTest, TheDeathEffectMufflesTheMusicAtOnce) {
     QualityManager::updateDeathEffect(true);
-    EXPECT_FLOAT_EQ(filter.CutoffFrequency, 2000);
+    EXPECT_FLOAT_EQ(filter.CutoffFrequency, MusicManager::MuffledCutoff);
     QualityManager::updateDeathEffect(false);
     EXPECT_FLOAT_EQ(filter.CutoffFrequency, 22000);
     MusicManager::SetMuffled(true);
-    EXPECT_FLOAT_EQ(filter.CutoffFrequency, 2000);
+    EXPECT_FLOAT_EQ(filter.CutoffFrequency, MusicManager::MuffledCutoff);
 }
 
 } // namespace

@@ -172,7 +172,7 @@ TEST_F(QualityManagerTest, TheDeathFadeStepsInRealTimeAndARevivalClimbsFromWhere
     Time::SetTimeScale(0);
     QualityManager::updateDeathEffect(true);
     EXPECT_TRUE(QualityManager::IsDeathEffectOn());
-    EXPECT_FLOAT_EQ(music->CutoffFrequency, 2000);
+    EXPECT_FLOAT_EQ(music->CutoffFrequency, MusicManager::MuffledCutoff);
     EXPECT_FLOAT_EQ(Saturation(), 0.975f) << "the first step at once";
     Frames(19, 0.01);
     EXPECT_NEAR(Saturation(), 0.5f, 1e-4f);
@@ -255,7 +255,7 @@ TEST(QualityManagerWithoutPostProcessing, OnlyTheMusicFollowsTheDeathEffect) {
     QualityManager::updateNitroEffect(true);
     QualityManager::updateDeathEffect(true);
     world.Frame(0.5);
-    EXPECT_FLOAT_EQ(music.CutoffFrequency, 2000);
+    EXPECT_FLOAT_EQ(music.CutoffFrequency, MusicManager::MuffledCutoff);
     QualityManager::updateDeathEffect(false);
     EXPECT_FLOAT_EQ(music.CutoffFrequency, 22000);
     EXPECT_FLOAT_EQ(other.CutoffFrequency, 300);

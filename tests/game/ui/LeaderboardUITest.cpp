@@ -62,6 +62,7 @@ protected:
     }
     bool ErrorShown() { return Board()->loadingErrorText->ActiveInHierarchy(); }
     bool LoadingShown() { return Board()->loadingProcess->ActiveInHierarchy(); }
+    bool EmptyShown() { return Board()->emptyText->ActiveInHierarchy(); }
 
     Button* open = nullptr;
 };
@@ -93,6 +94,30 @@ TEST_F(LeaderboardUITest, TheGarageOpensTheBoardAroundThePlayer) {
     Open();
     EXPECT_EQ(Rows(), (std::vector<Row>{{"1", "Me", "999", true}, {"2", "Alpha", "900", false}}));
     EXPECT_EQ(fake->CountOf(BackendOperation::GetLeaderboardAroundPlayer), 2u);
+}
+
+// A board without a score says so, in place of a blank panel; the next opening with rows takes it away,
+// and a failure is not taken for an empty board.
+TEST_F(LeaderboardUITest, AnEmptyBoardSaysThereAreNoScoresYet) {
+    fake->Leaderboard = {};
+    Open();
+    EXPECT_TRUE(EmptyShown());
+    EXPECT_FALSE(LoadingShown());
+    EXPECT_FALSE(ErrorShown());
+    EXPECT_EQ(Board()->emptyText->GetComponent<Text>()->Content(),
+              "No scores yet: play a run to set the first");
+    Close();
+
+    fake->Leaderboard = {{"A", "Alpha", 0, 900}};
+    Open();
+    EXPECT_FALSE(EmptyShown());
+    EXPECT_EQ(Rows().size(), 1u);
+    Close();
+
+    fake->Fail(BackendOperation::GetLeaderboardAroundPlayer, "cannot reach the backend (status 503)");
+    Open();
+    EXPECT_TRUE(ErrorShown());
+    EXPECT_FALSE(EmptyShown());
 }
 
 TEST_F(LeaderboardUITest, SignedOutOrFailingShowsTheError) {

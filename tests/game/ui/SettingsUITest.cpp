@@ -7,6 +7,7 @@
 #include "content/GameScene.h"
 #include "content/InitializationScene.h"
 #include "engine/Application.h"
+#include "engine/Audio.h"
 #include "engine/Log.h"
 #include "engine/Scene.h"
 #include "engine/Settings.h"
@@ -125,6 +126,49 @@ TEST_F(SettingsUITest, ALanguageOutsideTheOrderStaysAndOnlyItsNameIsShown) {
     test::TapControl("LanguageRightButton");
     EXPECT_EQ(Settings::GetInt("Language"), 42);
     EXPECT_EQ(Panel().currentLanguageField->Content(), "English");
+}
+
+// The volume rows step by ten between 0 and 100, show the stored value and set the listener's volume of
+// their group at once; the other group keeps its own.
+TEST_F(SettingsUITest, TheVolumeButtonsStepStoreAndApplyEachGroupsVolume) {
+    Open();
+    EXPECT_EQ(Panel().musicVolumeField->Content(), "100");
+    EXPECT_EQ(Panel().soundVolumeField->Content(), "100");
+    for (int i = 0; i < 3; ++i)
+        test::TapControl("MusicVolumeDownButton");
+    EXPECT_EQ(Settings::GetInt("MusicVolume"), 70);
+    EXPECT_EQ(Panel().musicVolumeField->Content(), "70");
+    EXPECT_FLOAT_EQ(AudioListener::GroupVolume(AudioGroup::Music), 0.7f);
+    EXPECT_FLOAT_EQ(AudioListener::GroupVolume(AudioGroup::Sound), 1.0f);
+    test::TapControl("SoundVolumeUpButton");
+    EXPECT_EQ(Settings::GetInt("SoundVolume"), 100) << "stays at the top";
+    for (int i = 0; i < 12; ++i)
+        test::TapControl("SoundVolumeDownButton");
+    EXPECT_EQ(Settings::GetInt("SoundVolume"), 0) << "stops at silence";
+    EXPECT_EQ(Panel().soundVolumeField->Content(), "0");
+    EXPECT_FLOAT_EQ(AudioListener::GroupVolume(AudioGroup::Sound), 0.0f);
+    EXPECT_FLOAT_EQ(AudioListener::GroupVolume(AudioGroup::Music), 0.7f);
+}
+
+// The stored volumes are the listener's from the start on; a value outside 0..100 (an edited store)
+// is taken as the nearest end.
+TEST(SettingsRestartTest, TheStoredVolumesAreAppliedAtTheStart) {
+    test::TempDir dir;
+    {
+        WorldOptions options;
+        options.Settings = SettingsStore::Open(dir.Path());
+        World world(std::move(options));
+        Settings::SetInt("MusicVolume", 40);
+        Settings::SetInt("SoundVolume", 250);
+    }
+    WorldOptions options;
+    options.Settings = SettingsStore::Open(dir.Path());
+    World world(std::move(options));
+    RegisterContent();
+    world.Scenes().LoadScene(content::InitializationSceneName);
+    world.Frame(0.0);
+    EXPECT_FLOAT_EQ(AudioListener::GroupVolume(AudioGroup::Music), 0.4f);
+    EXPECT_FLOAT_EQ(AudioListener::GroupVolume(AudioGroup::Sound), 1.0f);
 }
 
 TEST(SettingsRestartTest, TheChosenLanguageIsThereAtTheNextStart) {
