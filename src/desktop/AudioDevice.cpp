@@ -165,6 +165,25 @@ struct AudioDevice::Impl {
         return Voices.emplace(&src, v).first->second;
     }
 
+    // The two voices of a source start and stop together. (The browser's OpenAL fails in its alSourceStopv
+    // and alSourcePlayv; one after the other there.)
+    static void stopAll(ALsizei count, const ALuint* sources) {
+#ifdef __EMSCRIPTEN__
+        for (ALsizei i = 0; i < count; ++i)
+            alSourceStop(sources[i]);
+#else
+        alSourceStopv(count, sources);
+#endif
+    }
+    static void playAll(ALsizei count, const ALuint* sources) {
+#ifdef __EMSCRIPTEN__
+        for (ALsizei i = 0; i < count; ++i)
+            alSourcePlay(sources[i]);
+#else
+        alSourcePlayv(count, sources);
+#endif
+    }
+
     void Sync(AudioSource& src) {
         Voice& v = VoiceFor(src);
         v.Seen = true;
@@ -183,13 +202,13 @@ struct AudioDevice::Impl {
                 (state != AL_PLAYING && src.Loop)) {
                 const ALuint both[2] = {v.Source, v.Muffled};
                 const ALsizei count = v.Muffled ? 2 : 1;
-                alSourceStopv(count, both);
+                stopAll(count, both);
                 for (ALsizei i = 0; i < count; ++i) {
                     alSourcei(both[i], AL_BUFFER, ALint(BufferFor(src.Clip, i == 1)));
                     alSourcei(both[i], AL_LOOPING, src.Loop ? AL_TRUE : AL_FALSE);
                     alSourcef(both[i], AL_SEC_OFFSET, float(src.Time()));
                 }
-                alSourcePlayv(count, both);
+                playAll(count, both);
                 v.Serial = src.PlaySerial();
                 v.Clip = src.Clip.get();
             }
