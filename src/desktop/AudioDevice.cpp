@@ -165,22 +165,17 @@ struct AudioDevice::Impl {
         return Voices.emplace(&src, v).first->second;
     }
 
-    // The two voices of a source start and stop together. (The browser's OpenAL fails in its alSourceStopv
-    // and alSourcePlayv; one after the other there.)
-    static void stopAll(ALsizei count, const ALuint* sources) {
+    // The two voices of a source start (or stop) together: `all` does it at once, `one` a source at a time,
+    // which the browser's OpenAL needs (its alSourceStopv and alSourcePlayv fail).
+    static void together(void (*all)(ALsizei, const ALuint*), void (*one)(ALuint), ALsizei count,
+                         const ALuint* sources) {
 #ifdef __EMSCRIPTEN__
+        (void)all;
         for (ALsizei i = 0; i < count; ++i)
-            alSourceStop(sources[i]);
+            one(sources[i]);
 #else
-        alSourceStopv(count, sources);
-#endif
-    }
-    static void playAll(ALsizei count, const ALuint* sources) {
-#ifdef __EMSCRIPTEN__
-        for (ALsizei i = 0; i < count; ++i)
-            alSourcePlay(sources[i]);
-#else
-        alSourcePlayv(count, sources);
+        (void)one;
+        all(count, sources);
 #endif
     }
 
@@ -202,13 +197,13 @@ struct AudioDevice::Impl {
                 (state != AL_PLAYING && src.Loop)) {
                 const ALuint both[2] = {v.Source, v.Muffled};
                 const ALsizei count = v.Muffled ? 2 : 1;
-                stopAll(count, both);
+                together(alSourceStopv, alSourceStop, count, both);
                 for (ALsizei i = 0; i < count; ++i) {
                     alSourcei(both[i], AL_BUFFER, ALint(BufferFor(src.Clip, i == 1)));
                     alSourcei(both[i], AL_LOOPING, src.Loop ? AL_TRUE : AL_FALSE);
                     alSourcef(both[i], AL_SEC_OFFSET, float(src.Time()));
                 }
-                playAll(count, both);
+                together(alSourcePlayv, alSourcePlay, count, both);
                 v.Serial = src.PlaySerial();
                 v.Clip = src.Clip.get();
             }

@@ -10,6 +10,8 @@
 
 #include <unistd.h>
 
+#include "server/TokenText.h"
+
 namespace wr::server {
 
 namespace {
@@ -81,44 +83,21 @@ Digest sha256(std::initializer_list<std::string_view> parts) {
     return digest;
 }
 
-std::string hex(const uint8_t* data, size_t size) {
-    static constexpr char digits[] = "0123456789abcdef";
-    std::string text(size * 2, '0');
-    for (size_t i = 0; i < size; ++i) {
-        text[2 * i] = digits[data[i] >> 4];
-        text[2 * i + 1] = digits[data[i] & 15];
-    }
-    return text;
-}
-
 } // namespace
 
 std::string RandomToken(size_t bytes) {
-    static constexpr char alphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789-_";
     std::vector<uint8_t> buffer(bytes);
     // getentropy() fills at most 256 bytes a call.
     for (size_t offset = 0; offset < buffer.size(); offset += 256)
         if (getentropy(buffer.data() + offset, std::min<size_t>(256, buffer.size() - offset)) != 0)
             throw std::runtime_error("the system's random generator failed");
     // URL-safe base64 without padding, as the native helper writes it.
-    std::string text;
-    for (size_t i = 0; i < buffer.size(); i += 3) {
-        const uint32_t chunk = uint32_t(buffer[i]) << 16 |
-                               (i + 1 < bytes ? uint32_t(buffer[i + 1]) << 8 : 0) |
-                               (i + 2 < bytes ? uint32_t(buffer[i + 2]) : 0);
-        text += alphabet[(chunk >> 18) & 63];
-        text += alphabet[(chunk >> 12) & 63];
-        if (i + 1 < bytes)
-            text += alphabet[(chunk >> 6) & 63];
-        if (i + 2 < bytes)
-            text += alphabet[chunk & 63];
-    }
-    return text;
+    return Base64Url(buffer.data(), buffer.size());
 }
 
 std::string Sha256Hex(std::string_view text) {
     const Digest digest = sha256({text});
-    return hex(digest.data(), digest.size());
+    return Hex(digest.data(), digest.size());
 }
 
 std::string HmacSha256Hex(std::string_view key, std::string_view message) {
@@ -137,7 +116,7 @@ std::string HmacSha256Hex(std::string_view key, std::string_view message) {
     const Digest innerDigest = sha256({inner, message});
     const Digest digest = sha256(
         {outer, std::string_view(reinterpret_cast<const char*>(innerDigest.data()), innerDigest.size())});
-    return hex(digest.data(), digest.size());
+    return Hex(digest.data(), digest.size());
 }
 
 bool EqualInConstantTime(std::string_view a, std::string_view b) {
