@@ -167,7 +167,7 @@ struct AudioDevice::Impl {
 
     // The two voices of a source start (or stop) together: `all` does it at once, `one` a source at a time,
     // which the browser's OpenAL needs (its alSourceStopv and alSourcePlayv fail).
-    static void together(void (*all)(ALsizei, const ALuint*), void (*one)(ALuint), ALsizei count,
+    static void Together(void (*all)(ALsizei, const ALuint*), void (*one)(ALuint), ALsizei count,
                          const ALuint* sources) {
 #ifdef __EMSCRIPTEN__
         (void)all;
@@ -197,13 +197,13 @@ struct AudioDevice::Impl {
                 (state != AL_PLAYING && src.Loop)) {
                 const ALuint both[2] = {v.Source, v.Muffled};
                 const ALsizei count = v.Muffled ? 2 : 1;
-                together(alSourceStopv, alSourceStop, count, both);
+                Together(alSourceStopv, alSourceStop, count, both);
                 for (ALsizei i = 0; i < count; ++i) {
                     alSourcei(both[i], AL_BUFFER, ALint(BufferFor(src.Clip, i == 1)));
                     alSourcei(both[i], AL_LOOPING, src.Loop ? AL_TRUE : AL_FALSE);
                     alSourcef(both[i], AL_SEC_OFFSET, float(src.Time()));
                 }
-                together(alSourcePlayv, alSourcePlay, count, both);
+                Together(alSourcePlayv, alSourcePlay, count, both);
                 v.Serial = src.PlaySerial();
                 v.Clip = src.Clip.get();
             }
